@@ -1,0 +1,27 @@
+#include "platform/data_path.h"
+
+#include <sys/stat.h>
+
+namespace quelvor {
+
+namespace {
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+std::string FIND_DATA_FILE(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || isRegularFile(name)) {
+        return name;
+    }
+    for (const char* dir : {QUELVOR_INSTALL_DATA_DIR, QUELVOR_SOURCE_DATA_DIR}) {
+        std::string candidate = std::string(dir) + "/" + name;
+        if (isRegularFile(candidate)) {
+            return candidate;
+        }
+    }
+    return name;
+}
+
+}  // namespace quelvor
