@@ -6,5 +6,8 @@ class App;
 
 namespace quelvor {
 
-// Each sub-command of the command line registers itself here; main() wires them.
-// With no sub-command the program starts interactively.
+// Each sub-command registers itself on the application with one of these;
+// main() calls every one. Registration files live beside main.cpp (cmd_*.cpp).
+// Add a declaration here and one call in main() per sub-command.
+
+}  // namespace quelvor

@@ -1,6 +1,11 @@
-#include <cstdio>
+#include <CLI/CLI.hpp>
 
-int main() {
-    std::puts(" Thank you for using QUELVOR.");
+#include "app/commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"QUELVOR satellite tracker"};
+    app.allow_extras();  // the interactive start takes /MONO or /EGA as its first argument
+    // Sub-commands are registered here.
+    CLI11_PARSE(app, argc, argv);
     return 0;
 }
