@@ -1,0 +1,282 @@
+#include "orbit/time_calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "orbit/element_set.h"
+
+namespace quelvor {
+namespace {
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+
+// Captures the calendar error lines instead of printing them.
+class CalendarErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SET_CALENDAR_ERROR_HOOK([this](std::string_view a, std::string_view b) {
+            lines.emplace_back(a);
+            lines.emplace_back(b);
+        });
+    }
+    void TearDown() override {
+        SET_CALENDAR_ERROR_HOOK({});
+        SET_CLOCK_SOURCE({});
+    }
+    std::vector<std::string> lines;
+};
+
+struct DateCase {
+    int32_t month, day, year;
+    double hours;
+    double julianDate;
+    int32_t dayOfYear;
+};
+
+TEST_F(CalendarErrors, JulianDateFromCalendarDate) {
+    const DateCase cases[] = {
+        {1, 1, 2000, 12.0, 2451545.0, 1},
+        {12, 31, 1899, 12.0, 2415020.0, 365},
+        {2, 29, 1992, 0.0, 2448681.5, 60},
+        {12, 31, 1992, 18.0, 2448988.25, 366},
+        {8, 31, 1992, 12.0, 2448866.0, 244},
+        {3, 1, 1900, 0.0, 2415079.5, 60},   // 1900 is not leap
+        {3, 1, 2000, 0.0, 2451604.5, 61},   // 2000 is
+        {10, 15, 1582, 0.0, 2299160.5, 278},  // first Gregorian day, ten days dropped
+        {10, 4, 1582, 0.0, 2299159.5, 277},   // last Julian day
+        {12, 10, 2026, 12.0, 2461385.0, 344},
+    };
+    for (const auto& c : cases) {
+        double jd = -1.0;
+        int32_t doy = -1;
+        EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(c.month, c.day, c.year, c.hours, jd, doy), 0);
+        EXPECT_DOUBLE_EQ(jd, c.julianDate) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(doy, c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
+    struct Case {
+        double jd;
+        int32_t month, day, year, doy;
+    } const cases[] = {
+        {2451544.49, 12, 31, 1999, 365},  // 23:45 UTC, not rounded up
+        {2451544.5, 1, 1, 2000, 1},
+        {2448681.9, 2, 29, 1992, 60},
+        {2415020.0, 12, 31, 1899, 365},
+        {2299160.5, 10, 15, 1582, 278},
+        {2299159.5, 10, 4, 1582, 277},
+        {2461385.0, 12, 10, 2026, 344},
+    };
+    for (const auto& c : cases) {
+        int32_t m = 0, d = 0, y = 0, doy = 0;
+        EXPECT_EQ(CALDAT_FROM_JULDAT(c.jd, m, d, y, doy), 0);
+        EXPECT_EQ(m, c.month) << c.jd;
+        EXPECT_EQ(d, c.day) << c.jd;
+        EXPECT_EQ(y, c.year) << c.jd;
+        EXPECT_EQ(doy, c.doy) << c.jd;
+    }
+    // Every day of 1600..2100 survives the round trip.
+    for (double jd = 2305447.5; jd < 2488434.5; jd += 1.0) {
+        int32_t m = 0, d = 0, y = 0, doy = 0;
+        CALDAT_FROM_JULDAT(jd + 0.3, m, d, y, doy);
+        double back = 0.0;
+        int32_t doy2 = 0;
+        ASSERT_EQ(JULDAT_FROM_CALDAT_GMT(m, d, y, 0.0, back, doy2), 0);
+        ASSERT_EQ(back, jd);
+        ASSERT_EQ(doy, doy2);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
+    double jd = 5.0;
+    int32_t doy = 5;
+    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(0, 1, 2000, 0.0, jd, doy), 1);
+    EXPECT_EQ(jd, 0.0);
+    EXPECT_EQ(doy, 0);
+    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(1, -3, 2000, 0.0, jd, doy), 1);
+    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(1, 1, 0, 0.0, jd, doy), 1);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "ERROR JULDAT_FROM_CALDAT_GMT");
+    EXPECT_EQ(lines[1], "M D Y > 0");
+
+    int32_t m = 0, d = 0;
+    int32_t m2 = 0, d2 = 0;
+    lines.clear();
+    CALDAT_FROM_JULDAT(std::nan(""), m, d, m2, d2);
+    CALDAT_FROM_JULDAT(1e300, m, d, m2, d2);
+    EXPECT_EQ(CALDAT_FROM_JULDAT(0.0, m, d, m2, d2), 0);  // year -4712 is not a refused date
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(CalendarErrors, DayOfYearToMonthDay) {
+    struct Case {
+        int32_t doy, year, month, day, result;
+        const char* second;
+    } const cases[] = {
+        {60, 1992, 2, 29, 0, nullptr},   {60, 1991, 3, 1, 0, nullptr},
+        {366, 1992, 12, 31, 0, nullptr}, {365, 1991, 12, 31, 0, nullptr},
+        {1, 2026, 1, 1, 0, nullptr},     {344, 2026, 12, 10, 0, nullptr},
+        {60, 2000, 2, 29, 0, nullptr},   {60, 1900, 3, 1, 0, nullptr},
+        {366, 1991, 1, 1, 1, "DOY > 365"}, {367, 1992, 1, 1, 1, "DOY > 365"},
+        {0, 1992, 1, 1, 1, "DOY < 1"},   {-5, 1992, 1, 1, 1, "DOY < 1"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        int32_t m = 9, d = 9;
+        EXPECT_EQ(DOY_TO_MD(c.doy, c.year, m, d), c.result) << c.doy << "/" << c.year;
+        EXPECT_EQ(m, c.month) << c.doy << "/" << c.year;
+        EXPECT_EQ(d, c.day) << c.doy << "/" << c.year;
+        if (c.second) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], "ERROR DOY_TO_MD");
+            EXPECT_EQ(lines[1], c.second);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+    EXPECT_TRUE(IS_LEAP_YEAR(2000));
+    EXPECT_FALSE(IS_LEAP_YEAR(1900));
+    EXPECT_TRUE(IS_LEAP_YEAR(0));
+    EXPECT_TRUE(IS_LEAP_YEAR(2024));
+    EXPECT_FALSE(IS_LEAP_YEAR(2026));
+}
+
+TEST(SiderealTime, FromJulianDate) {
+    EXPECT_NEAR(GMST_FROM_JULDAT(2415020.0, 12.0), 1.739935894 + std::numbers::pi, 1e-10);
+    // 2000 January 1 12h UT: 280.46 degrees (IAU 1982 value 280.46061837).
+    EXPECT_NEAR(GMST_FROM_JULDAT(2451545.0, 12.0) * 180.0 / std::numbers::pi, 280.4606, 2e-3);
+    // One solar day later the sidereal time has gained about 3m 56.6s (0.9856 degrees).
+    const double gain = ANGLE_MOD(GMST_FROM_JULDAT(2451546.0, 12.0) - GMST_FROM_JULDAT(2451545.0, 12.0), 1);
+    EXPECT_NEAR(gain * 180.0 / std::numbers::pi, 0.98565, 1e-4);
+    const double g = GMST_FROM_JULDAT(2461385.3, 19.2);
+    EXPECT_GE(g, 0.0);
+    EXPECT_LT(g, TWO_PI);
+}
+
+TEST(AngleReduction, Cases) {
+    struct Case {
+        double in;
+        int mode;
+        double out;
+    } const cases[] = {
+        {-0.1, 1, TWO_PI - 0.1}, {TWO_PI - 1e-10, 1, 0.0}, {TWO_PI, 1, 0.0},
+        {7.0, 1, 7.0 - TWO_PI},  {-30.0, 2, 330.0},        {725.0, 2, 5.0},
+        {-720.0, 0, 0.0},        {-1e-14, 2, 0.0},          {0.5, 1, 0.5},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(ANGLE_MOD(c.in, c.mode), c.out, 1e-12) << c.in;
+    EXPECT_EQ(ANGLE_MOD_2PI(TWO_PI - 5e-11), 0.0);
+    EXPECT_GT(ANGLE_MOD_2PI(TWO_PI - 5e-10), 6.28);
+    EXPECT_EQ(ANGLE_MOD(TWO_PI - 5e-10, 1), 0.0);
+}
+
+TEST(ClockValues, HoursSplitAndSecondsStepping) {
+    int32_t h = 0, m = 0;
+    double s = 0.0;
+    HOURS_TO_HMS(1.9999999, h, m, s);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(m, 0);
+    EXPECT_NEAR(s, 0.025, 0.001);
+    HOURS_TO_HMS(13.5, h, m, s);
+    EXPECT_EQ(h, 13);
+    EXPECT_EQ(m, 30);
+    EXPECT_NEAR(s, 0.025, 1e-6);
+
+    struct Step {
+        int32_t day;
+        double seconds, increment, out;
+        int32_t dayOut;
+    } const steps[] = {
+        {10, 86000.0, 600.0, 200.0, 11}, {10, 100.0, -600.0, 85900.0, 9},
+        {10, 100.0, 600.0, 700.0, 10},   {10, 700.0, -600.0, 100.0, 10},
+        {10, 0.0, 86400.0, 0.0, 10},
+    };
+    for (const auto& c : steps) {
+        double out = 0.0;
+        int32_t day = 0;
+        STEP_SECONDS_OF_DAY(c.day, c.seconds, c.increment, out, day);
+        EXPECT_DOUBLE_EQ(out, c.out) << c.seconds << " " << c.increment;
+        EXPECT_EQ(day, c.dayOut) << c.seconds << " " << c.increment;
+    }
+}
+
+TEST(Names, WeekdayMonthAndTimeString) {
+    EXPECT_EQ(WEEKDAY_NAME(1, 1, 2000), "Sat");
+    EXPECT_EQ(WEEKDAY_NAME(12, 10, 2026), "Thr");
+    EXPECT_EQ(WEEKDAY_NAME(12, 14, 2026), "Mon");
+    EXPECT_EQ(WEEKDAY_NAME(7, 20, 1969), "Sun");
+    EXPECT_EQ(MONTH_NAME(1), "Jan");
+    EXPECT_EQ(MONTH_NAME(12), "Dec");
+    EXPECT_EQ(MONTH_NAME(0), "***");
+    EXPECT_EQ(MONTH_NAME(13), "***");
+    EXPECT_EQ(TIME_STRING(2, 5, 9, 3), " 02:05:09.3");
+    EXPECT_EQ(TIME_STRING(23, 59, 59, 9), " 23:59:59.9");
+    EXPECT_EQ(TIME_STRING(123, 0, -1, 12), " **:00:**.*");
+}
+
+TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
+    CurrentTime now;
+    double minutes = 0.0;
+    ElementSet elements;
+    float seconds = 0.0f;
+    EXPECT_EQ(READ_CLOCK(now, 0), 1);  // no clock wired
+    EXPECT_EQ(MINUTES_SINCE_EPOCH(now, 0, elements, minutes), 1);
+    EXPECT_EQ(CLOCK_SECONDS(seconds), 1);
+    EXPECT_EQ(now.julianDate, 0.0);
+
+    // 20:00 local at a station six hours behind UTC is 02:00 UTC the next day.
+    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
+    ASSERT_EQ(READ_CLOCK(now, -6), 0);
+    EXPECT_NEAR(now.julianDate, 2461385.5 + 2.0 / 24.0, 1e-9);
+    EXPECT_NEAR(now.utHours, 2.0, 1e-6);
+    EXPECT_EQ(now.month, 12);
+    EXPECT_EQ(now.day, 11);
+    EXPECT_EQ(now.year, 2026);
+    EXPECT_NEAR(now.utcDayOfYear, 345.0 + 2.0 / 24.0, 1e-9);
+    EXPECT_NEAR(now.localDayOfYear, 344.0 + 20.0 / 24.0, 1e-9);
+    EXPECT_NEAR(now.gmst, GMST_FROM_JULDAT(now.julianDate, 2.0), 1e-9);
+
+    LocalDisplay local;
+    LOCAL_DATE_TIME(now, -6, local);
+    EXPECT_EQ(local.month, 12);
+    EXPECT_EQ(local.day, 10);
+    EXPECT_EQ(local.year, 2026);
+    EXPECT_EQ(local.h, 20);
+    EXPECT_EQ(local.m, 0);
+    EXPECT_NEAR(local.hours, 20.0, 1e-6);
+
+    elements.epochJulianDate = 2461385.0;  // 2026 December 10, 12 h UTC
+    ASSERT_EQ(MINUTES_SINCE_EPOCH(now, -6, elements, minutes), 0);
+    EXPECT_NEAR(minutes, 14.0 * 60.0, 1e-4);
+
+    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
+    ASSERT_EQ(CLOCK_SECONDS(seconds), 0);
+    EXPECT_NEAR(seconds, 3723.45f, 1e-3f);
+
+    // A clock with an impossible date leaves the record as it was.
+    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
+    const double before = now.julianDate;
+    EXPECT_EQ(READ_CLOCK(now, 0), 1);
+    EXPECT_EQ(now.julianDate, before);
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST(CurrentTimeStepping, FromJulianDateFillsEveryField) {
+    CurrentTime now;
+    CURRENT_TIME_FROM_JULDAT(2451544.49, 3, now);
+    EXPECT_EQ(now.year, 1999);
+    EXPECT_EQ(now.month, 12);
+    EXPECT_EQ(now.day, 31);
+    EXPECT_NEAR(now.utHours, 23.76, 1e-6);
+    EXPECT_NEAR(now.utcDayOfYear, 365.0 + 23.76 / 24.0, 1e-9);
+    EXPECT_NEAR(now.localDayOfYear, 1.0 + 2.76 / 24.0, 1e-9);  // local is already 2000
+}
+
+}  // namespace
+}  // namespace quelvor
