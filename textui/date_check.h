@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace quelvor {
+
+// Four-digit year of a two-digit year typed as mm/dd/yy: 57 to 99 are 1957 to
+// 1999, 00 to 56 are 2000 to 2056 (the same window as element-set epochs).
+int32_t FULL_YEAR(int32_t twoDigitYear);
+
+// Day number of a Gregorian date by the integer algorithm; 0 for years before 1584.
+int32_t DAY_NUMBER_FROM_DATE(int32_t month, int32_t day, int32_t year);
+
+// Month, day and year of a day number (the inverse of DAY_NUMBER_FROM_DATE).
+void DATE_FROM_DAY_NUMBER(int32_t dayNumber, int32_t& month, int32_t& day, int32_t& year);
+
+// A typed date is valid when its day number converts back to the same month,
+// day and year (so February 30 and month 13 are refused).
+bool VALID_DATE(int32_t month, int32_t day, int32_t twoDigitYear);
+
+}  // namespace quelvor

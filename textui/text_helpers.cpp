@@ -1,0 +1,86 @@
+#include "textui/text_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quelvor {
+
+void TRIM_LEFT(char* text) {
+    size_t start = 0;
+    while (text[start] == ' ') {
+        ++start;
+    }
+    if (start > 0) {
+        std::memmove(text, text + start, std::strlen(text + start) + 1);
+    }
+}
+
+void TRIM_RIGHT(char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') {
+        text[--n] = '\0';
+    }
+}
+
+void TRIM_BOTH(char* text) {
+    TRIM_RIGHT(text);
+    TRIM_LEFT(text);
+}
+
+void UPPER_CASE_TEXT(char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text >= 'a' && *text <= 'z') {
+            *text = static_cast<char>(*text - 'a' + 'A');
+        }
+    }
+}
+
+void TRIM_LEFT(std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
+}
+
+void TRIM_RIGHT(std::string& text) {
+    const size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+void TRIM_BOTH(std::string& text) {
+    TRIM_RIGHT(text);
+    TRIM_LEFT(text);
+}
+
+void UPPER_CASE_TEXT(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
+std::string PAD_FIELD(const std::string& text, size_t width) {
+    std::string field = text.substr(0, std::min(text.size(), width));
+    const size_t end = field.find('\0');
+    if (end != std::string::npos) {
+        field.resize(end);
+    }
+    field.resize(width, ' ');
+    return field;
+}
+
+void STORE_TEXT(char* field, size_t size, const std::string& text) {
+    if (size == 0) {
+        return;
+    }
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position) {
+    const int tens = position < field.size() ? static_cast<unsigned char>(field[position]) - '0' : 0;
+    const int units = position + 1 < field.size() ? static_cast<unsigned char>(field[position + 1]) - '0' : 0;
+    return static_cast<int16_t>(tens * 10 + units);
+}
+
+}  // namespace quelvor
