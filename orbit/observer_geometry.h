@@ -1,10 +1,24 @@
 #pragma once
 #include <cstdint>
 
+#include "orbit/time_calendar.h"
+
 namespace quelvor {
 
+struct ElementSet;
+
+// The Earth model shared by the propagation and the geometry.
+namespace earth {
+inline constexpr double kEquatorialRadiusM = 6378135.0;
+inline constexpr double kEquatorialRadiusKm = 6378.135;
+inline constexpr double kPolarRadiusM = 6356775.0;  // b of the radius series
+inline constexpr double kFlattening = 0.003352813178;
+inline constexpr double kLatitudeFactor = 0.993305615;  // (1 - f)^2: tan(geocentric) / tan(geodetic)
+inline constexpr double kGM = 398601.2e9;               // m^3/s^2
+}  // namespace earth
+
 // The tracking station. radius is R(latitude) + altitude, set with EARTH_RADIUS by
-// whoever loads or edits the station.
+// whoever loads or edits the station (SET_STATION_RADIUS does exactly that).
 struct TrackingStation {
     double latitude = 34.7317;        // degrees geodetic, north positive
     double longitudeEast = 273.4033;  // degrees east, 0..360
@@ -34,6 +48,45 @@ struct SatelliteState {
     double rightAscension = 0.0, declination = 0.0;  // degrees, topocentric J2000.0
     int32_t raHours = 0, raMinutes = 0, raSeconds = 0;
     int32_t decSign = 1, decDegrees = 0, decMinutes = 0, decSeconds = 0;
+    double dopplerShiftHz = 0.0;        // last DOPPLER_SHIFT, for the amateur-radio line
+    double previousSubLatitudeRad = 0.0;  // REVOLUTION_NUMBER's memory of the last step
 };
+
+// R(latitude) from the radius series, and R + height; metres.
+void EARTH_RADIUS(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM);
+// station.radius = R(station.latitude) + station.altitude.
+void SET_STATION_RADIUS(TrackingStation& station);
+
+// Latitude conversions on the Earth ellipsoid, radians.
+double GEODETIC_TO_GEOCENTRIC(double geodeticLatitude);
+double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude);
+
+// Sub-satellite point and altitude from state.positionKm and the sidereal angle gmst
+// (radians). Called by the propagator after every successful step.
+void SUB_SATELLITE_POINT(SatelliteState& state, double gmst);
+
+// The osculating argument of latitude and true, eccentric and mean anomalies from
+// positionKm and velocityKmS. Kept out of the per-step path: only the callers that print
+// or use them pay for them.
+void OSCULATING_ANOMALIES(SatelliteState& state);
+
+// Range, elevation and azimuth from the station; needs the sub-satellite point of the
+// same instant (SUB_SATELLITE_POINT) and station.radius.
+void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
+
+// Topocentric right ascension and declination referred to J2000.0, from the look angles
+// of the instant, with their splits (RA_DEC_SPLIT).
+void RA_DEC(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
+// Fills raHours..decSeconds from rightAscension and declination. Seconds are rounded, so
+// 59.5 s and more show as 60 without carrying into the minutes.
+void RA_DEC_SPLIT(SatelliteState& state);
+
+// Revolution counter. The first call of a run estimates the count from the time since
+// epoch; later calls add one at each northward equator crossing.
+void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
+                       const ElementSet& elements);
+
+// |positionKm| minus R(subLatitude), km.
+double ALTITUDE_KM(const SatelliteState& state);
 
 }  // namespace quelvor

@@ -1,0 +1,62 @@
+#include "orbit/visibility.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "orbit/sun_moon_planets.h"
+
+namespace quelvor {
+
+namespace {
+
+constexpr double kRadPerDeg = std::numbers::pi / 180.0;
+constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kStationSpeedMS = 464.51;
+constexpr double kSpeedOfLightMS = 300000000.0;
+
+double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
+
+}  // namespace
+
+int16_t LINE_OF_SIGHT(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0; }
+
+int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
+                           const CurrentTime& now, double twilightAngleDeg) {
+    double sunRa = 0.0, sunDec = 0.0;
+    SUN_POSITION(now.julianDate, sunRa, sunDec);
+    const double ra = sunRa * kRadPerDeg, dec = sunDec * kRadPerDeg;
+    const double sx = std::cos(dec) * std::cos(ra), sy = std::cos(dec) * std::sin(ra), sz = std::sin(dec);
+
+    const double phic = GEODETIC_TO_GEOCENTRIC(station.latitude * kRadPerDeg);
+    const double theta = ANGLE_MOD_2PI(station.longitudeEast * kRadPerDeg + now.gmst);
+    const double ux = std::cos(phic) * std::cos(theta), uy = std::cos(phic) * std::sin(theta), uz = std::sin(phic);
+    const double sunElevation = std::asin(clampUnit(sx * ux + sy * uy + sz * uz)) * kDegPerRad;
+    if (twilightAngleDeg < sunElevation) return 0;  // the station's sky is too bright
+
+    const double* p = state.positionKm;
+    const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (!(r > 0.0)) return 0;
+    // psi is the angle between the Sun and the satellite seen from the Earth's centre, so
+    // the shadow test below is the Earth's cylindrical shadow at any distance.
+    const double psi = std::acos(clampUnit((sx * p[0] + sy * p[1] + sz * p[2]) / r)) * kDegPerRad;
+    if (psi <= 90.0) return 1;
+    const double shadowHalfWidth = std::asin(std::fmin(1.0, station.radius / (1000.0 * r))) * kDegPerRad;
+    return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
+}
+
+double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+                     double frequencyHz) {
+    const double theta = ANGLE_MOD(station.longitudeEast * kRadPerDeg + now.gmst, 1);
+    const double phi = station.latitude * kRadPerDeg;
+    const double wx = std::cos(theta) * std::cos(phi), wy = std::sin(theta) * std::cos(phi), wz = std::sin(phi);
+
+    const double vx = state.velocityKmS[0] * 1000.0, vy = state.velocityKmS[1] * 1000.0,
+                 vz = state.velocityKmS[2] * 1000.0;
+    const double speed = std::sqrt(vx * vx + vy * vy + vz * vz);
+    // The station vector has length 464.51 m/s, which cancels in the cosine.
+    const double cosGamma = speed > 0.0 ? clampUnit((vx * wx + vy * wy + vz * wz) / speed) : 0.0;
+    state.dopplerShiftHz = cosGamma * (speed - kStationSpeedMS) / kSpeedOfLightMS * frequencyHz;
+    return state.dopplerShiftHz;
+}
+
+}  // namespace quelvor

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "orbit/observer_geometry.h"
+#include "orbit/time_calendar.h"
+
+namespace quelvor {
+
+// Visibility modes of the settings record.
+inline constexpr int32_t kVisibilityLineOfSight = 1, kVisibilityOptical = 2, kVisibilityHam = 3;
+
+// 1 when the satellite is at or above the horizon (elevation in degrees), else 0.
+int16_t LINE_OF_SIGHT(double elevationDeg);
+
+// 1 when the station's Sun is at or below twilightAngleDeg and the satellite is sunlit,
+// else 0. Takes the satellite's positionKm; meant for steps that already have line of
+// sight, whose flag the result replaces.
+int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
+                           const CurrentTime& now, double twilightAngleDeg);
+
+// Doppler shift in Hz of frequencyHz for the amateur-radio output, from the satellite's
+// velocityKmS; also kept in state.dopplerShiftHz.
+double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+                     double frequencyHz);
+
+}  // namespace quelvor
