@@ -1,5 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
 
 namespace quelvor {
 
@@ -23,5 +28,67 @@ struct ElementSet {
     double meanMotion = 0.0;      // rev/day
     int32_t revAtEpoch = 0;
 };
+
+// A search stops after this many complete records that did not match.
+inline constexpr int32_t MAX_RECORDS_SEARCHED = 30000;
+
+// The saved, upper-cased search key of one search (at most 11 characters).
+struct NameMatcher {
+    char key[12] = {};
+    int32_t keyLength = 0;
+};
+
+// One satellite data file being searched: the open file, the position after the last
+// record examined and the key of the last new search, so that a continued search
+// resumes there. Several may exist at once.
+struct SatelliteFile {
+    std::ifstream stream;
+    NameMatcher matcher;
+    bool firstComparison = true;
+    int32_t recordCounter = 0;
+    // Copies kept beside the loaded record for the map and sensor displays.
+    double loadedMeanMotion = 0.0;  // rev/day
+    double loadedInclination = 0.0; // degrees
+};
+
+// Searches fileName for the first record whose name matches searchText and loads it.
+// newSearch 'Y' (or 'y') opens the file and starts at its first line; anything else
+// continues the previous search of `file` after the last record examined, with the
+// search text of that new search. foundName receives the 12-character name and a NUL
+// on success, or 11 blanks, a NUL and a blank on failure. Returns 0 found, 1 not found
+// or unreadable.
+int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+                   char newSearch, char (&foundName)[13], ElementSet& elements);
+
+// Decides whether `name` matches. When firstCall is true the search text's first 11
+// characters (trailing blanks removed, upper-cased) become the saved key and firstCall
+// is cleared; later calls compare with the saved key.
+void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_view name,
+                bool& found, bool& firstCall);
+
+// Upper-cases a-z among the first 20 characters of a NUL-terminated text of `size` bytes.
+void UPPER_CASE(char* text, std::size_t size);
+void UPPER_CASE(std::string& text);
+
+// Decodes the 25 characters of line 1 from column 45: the second derivative of the mean
+// motion and the drag term in their assumed-decimal forms.
+void DECODE_ASSUMED_DECIMALS(std::string_view text25, double& meanMotionDDot, double& bstar);
+
+// Number of complete three-line groups in the file (0 when it cannot be opened).
+// Returns 0, or 1 when the file could not be opened or a read failed (count unchanged then).
+int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count);
+
+// Reads one line, without its line end (LF or CR LF). false at end of file or on error.
+bool READ_ELEMENT_LINE(std::istream& in, std::string& line);
+
+// Fills `elements` from one three-line record (name line, line 1, line 2) with the
+// fixed-column layout, including the epoch's year, Julian date and hours. Returns 0, or 1
+// when line 1 does not begin with "1", line 2 does not begin with "2", or a numeric field
+// cannot be read; `elements` is left unchanged then.
+int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std::string_view line2,
+                         ElementSet& elements);
+
+// Two-digit element-set years: 57..99 are 1957..1999, 00..56 are 2000..2056.
+int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear);
 
 }  // namespace quelvor

@@ -1,0 +1,296 @@
+#include "orbit/element_set.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <istream>
+
+#include "orbit/time_calendar.h"
+
+namespace quelvor {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c); });
+}
+
+// Columns first..first+width-1 (from 1) of a line; columns past its end read as blanks.
+std::string_view columns(std::string_view line, std::size_t first, std::size_t width) {
+    if (first - 1 >= line.size()) return {};
+    return line.substr(first - 1, width);
+}
+
+// A fixed-column real: blanks are ignored, an explicit point overrides the implied one,
+// an exponent may follow as E, D or a bare sign, and an empty field is zero.
+bool readReal(std::string_view field, int impliedDecimals, double& value) {
+    std::string text;
+    for (char c : field)
+        if (!isBlank(c)) text.push_back(c);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string digits;
+    long pointAt = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        } else if (c == '.' && pointAt < 0) {
+            pointAt = static_cast<long>(digits.size());
+        } else {
+            break;
+        }
+    }
+    long exponent = 0;
+    if (i < text.size()) {
+        const char c = text[i];
+        if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++i;
+        else if (c != '+' && c != '-') return false;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        if (i == text.size()) return false;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (digits.empty()) {
+        if (exponent != 0) return false;
+        value = 0.0;
+        return true;
+    }
+    const long before = pointAt >= 0 ? pointAt : static_cast<long>(digits.size()) - impliedDecimals;
+    const std::string normal = "0." + digits + "e" + std::to_string(before + exponent);
+    double parsed = 0.0;
+    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
+    if (result.ec != std::errc() || !std::isfinite(parsed)) return false;
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+bool readInteger(std::string_view field, int32_t& value) {
+    bool negative = false;
+    bool signSeen = false;
+    bool digitSeen = false;
+    int64_t result = 0;
+    for (char c : field) {
+        if (isBlank(c)) continue;
+        if ((c == '+' || c == '-') && !signSeen && !digitSeen) {
+            signSeen = true;
+            negative = c == '-';
+        } else if (c >= '0' && c <= '9') {
+            digitSeen = true;
+            result = result * 10 + (c - '0');
+            if (result > 2147483647) return false;
+        } else {
+            return false;
+        }
+    }
+    value = static_cast<int32_t>(negative ? -result : result);
+    return true;
+}
+
+int digitAt(std::string_view text, std::size_t position) {
+    if (position - 1 >= text.size()) return 0;
+    const char c = text[position - 1];
+    return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
+
+char charAt(std::string_view text, std::size_t position) {
+    return position - 1 < text.size() ? text[position - 1] : ' ';
+}
+
+double mantissaAt(std::string_view text, std::size_t first) {
+    return digitAt(text, first) / 10.0 + digitAt(text, first + 1) / 100.0 +
+           digitAt(text, first + 2) / 1000.0 + digitAt(text, first + 3) / 10000.0 +
+           digitAt(text, first + 4) / 100000.0;
+}
+
+// The first 12 characters of a name line, blank-padded.
+void nameField(std::string_view nameLine, char (&name)[13]) {
+    std::memset(name, ' ', 12);
+    const std::size_t n = std::min<std::size_t>(12, nameLine.size());
+    std::memcpy(name, nameLine.data(), n);
+    name[12] = '\0';
+}
+
+std::string trimmedFileName(std::string_view fileName) {
+    std::string name(fileName.substr(0, fileName.find('\0')));
+    while (!name.empty() && isBlank(name.back())) name.pop_back();
+    return name;
+}
+
+// The settings hold an upper-case 8.3 name; files on a case-sensitive file system are
+// tried as named first and then in upper case.
+bool openDataFile(std::ifstream& stream, std::string_view fileName) {
+    const std::string name = trimmedFileName(fileName);
+    if (name.empty()) return false;
+    stream.open(name, std::ios::in | std::ios::binary);
+    if (stream.is_open()) return true;
+    std::string upper = name;
+    const std::size_t slash = upper.find_last_of('/');
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < upper.size(); ++i)
+        if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+    if (upper == name) return false;
+    stream.clear();
+    stream.open(upper, std::ios::in | std::ios::binary);
+    return stream.is_open();
+}
+
+void setNotFound(char (&foundName)[13]) {
+    std::memset(foundName, ' ', 11);
+    foundName[11] = '\0';
+    foundName[12] = ' ';
+}
+
+}  // namespace
+
+int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear) {
+    return twoDigitYear < 57 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
+}
+
+void UPPER_CASE(char* text, std::size_t size) {
+    const std::size_t n = std::min<std::size_t>(20, size);
+    for (std::size_t i = 0; i < n && text[i] != '\0'; ++i)
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+}
+
+void UPPER_CASE(std::string& text) { UPPER_CASE(text.data(), text.size()); }
+
+void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_view name,
+                bool& found, bool& firstCall) {
+    if (firstCall) {
+        std::string_view key = searchText.substr(0, std::min(searchText.find('\0'), searchText.size()));
+        key = key.substr(0, 11);
+        while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
+        std::memset(matcher.key, 0, sizeof matcher.key);
+        std::memcpy(matcher.key, key.data(), key.size());
+        matcher.keyLength = static_cast<int32_t>(key.size());
+        UPPER_CASE(matcher.key, sizeof matcher.key);
+        firstCall = false;
+    }
+    found = false;
+    if (matcher.keyLength == 0) {
+        found = true;
+        return;
+    }
+    char upper[13];
+    nameField(name.substr(0, std::min(name.find('\0'), name.size())), upper);
+    UPPER_CASE(upper, sizeof upper);
+    int length = 12;
+    while (length > 0 && isBlank(upper[length - 1])) --length;
+    const char* first = std::find(upper, upper + length, matcher.key[0]);
+    if (first == upper + length) return;
+    const auto start = static_cast<std::size_t>(first - upper);
+    // Characters beyond the 12th do not exist, so a key running past them does not match.
+    if (start + static_cast<std::size_t>(matcher.keyLength) > 12) return;
+    found = std::memcmp(upper + start, matcher.key, static_cast<std::size_t>(matcher.keyLength)) == 0;
+}
+
+void DECODE_ASSUMED_DECIMALS(std::string_view text25, double& meanMotionDDot, double& bstar) {
+    const double ddotSign = charAt(text25, 1) == '-' ? -1.0 : 1.0;
+    meanMotionDDot = ddotSign * mantissaAt(text25, 2) * std::pow(10.0, -digitAt(text25, 8));
+    const double dragSign = charAt(text25, 10) == '-' ? -1.0 : 1.0;
+    const int exponent = (charAt(text25, 16) == '-' ? -1 : 1) * digitAt(text25, 17);
+    bstar = dragSign * mantissaAt(text25, 11) * std::pow(10.0, exponent);
+}
+
+bool READ_ELEMENT_LINE(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std::string_view line2,
+                         ElementSet& elements) {
+    if (line1.empty() || line1[0] != '1' || line2.empty() || line2[0] != '2') return 1;
+    ElementSet e;
+    int32_t twoDigitYear = 0;
+    bool ok = readInteger(columns(line1, 19, 2), twoDigitYear) && twoDigitYear >= 0 &&
+              twoDigitYear <= 99;
+    ok = ok && readReal(columns(line1, 21, 12), 8, e.epochDay);
+    ok = ok && readReal(columns(line1, 34, 10), 8, e.meanMotionDot);
+    ok = ok && readReal(columns(line2, 9, 8), 4, e.inclination);
+    ok = ok && readReal(columns(line2, 18, 8), 4, e.raan);
+    ok = ok && readReal(columns(line2, 26, 8), 7, e.eccentricity);
+    ok = ok && readReal(columns(line2, 35, 8), 4, e.argPerigee);
+    ok = ok && readReal(columns(line2, 44, 8), 4, e.meanAnomaly);
+    ok = ok && readReal(columns(line2, 53, 11), 8, e.meanMotion);
+    ok = ok && readInteger(columns(line2, 64, 5), e.revAtEpoch);
+    if (!ok) return 1;
+    DECODE_ASSUMED_DECIMALS(columns(line1, 45, 25), e.meanMotionDDot, e.bstar);
+
+    nameField(nameLine, e.name);
+    std::memcpy(e.reportName, e.name, 12);
+    std::memset(e.reportName + 12, ' ', 5);
+    e.reportName[17] = '\0';
+    e.epoch = twoDigitYear * 1000.0 + e.epochDay;
+    e.epochYear = ELEMENT_SET_YEAR(twoDigitYear);
+
+    // Days beyond the year are refused by DOY_TO_MD; the clamp only keeps the cast defined.
+    const double wholeDay = std::floor(e.epochDay);
+    const auto dayOfYear = static_cast<int32_t>(std::clamp(wholeDay, -1.0, 1000.0));
+    int32_t month = 1, day = 1, ignored = 0;
+    DOY_TO_MD(dayOfYear, e.epochYear, month, day);
+    e.epochHours = (e.epochDay - wholeDay) * 24.0;
+    JULDAT_FROM_CALDAT_GMT(month, day, e.epochYear, e.epochHours, e.epochJulianDate, ignored);
+    elements = e;
+    return 0;
+}
+
+int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+                   char newSearch, char (&foundName)[13], ElementSet& elements) {
+    setNotFound(foundName);
+    if (newSearch == 'Y') {
+        if (file.stream.is_open()) file.stream.close();
+        file.stream.clear();
+        if (!openDataFile(file.stream, fileName)) return 1;
+        file.recordCounter = 1;
+        file.firstComparison = true;
+    } else if (!file.stream.is_open()) {
+        return 1;
+    }
+    std::string candidate, line1, line2;
+    for (;;) {
+        if (!READ_ELEMENT_LINE(file.stream, candidate)) return 1;
+        if (isBlankLine(candidate) || candidate[0] == '-') continue;
+        if (!READ_ELEMENT_LINE(file.stream, line1)) return 1;
+        if (line1.empty() || line1[0] != '1') continue;
+        if (!READ_ELEMENT_LINE(file.stream, line2)) return 1;
+        if (line2.empty() || line2[0] != '2') continue;
+        bool found = false;
+        MATCH_NAME(file.matcher, searchText, candidate, found, file.firstComparison);
+        if (!found) {
+            if (file.recordCounter >= MAX_RECORDS_SEARCHED) return 1;
+            ++file.recordCounter;
+            continue;
+        }
+        if (PARSE_ELEMENT_RECORD(candidate, line1, line2, elements) != 0) return 1;
+        std::memcpy(foundName, elements.name, 13);
+        file.loadedMeanMotion = elements.meanMotion;
+        file.loadedInclination = elements.inclination;
+        return 0;
+    }
+}
+
+int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count) {
+    std::ifstream stream;
+    if (!openDataFile(stream, fileName)) {
+        count = 0;
+        return 1;
+    }
+    int64_t lines = 0;
+    std::string line;
+    while (READ_ELEMENT_LINE(stream, line)) ++lines;
+    if (stream.bad()) return 1;
+    count = static_cast<int32_t>(std::min<int64_t>(lines / 3, 2147483647));
+    return 0;
+}
+
+}  // namespace quelvor

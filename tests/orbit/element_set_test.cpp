@@ -1,0 +1,354 @@
+#include "orbit/element_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orbit/time_calendar.h"
+
+namespace quelvor {
+namespace {
+
+// The published near-earth test set and a twelve-hour set, each under a name line.
+const std::string STR3_LINE1 =
+    "1 88888U          80275.98708465  .00073094  13844-3  66816-4 0     8";
+const std::string STR3_LINE2 =
+    "2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518   105";
+const std::string NOAA_LINE1 =
+    "1 17561U 87018A   26344.50000000  .00000045  00000-0  43927-4 0  9994";
+const std::string NOAA_LINE2 =
+    "2 17561  98.5159 327.0420 0013213 100.7440 259.5239 14.26098361 13005";
+
+std::string record(const std::string& name, const std::string& l1 = NOAA_LINE1,
+                   const std::string& l2 = NOAA_LINE2) {
+    return name + "\n" + l1 + "\n" + l2 + "\n";
+}
+
+class ElementFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SET_CALENDAR_ERROR_HOOK([this](std::string_view a, std::string_view b) {
+            errors.emplace_back(a);
+            errors.emplace_back(b);
+        });
+    }
+    void TearDown() override { SET_CALENDAR_ERROR_HOOK({}); }
+
+    std::string write(const std::string& content, const std::string& leaf = "elements.txt") {
+        const std::string path = ::testing::TempDir() + "/" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 "_" + leaf;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // Loads and returns the found name without its trailing blanks, or "" when not found.
+    std::string load(SatelliteFile& file, const std::string& path, const std::string& search,
+                     char newSearch = 'Y') {
+        char found[13];
+        const int result = LOAD_SATELLITE(file, path, search, newSearch, found, elements);
+        if (result != 0) {
+            EXPECT_EQ(std::string(found, 13), std::string(11, ' ') + std::string(1, '\0') + " ");
+            return "";
+        }
+        std::string name(found);
+        EXPECT_EQ(name.size(), 12u);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        return name;
+    }
+
+    ElementSet elements;
+    std::vector<std::string> errors;
+};
+
+TEST(AssumedDecimals, DecodesSecondDerivativeAndDrag) {
+    struct Case {
+        const char* text;  // from column 45
+        double ddot, bstar;
+    } const cases[] = {
+        {" 12345-3  11606-4 0  9994", 0.12345e-3, 0.11606e-4},
+        {" 12345+3 -11606-4", 0.12345e-3, -0.11606e-4},
+        {"-12345-3  28098+0", -0.12345e-3, 0.28098},
+        {" 00000-0  00000+0 0  9994", 0.0, 0.0},
+        {" 13844-3  66816-4 0     8", 0.13844e-3, 0.66816e-4},
+        {" 1x3 4-2 -1a1b1-1", 0.10304e-2, -0.10101e-1},  // non-digits count as 0
+        {"", 0.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        double ddot = -9.0, bstar = -9.0;
+        DECODE_ASSUMED_DECIMALS(c.text, ddot, bstar);
+        EXPECT_NEAR(ddot, c.ddot, 1e-15) << c.text;
+        EXPECT_NEAR(bstar, c.bstar, 1e-15) << c.text;
+    }
+}
+
+TEST(UpperCase, FirstTwentyCharactersOnly) {
+    char text[32] = "noaa 10 abcdefghijklmnopqrst";
+    UPPER_CASE(text, sizeof text);
+    EXPECT_STREQ(text, "NOAA 10 ABCDEFGHIJKLmnopqrst");
+    std::string s = "mir-2{z}";
+    UPPER_CASE(s);
+    EXPECT_EQ(s, "MIR-2{Z}");
+}
+
+TEST(NameMatching, FirstOccurrenceOfTheKeysFirstCharacterDecides) {
+    struct Case {
+        const char* key;
+        const char* name;
+        bool found;
+    } const cases[] = {
+        {"MIR", "MIR", true},           {"MIR", "MIR 2", true},
+        {"mir", "SMIRNOV", true},       {"MIR", "COSMOS MIR", false},
+        {"noaa", "NOAA 10", true},      {"NOAA 1", "NOAA 10", true},
+        {"OAA", "NOAA 10", true},       {"10", "NOAA 10", true},
+        {"A 10", "NOAA 10", false},     {"", "ANYTHING", true},
+        {"   ", "ANYTHING", true},      {"NOAA 10    ", "noaa 10", true},
+        {"KL", "ABCDEFGHIJKL", true},   {"LM", "ABCDEFGHIJKLM", false},
+        {"ISS", "ISS (ZARYA)", true},   {"ZARYA", "ISS (ZARYA)", true},
+        {"X", "", false},               {"NOAA 10 EXTRA", "NOAA 10 EXTRA", true},
+        {"2", "MIR", false},
+    };
+    for (const auto& c : cases) {
+        NameMatcher matcher;
+        bool first = true, found = !c.found;
+        MATCH_NAME(matcher, c.key, c.name, found, first);
+        EXPECT_EQ(found, c.found) << "'" << c.key << "' in '" << c.name << "'";
+        EXPECT_FALSE(first);
+    }
+    // Later comparisons use the saved key, not the text passed.
+    NameMatcher matcher;
+    bool first = true, found = false;
+    MATCH_NAME(matcher, "mir", "MIR", found, first);
+    MATCH_NAME(matcher, "NOAA", "SMIRNOV", found, first);
+    EXPECT_TRUE(found);
+}
+
+struct EpochCase {
+    const char* year;
+    const char* day;
+    int32_t epochYear;
+    double epoch, julianDate, hours;
+};
+
+TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
+    const EpochCase cases[] = {
+        {"26", "344.50000000", 2026, 26344.5, 2461385.0, 12.0},
+        {"92", "244.50000000", 1992, 92244.5, 2448866.0, 12.0},
+        {"57", "001.00000000", 1957, 57001.0, 2435839.5, 0.0},
+        {"56", "001.00000000", 2056, 56001.0, 2471998.5, 0.0},
+        {"00", "001.25000000", 2000, 1.25, 2451545.0 - 0.25, 6.0},
+        {"05", "100.00000000", 2005, 5100.0, 2453470.5, 0.0},
+        {"80", "275.98708465", 1980, 80275.98708465, 2444514.48708465, 0.98708465 * 24.0},
+    };
+    for (const auto& c : cases) {
+        std::string l1 = NOAA_LINE1;
+        l1.replace(18, 2, c.year);
+        l1.replace(20, 12, c.day);
+        ElementSet e;
+        ASSERT_EQ(PARSE_ELEMENT_RECORD("SAT", l1, NOAA_LINE2, e), 0) << l1;
+        EXPECT_EQ(e.epochYear, c.epochYear) << c.year;
+        EXPECT_NEAR(e.epoch, c.epoch, 1e-9) << c.year;
+        EXPECT_NEAR(e.epochJulianDate, c.julianDate, 1e-8) << c.year;
+        EXPECT_NEAR(e.epochHours, c.hours, 1e-7) << c.year;
+    }
+}
+
+TEST(ElementRecord, FixedColumnFields) {
+    ElementSet e;
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("TEST SATELLITE 88888", STR3_LINE1, STR3_LINE2, e), 0);
+    EXPECT_STREQ(e.name, "TEST SATELLI");
+    EXPECT_STREQ(e.reportName, "TEST SATELLI     ");
+    EXPECT_DOUBLE_EQ(e.epochDay, 275.98708465);
+    EXPECT_DOUBLE_EQ(e.meanMotionDot, 0.00073094);
+    EXPECT_DOUBLE_EQ(e.meanMotionDDot, 0.13844e-3);
+    EXPECT_DOUBLE_EQ(e.bstar, 0.66816e-4);
+    EXPECT_DOUBLE_EQ(e.inclination, 72.8435);
+    EXPECT_DOUBLE_EQ(e.raan, 115.9689);
+    EXPECT_DOUBLE_EQ(e.eccentricity, 0.0086731);
+    EXPECT_DOUBLE_EQ(e.argPerigee, 52.6988);
+    EXPECT_DOUBLE_EQ(e.meanAnomaly, 110.5714);
+    EXPECT_DOUBLE_EQ(e.meanMotion, 16.05824518);
+    EXPECT_EQ(e.revAtEpoch, 10);  // column 69 is the checksum
+
+    // A short name is padded; a short line reads its missing columns as blanks (zero).
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("AB", STR3_LINE1.substr(0, 43), STR3_LINE2.substr(0, 52), e), 0);
+    EXPECT_STREQ(e.name, "AB          ");
+    EXPECT_EQ(e.bstar, 0.0);
+    EXPECT_EQ(e.meanMotion, 0.0);
+    EXPECT_EQ(e.revAtEpoch, 0);
+    EXPECT_DOUBLE_EQ(e.meanAnomaly, 110.5714);
+
+    // Explicit points override the implied ones; fields without points take them.
+    std::string l2 = STR3_LINE2;
+    l2.replace(8, 8, "  728435");   // inclination without a point: 4 implied decimals
+    l2.replace(25, 8, " .500000");  // eccentricity with one
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("X", STR3_LINE1, l2, e), 0);
+    EXPECT_DOUBLE_EQ(e.inclination, 72.8435);
+    EXPECT_DOUBLE_EQ(e.eccentricity, 0.5);
+}
+
+TEST(ElementRecord, AlphaFiveNumbersAndRefusedRecords) {
+    ElementSet e;
+    std::string l1 = NOAA_LINE1, l2 = NOAA_LINE2;
+    l1.replace(2, 5, "A1234");
+    l2.replace(2, 5, "A1234");
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("ALPHA FIVE", l1, l2, e), 0);
+    EXPECT_DOUBLE_EQ(e.meanMotion, 14.26098361);
+
+    struct Bad {
+        const char* why;
+        std::string l1, l2;
+    };
+    auto with = [](std::string line, std::size_t col, const char* text) {
+        line.replace(col - 1, std::strlen(text), text);
+        return line;
+    };
+    const Bad bad[] = {
+        {"letters in inclination", NOAA_LINE1, with(NOAA_LINE2, 9, " 9A.5159")},
+        {"letters in mean motion", NOAA_LINE1, with(NOAA_LINE2, 53, "14.2609836x")},
+        {"two points", NOAA_LINE1, with(NOAA_LINE2, 35, "100.7.40")},
+        {"letters in year", with(NOAA_LINE1, 19, "2X"), NOAA_LINE2},
+        {"negative year", with(NOAA_LINE1, 19, "-5"), NOAA_LINE2},
+        {"letters in epoch", with(NOAA_LINE1, 21, "344.5000O000"), NOAA_LINE2},
+        {"letters in revolutions", NOAA_LINE1, with(NOAA_LINE2, 64, "13a05")},
+        {"line 1 not first", NOAA_LINE2, NOAA_LINE2},
+        {"line 2 not second", NOAA_LINE1, NOAA_LINE1},
+        {"empty lines", "", ""},
+        {"exponent overflow", NOAA_LINE1, with(NOAA_LINE2, 53, "1.0E+999999")},
+    };
+    for (const auto& b : bad) {
+        ElementSet untouched;
+        untouched.meanMotion = 7.0;
+        EXPECT_EQ(PARSE_ELEMENT_RECORD("BAD", b.l1, b.l2, untouched), 1) << b.why;
+        EXPECT_EQ(untouched.meanMotion, 7.0) << b.why;
+    }
+    // Exponent forms are ordinary fixed-column input.
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("X", NOAA_LINE1, with(NOAA_LINE2, 53, " 1.4261E+01"), e), 0);
+    EXPECT_DOUBLE_EQ(e.meanMotion, 14.261);
+}
+
+TEST_F(ElementFiles, SearchRulesAndSkippedLines) {
+    const std::string content = "-- a comment line\n\n" +
+                                record("COSMOS MIR") +
+                                "ORPHAN NAME\n" + NOAA_LINE2 + "\n" +  // skipped with its line
+                                record("NOAA 10") + record("SMIRNOV") +
+                                "\r\n" + record("ISS (ZARYA)   extra text") +
+                                NOAA_LINE1 + "\n" + NOAA_LINE2 + "\n";  // a set without a name
+    const std::string path = write(content);
+    struct Case {
+        const char* search;
+        const char* found;
+    } const cases[] = {
+        {"noaa", "NOAA 10"}, {"NOAA 1", "NOAA 10"}, {"OAA", "NOAA 10"},
+        {"10", "NOAA 10"},   {"A 10", ""},          {"MIR", "SMIRNOV"},
+        {"", "COSMOS MIR"},  {"zarya", "ISS (ZARYA)"}, {"ORPHAN", ""},
+        {"EXTRA", ""},       {"NOAA 10 AND MORE", ""},  // 11 characters compared
+    };
+    for (const auto& c : cases) {
+        SatelliteFile file;
+        EXPECT_EQ(load(file, path, c.search), c.found) << c.search;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ElementFiles, ContinuedSearchFindsTheNextMatch) {
+    std::string second = NOAA_LINE2;
+    second.replace(52, 11, "14.00000000");
+    const std::string path = write(record("METEOR 1") + record("NOAA 9") + record("METEOR 2", NOAA_LINE1, second) +
+                                   record("METEOR 3"));
+    SatelliteFile file;
+    EXPECT_EQ(load(file, path, "meteor"), "METEOR 1");
+    EXPECT_EQ(load(file, path, "ignored", 'N'), "METEOR 2");
+    EXPECT_DOUBLE_EQ(elements.meanMotion, 14.0);
+    EXPECT_DOUBLE_EQ(file.loadedMeanMotion, 14.0);
+    EXPECT_DOUBLE_EQ(file.loadedInclination, 98.5159);
+    EXPECT_EQ(load(file, path, "", 'N'), "METEOR 3");
+    EXPECT_EQ(load(file, path, "", 'N'), "");
+    EXPECT_EQ(load(file, path, "noaa", 'Y'), "NOAA 9");  // a new search starts over
+
+    SatelliteFile neverOpened;
+    EXPECT_EQ(load(neverOpened, path, "meteor", 'N'), "");
+
+    // Two searches held at once do not disturb each other.
+    SatelliteFile a, b;
+    EXPECT_EQ(load(a, path, "meteor"), "METEOR 1");
+    EXPECT_EQ(load(b, path, "meteor"), "METEOR 1");
+    EXPECT_EQ(load(a, path, "", 'N'), "METEOR 2");
+    EXPECT_EQ(load(b, path, "", 'N'), "METEOR 2");
+}
+
+TEST_F(ElementFiles, WindowsLineEndsAndAlphaFiveLoad) {
+    std::string l1 = NOAA_LINE1, l2 = NOAA_LINE2;
+    l1.replace(2, 5, "Z9999");
+    l2.replace(2, 5, "Z9999");
+    const std::string path = write("STARLINK-9\r\n" + l1 + "\r\n" + l2 + "\r\n");
+    SatelliteFile file;
+    EXPECT_EQ(load(file, path, "STARLINK"), "STARLINK-9");
+    EXPECT_EQ(elements.revAtEpoch, 1300);
+    EXPECT_DOUBLE_EQ(elements.epochJulianDate, 2461385.0);
+    EXPECT_STREQ(elements.name, "STARLINK-9  ");
+}
+
+TEST_F(ElementFiles, SearchGivesUpAfterThirtyThousandRecords) {
+    std::string content;
+    for (int i = 0; i < MAX_RECORDS_SEARCHED; ++i) content += record("OTHER");
+    content += record("WANTED");
+    const std::string path = write(content);
+    SatelliteFile file;
+    EXPECT_EQ(load(file, path, "WANTED"), "");
+    const std::string shorter =
+        write(content.substr(record("OTHER").size()), "shorter.txt");
+    EXPECT_EQ(load(file, shorter, "WANTED"), "WANTED");
+}
+
+TEST_F(ElementFiles, MissingFileGarbledMatchAndUpperCaseFallback) {
+    SatelliteFile file;
+    EXPECT_EQ(load(file, ::testing::TempDir() + "/no such file.txt", ""), "");
+    // A matching record whose fields cannot be read ends the search.
+    const std::string garbled = write(record("GARBLED", NOAA_LINE1, NOAA_LINE2.substr(0, 10) + "XX") +
+                                      record("GOOD"));
+    EXPECT_EQ(load(file, garbled, "G"), "");
+    EXPECT_EQ(load(file, garbled, "GOOD"), "GOOD");
+    // An upper-case name from the settings still opens a lower-case file.
+    const std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "/UPPER.TXT") << record("UP");
+    EXPECT_EQ(load(file, dir + "/upper.txt", "UP"), "UP");
+}
+
+TEST_F(ElementFiles, CountsCompleteGroupsOfThreeLines) {
+    int32_t count = -1;
+    EXPECT_EQ(COUNT_ELEMENT_SETS(write(record("A") + record("B") + "-\n\n"), count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(COUNT_ELEMENT_SETS(write(record("A") + record("B") + "-\n\nC\n", "b.txt"), count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(COUNT_ELEMENT_SETS(write("", "c.txt"), count), 0);
+    EXPECT_EQ(count, 0);
+    count = 5;
+    EXPECT_EQ(COUNT_ELEMENT_SETS(::testing::TempDir() + "/missing.txt", count), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(COUNT_ELEMENT_SETS(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", count), 0);
+    EXPECT_EQ(count, 1000);
+}
+
+TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
+    std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle");
+    ASSERT_TRUE(in.is_open());
+    std::string name, l1, l2;
+    int loaded = 0;
+    while (READ_ELEMENT_LINE(in, name) && READ_ELEMENT_LINE(in, l1) && READ_ELEMENT_LINE(in, l2)) {
+        ElementSet e;
+        ASSERT_EQ(PARSE_ELEMENT_RECORD(name, l1, l2, e), 0) << name;
+        EXPECT_EQ(e.epochYear, 2022) << name;
+        EXPECT_GT(e.meanMotion, 0.0) << name;
+        EXPECT_LT(e.eccentricity, 1.0) << name;
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, 1000);
+}
+
+}  // namespace
+}  // namespace quelvor
