@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace quelvor {
+
+// Local calendar date and time with hundredths of a second.
+struct LocalDateTime {
+    int year = 0;
+    int month = 0;  // 1-12
+    int day = 0;    // 1-31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+    int dayOfWeek = 0;  // 0 Sunday
+};
+
+// The program's clock: the machine's local time plus the program's own offset,
+// which setProgramDate and setProgramTime change (the machine's clock never is).
+LocalDateTime localNow();
+
+// Moves the program's date, keeping its time of day; false (and no change) for a
+// date that does not exist or lies outside 1980-2099.
+bool setProgramDate(int year, int month, int day);
+// Moves the program's time of day, keeping its date; false for an impossible time.
+bool setProgramTime(int hour, int minute, int second, int hundredths);
+// Back to the machine's time.
+void resetProgramClock();
+int64_t programClockOffsetMicros();
+
+// Replaces the machine clock (microseconds since 1970 UTC) for tests; null restores it.
+void setClockSource(std::function<int64_t()> source);
+
+}  // namespace quelvor

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quelvor {
+
+// Free bytes on the file system holding the directory; -1 when it cannot be told.
+int64_t freeDiskBytes(const std::string& directory = ".");
+
+bool fileExists(const std::string& path);
+
+enum class CreateResult { created, exists, failed };
+
+// Creates the file with the contents only when no file of that name exists yet
+// (an exclusive create, so two writers never share a name).
+CreateResult createFileIfAbsent(const std::string& path, std::string_view contents);
+
+// Replaces the file's contents all at once: a temporary file in the same directory
+// is written, flushed to disk and renamed over the old one, so an interrupted save
+// leaves either the old file or the new one. False, with the old file intact, on failure.
+bool replaceFileAtomically(const std::string& path, std::string_view contents);
+
+}  // namespace quelvor
