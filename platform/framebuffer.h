@@ -1,0 +1,122 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quelvor {
+
+// Adapter codes reported by the video configuration.
+constexpr int16_t ADAPTER_EGA = 4;
+constexpr int16_t ADAPTER_VGA = 8;
+
+struct VideoConfig {
+    int16_t pixelColumns = 0;
+    int16_t pixelRows = 0;
+    int16_t textColumns = 0;
+    int16_t textRows = 0;
+    int16_t colors = 0;
+    int16_t adapter = 0;
+};
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct WindowPoint {
+    double x = 0.0, y = 0.0;
+};
+
+enum class Shape : uint8_t { OUTLINE, FILLED };
+
+// The 16-colour indexed graphics screen. Drawing happens in real-valued window
+// coordinates (y up) mapped onto the whole screen; colours are palette indexes
+// (values above 15, such as the blinking text colours, draw as their low four bits).
+// Presenters turn it into PNG, sixel, kitty or half-block output.
+class Framebuffer {
+public:
+    // 640x480 with 30 text rows of 16 pixels (VGA), or 640x350 with 25 rows of 14 (EGA).
+    static Framebuffer forMode(bool ega);
+
+    // Any size, for tests and off-screen pictures; text cells are 8 pixels wide and
+    // cellHeight (14 or 16) high.
+    Framebuffer(int width, int height, int cellHeight, int16_t adapter);
+
+    VideoConfig videoConfig() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int cellHeight() const { return cellHeight_; }
+
+    // Physical pixels, row-major from the top-left corner.
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    int pixelAt(int px, int py) const;  // -1 outside the screen
+    void putPixelAt(int px, int py, int colorIndex);
+
+    // Palette: the standard 16 colours; entry 0 is the background and can be changed.
+    static const std::array<Rgb, 16>& standardPalette();
+    const std::array<Rgb, 16>& palette() const { return palette_; }
+    // A palette value holds blue, green and red on the 0..63 scale as 0x00BBGGRR.
+    void setBackgroundColor(uint32_t paletteValue);
+    uint32_t backgroundColor() const { return backgroundValue_; }
+
+    // Window: (left, bottom) is the lower-left pixel, (right, top) the upper-right one.
+    void setWindow(double left, double bottom, double right, double top);
+    // Pixel of a window point; false when it lies outside the screen.
+    bool windowToPixel(double x, double y, int& px, int& py) const;
+    WindowPoint pixelToWindow(int px, int py) const;
+
+    void setColor(int colorIndex) { color_ = colorIndex; }
+    int color() const { return color_; }
+    // 16-bit pattern, most significant bit first along each line; 0xFFFF is solid.
+    void setLineStyle(uint16_t pattern) { lineStyle_ = pattern; }
+    uint16_t lineStyle() const { return lineStyle_; }
+
+    void moveTo(double x, double y);
+    void lineTo(double x, double y);
+    WindowPoint currentPosition() const { return position_; }
+
+    void rectangle(Shape shape, double x1, double y1, double x2, double y2);
+    void ellipse(Shape shape, double x1, double y1, double x2, double y2);
+    // Fills in the drawing colour every pixel reachable from (x, y) through
+    // side-by-side neighbours without crossing the boundary colour. False when the
+    // start is outside the screen or already the boundary colour.
+    bool floodFill(double x, double y, int boundaryColor);
+
+    void setPixel(double x, double y);
+    int getPixel(double x, double y) const;  // -1 outside the screen
+
+    void clearScreen();  // every pixel to the background index 0
+
+    // Text at text rows and columns (1-based) in the code page 437 font: the glyph in
+    // the text colour on background index 0. Text past the last column is cut off.
+    void setTextColor(int colorIndex) { textColor_ = colorIndex; }
+    int textColor() const { return textColor_; }
+    void setTextPosition(int row, int column);
+    int textRow() const { return textRow_; }
+    int textColumn() const { return textColumn_; }
+    void outText(std::string_view text);
+
+private:
+    void plot(int px, int py, int colorIndex);
+    void drawLine(double fx0, double fy0, double fx1, double fy1);
+    double toPixelX(double x) const;
+    double toPixelY(double y) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int cellHeight_ = 16;
+    int16_t adapter_ = ADAPTER_VGA;
+    std::vector<uint8_t> pixels_;
+    std::array<Rgb, 16> palette_{};
+    uint32_t backgroundValue_ = 0;
+    double left_ = 0.0, bottom_ = 0.0, right_ = 1.0, top_ = 1.0;
+    int color_ = 15;
+    uint16_t lineStyle_ = 0xFFFF;
+    WindowPoint position_{};
+    int textColor_ = 15;
+    int textRow_ = 1;
+    int textColumn_ = 1;
+};
+
+}  // namespace quelvor

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "platform/framebuffer.h"
+
+namespace quelvor {
+
+// The framebuffer as a PNG image: 4-bit indexed colour with the current 16-entry
+// palette (entry 0 is the background). Empty when the encoder fails.
+std::string PRESENT_PNG(const Framebuffer& screen);
+
+// Writes PRESENT_PNG to a file; false when encoding or writing fails.
+bool WRITE_PNG_FILE(const Framebuffer& screen, const std::string& path);
+
+}  // namespace quelvor
