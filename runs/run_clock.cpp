@@ -1,0 +1,63 @@
+#include "runs/run_clock.h"
+
+#include <cmath>
+
+namespace quelvor {
+
+namespace {
+
+// The character at a 1-based position as a digit, unchecked; a missing character reads 0.
+int digitAt(std::string_view text, size_t position) {
+    if (position == 0 || position > text.size()) return 0;
+    return text[position - 1] - '0';
+}
+
+int twoDigitsAt(std::string_view text, size_t position) {
+    return digitAt(text, position) * 10 + digitAt(text, position + 1);
+}
+
+}  // namespace
+
+int16_t SET_DELTA_SPAN(int32_t month, int32_t day, int32_t year, std::string_view startTime,
+                       std::string_view length, double stepMinutes, const ElementSet& elements,
+                       int32_t utcOffsetHours, RunClock& clock, CurrentTime& now) {
+    const int32_t fullYear = year < 100 ? ELEMENT_SET_YEAR(year) : year;
+    const double startHours =
+        twoDigitsAt(startTime, 1) + twoDigitsAt(startTime, 4) / 60.0 + twoDigitsAt(startTime, 7) / 3600.0;
+    const double lengthHours = twoDigitsAt(length, 1) * 24.0 + twoDigitsAt(length, 4) +
+                               twoDigitsAt(length, 7) / 60.0 + twoDigitsAt(length, 10) / 3600.0;
+
+    double midnight = 0.0;
+    int32_t dayOfYear = 0;
+    JULDAT_FROM_CALDAT_GMT(month, day, fullYear, 0.0, midnight, dayOfYear);
+    clock.startJulianDate = midnight + startHours / 24.0;
+    clock.stopJulianDate = clock.startJulianDate + lengthHours / 24.0;
+    clock.stepMinutes = stepMinutes;
+    // Counted from the length itself: the difference of two Julian dates near 2.46e6 loses
+    // enough digits to make an hour at one minute count 59.
+    const double records = stepMinutes > 0.0 ? lengthHours * 60.0 / stepMinutes : 0.0;
+    clock.totalRecords = records >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(records + 1.0e-9);
+    clock.recordNumber = 2;
+    if (clock.startJulianDate >= clock.stopJulianDate) return 1;
+
+    CURRENT_TIME_FROM_JULDAT(clock.startJulianDate, utcOffsetHours, now);
+    return elements.meanMotion > 0.0 ? 0 : -1;
+}
+
+void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+                       CurrentTime& now) {
+    if (clock.firstStep == 0) clock.minutesSinceEpoch = (clock.startJulianDate - elements.epochJulianDate) * 1440.0;
+    clock.minutesSinceEpoch += clock.stepMinutes;
+    CURRENT_TIME_FROM_JULDAT(elements.epochJulianDate + clock.minutesSinceEpoch / 1440.0, utcOffsetHours, now);
+}
+
+bool RUN_CLOCK_EXPIRED(const RunClock& clock, const CurrentTime& now) {
+    return (now.julianDate - clock.stopJulianDate) * 1440.0 > -RUN_CLOCK_TOLERANCE_MINUTES;
+}
+
+int READ_CLOCK_NOW(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+                   CurrentTime& now) {
+    return MINUTES_SINCE_EPOCH(now, utcOffsetHours, elements, clock.minutesSinceEpoch);
+}
+
+}  // namespace quelvor

@@ -1,0 +1,226 @@
+#include "runs/tabular_output.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace quelvor {
+
+std::string FIXED_FIELD(double value, int width, int decimals) {
+    std::string text = fmt::format("{:>{}.{}f}", value, width, decimals);
+    if (static_cast<int>(text.size()) > width || !std::isfinite(value)) return std::string(width, '*');
+    return text;
+}
+
+std::string INTEGER_FIELD(int64_t value, int width) {
+    std::string text = fmt::format("{:>{}}", value, width);
+    if (static_cast<int>(text.size()) > width) return std::string(width, '*');
+    return text;
+}
+
+std::string TWO_DIGITS(int64_t value) {
+    if (value < 0 || value > 99) return "**";
+    return fmt::format("{:02}", value);
+}
+
+std::string TEXT_FIELD(std::string_view text, int width) {
+    const size_t end = text.find('\0');
+    if (end != std::string_view::npos) text = text.substr(0, end);
+    std::string out(text.substr(0, static_cast<size_t>(width)));
+    out.resize(static_cast<size_t>(width), ' ');
+    return out;
+}
+
+std::string TWO_DIGIT_YEAR(int32_t year) { return TWO_DIGITS(((year % 100) + 100) % 100); }
+
+std::string REPORT_TIME(double utHours) {
+    int32_t h = 0, m = 0;
+    double s = 0.0;
+    HOURS_TO_HMS(utHours, h, m, s);
+    const double whole = std::floor(s);
+    return TIME_STRING(h, m, static_cast<int32_t>(whole), static_cast<int32_t>((s - whole) * 10.0));
+}
+
+double SIGNED_LONGITUDE(double longitudeEast) {
+    return longitudeEast > 180.0 ? longitudeEast - 360.0 : longitudeEast;
+}
+
+TableLayout CHOOSE_TABLE_LAYOUT(bool raDec, int visibilityMode) {
+    if (raDec) return TableLayout::RaDec;
+    return visibilityMode == 3 ? TableLayout::Ham : TableLayout::LatitudeLongitude;
+}
+
+const std::string_view BATCH_HEADING_LINE =
+    " Satellite    Date    Time (UTC)  Azim     Elev   Range    Ra        Dec      V";
+const std::string_view BATCH_UNITS_LINE =
+    "                      HR:MN:Sec   Deg      Deg    Km       HH:MM:SS  DD:MM:SS  ";
+
+ColumnHeading COLUMN_HEADING(TableLayout layout) {
+    switch (layout) {
+        case TableLayout::RaDec:
+            return {"Date    Time (UTC)   Azim     Elev   Range    Ra        Dec        Alt  V ",
+                    "HR:MN:Sec    Deg      Deg    Km       HH:MM:SS  DD:MM:SS   Km   ", 5, 13, 6, 14};
+        case TableLayout::Ham:
+            return {"Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ",
+                    "HR:MN:Sec  Deg   Deg    Km    Deg    Deg     Km    256  Hz        ", 3, 9, 5, 11};
+        case TableLayout::LatitudeLongitude:
+        default:
+            return {"Date      Time (UTC)   Azim     Elev     Range    Lat    Long      Alt  V ",
+                    "HR:MN:Sec    Deg      Deg      Km       Deg    Deg       Km     ", 5, 15, 5, 15};
+    }
+}
+
+namespace {
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+std::string visibilityRecord(const TableHeadingInfo& info, int opticalIndent, std::string_view twilightLabel) {
+    if (info.visibilityMode == 2) {
+        return blanks(opticalIndent) + "[ Optical Visibility ]" + blanks(2) + std::string(twilightLabel) +
+               FIXED_FIELD(info.twilightAngle, 6, 1);
+    }
+    return blanks(24) + "[ Line Of Sight (LOS) Visibility ] ";
+}
+
+// Day, month and two-digit year run together: "05Mar26".
+std::string dateField(const CurrentTime& now) {
+    return TWO_DIGITS(now.day) + std::string(MONTH_NAME(now.month)) + TWO_DIGIT_YEAR(now.year);
+}
+
+std::string rightAscension(const SatelliteState& s) {
+    return TWO_DIGITS(s.raHours) + ":" + TWO_DIGITS(s.raMinutes) + ":" + TWO_DIGITS(s.raSeconds);
+}
+
+std::string declinationParts(const SatelliteState& s) {
+    return TWO_DIGITS(s.decDegrees) + ":" + TWO_DIGITS(s.decMinutes) + ":" + TWO_DIGITS(s.decSeconds);
+}
+
+char signedMark(const SatelliteState& s) { return s.decSign < 0 ? '-' : '+'; }
+
+int64_t truncated(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 9.0e15) return INT64_MAX;
+    return static_cast<int64_t>(value);
+}
+
+std::string pad79(std::string line) {
+    line.resize(79, ' ');
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> TABLE_FILE_HEADING(const TableHeadingInfo& info, TableLayout layout) {
+    const ColumnHeading columns = COLUMN_HEADING(layout);
+    return {
+        " ",
+        "",
+        "",
+        blanks(30) + std::string(PROGRAM_TITLE) + " ",
+        "",
+        blanks(20) + "Tracking Station:  " + TEXT_FIELD(info.stationName, 20),
+        visibilityRecord(info, 24, "Twilight Setting ="),
+        blanks(30) + "Satellite: " + TEXT_FIELD(info.reportName, 17),
+        "",
+        blanks(30) + "Satellite Data Set:",
+        blanks(5) + TEXT_FIELD(info.elementLine1, 70),
+        blanks(5) + TEXT_FIELD(info.elementLine2, 70),
+        "",
+        blanks(columns.indent1) + std::string(columns.line1),
+        blanks(columns.indent2) + std::string(columns.line2),
+    };
+}
+
+std::vector<std::string> BATCH_FILE_HEADING(const TableHeadingInfo& info) {
+    return {
+        " ",
+        "",
+        "",
+        blanks(30) + std::string(PROGRAM_TITLE),
+        "",
+        blanks(20) + "Tracking Station: " + TEXT_FIELD(info.stationName, 20) + " ",
+        visibilityRecord(info, 20, "Twilight Setting = "),
+        "",
+        blanks(20) + "Input File: " + TEXT_FIELD(info.satelliteFileName, 13),
+        " ",
+        "",
+        std::string(BATCH_HEADING_LINE),
+        std::string(BATCH_UNITS_LINE),
+        " ",
+        "",
+    };
+}
+
+std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step) {
+    const CurrentTime& now = *step.now;
+    const SatelliteState& s = *step.state;
+    const std::string time = REPORT_TIME(now.utHours);
+    const std::string date = dateField(now);
+    const double rangeKm = s.range / 1000.0;
+    const std::string altitude = INTEGER_FIELD(truncated(s.altitudeKm), 5);
+    const char mark = s.aboveHorizon == 1 ? 'Y' : ' ';
+    const std::string_view weekday = WEEKDAY_NAME(now.month, now.day, now.year);
+    switch (layout) {
+        case TableLayout::RaDec:
+            return " " + std::string(weekday) + " " + date + time + "  " + FIXED_FIELD(s.azimuth, 7, 2) + " " +
+                   FIXED_FIELD(s.elevation, 6, 2) + "  " + FIXED_FIELD(rangeKm, 8, 2) + "  " + rightAscension(s) +
+                   " " + signedMark(s) + declinationParts(s) + " " + altitude + "  " + mark;
+        case TableLayout::Ham:
+            return " " + date + time + " " + FIXED_FIELD(s.azimuth, 5, 1) + " " + FIXED_FIELD(s.elevation, 5, 1) +
+                   "  " + INTEGER_FIELD(truncated(rangeKm), 5) + " " + FIXED_FIELD(s.subLatitude, 6, 2) + " " +
+                   FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) + " " + altitude + " " +
+                   INTEGER_FIELD(truncated(s.phase), 3) + " " + INTEGER_FIELD(truncated(step.dopplerHz), 6);
+        case TableLayout::LatitudeLongitude:
+        default:
+            return " " + std::string(weekday) + "  " + date + " " + time + " " + FIXED_FIELD(s.azimuth, 7, 2) + "  " +
+                   FIXED_FIELD(s.elevation, 6, 2) + "  " + FIXED_FIELD(rangeKm, 8, 2) + "  " +
+                   FIXED_FIELD(s.subLatitude, 6, 2) + "  " + FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) +
+                   "  " + altitude + "  " + mark;
+    }
+}
+
+std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step) {
+    const CurrentTime& now = *step.now;
+    const SatelliteState& s = *step.state;
+    const std::string time = REPORT_TIME(now.utHours);
+    const std::string date = dateField(now);
+    const double rangeKm = s.range / 1000.0;
+    const std::string altitude = INTEGER_FIELD(truncated(s.altitudeKm), 5);
+    const char mark = s.aboveHorizon != 0 ? 'Y' : ' ';
+    const std::string_view weekday = WEEKDAY_NAME(now.month, now.day, now.year);
+    switch (layout) {
+        case TableLayout::RaDec: {
+            const std::string degrees = std::string(1, s.decSign < 0 ? '-' : ' ') + TWO_DIGITS(s.decDegrees);
+            return pad79(std::string(weekday) + " " + date + time + "   " + FIXED_FIELD(s.azimuth, 6, 2) + "  " +
+                         FIXED_FIELD(s.elevation, 6, 2) + " " + FIXED_FIELD(rangeKm, 9, 2) + " " + rightAscension(s) +
+                         " " + degrees + ":" + TWO_DIGITS(s.decMinutes) + ":" + TWO_DIGITS(s.decSeconds) + " " +
+                         altitude + "  " + mark);
+        }
+        case TableLayout::Ham:
+            return pad79(TABLE_FILE_LINE(TableLayout::Ham, step));
+        case TableLayout::LatitudeLongitude:
+        default:
+            return pad79(std::string(weekday) + " " + date + " " + time + "   " + FIXED_FIELD(s.azimuth, 6, 2) + "  " +
+                         FIXED_FIELD(s.elevation, 6, 2) + " " + FIXED_FIELD(rangeKm, 9, 2) + " " +
+                         FIXED_FIELD(s.subLatitude, 8, 4) + " " +
+                         FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 9, 4) + " " + altitude + " " + mark);
+    }
+}
+
+std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step) {
+    const CurrentTime& now = *step.now;
+    const SatelliteState& s = *step.state;
+    return pad79(" " + TEXT_FIELD(satelliteName, 12) + " " + dateField(now) + REPORT_TIME(now.utHours) + "  " +
+                 FIXED_FIELD(s.azimuth, 6, 2) + " " + FIXED_FIELD(s.elevation, 6, 2) + "  " +
+                 FIXED_FIELD(s.range / 1000.0, 8, 2) + "  " + rightAscension(s) + " " + signedMark(s) +
+                 declinationParts(s) + " " + (s.aboveHorizon == 1 ? 'Y' : ' '));
+}
+
+std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution) {
+    return blanks(31) + "-- Rev # " + INTEGER_FIELD(revolution, 5) + " --";
+}
+
+std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution) {
+    return pad79(blanks(30) + "-- Rev # " + INTEGER_FIELD(revolution, 5) + " --");
+}
+
+}  // namespace quelvor

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/time_calendar.h"
+
+namespace quelvor {
+
+// Fixed-column fields: right-aligned, and filled with '*' when the value does not fit.
+std::string FIXED_FIELD(double value, int width, int decimals);
+std::string INTEGER_FIELD(int64_t value, int width);
+std::string TWO_DIGITS(int64_t value);  // zero-padded, "**" outside 0..99
+// Left-aligned text cut or blank-padded to `width`; the text ends at its first NUL.
+std::string TEXT_FIELD(std::string_view text, int width);
+
+// Pieces shared by every dated report line.
+std::string TWO_DIGIT_YEAR(int32_t year);          // year modulo 100: 2026 -> "26"
+std::string REPORT_TIME(double utHours);           // " HH:MM:SS.T"
+double SIGNED_LONGITUDE(double longitudeEast);     // above 180 becomes west negative
+
+enum class TableLayout { LatitudeLongitude, RaDec, Ham };
+// Ra & Dec wins over HAM; HAM is the Latitude & Longitude table with phase and Doppler.
+TableLayout CHOOSE_TABLE_LAYOUT(bool raDec, int visibilityMode);
+
+// What the headings print besides the fixed texts.
+struct TableHeadingInfo {
+    std::string stationName;        // up to 20 characters
+    std::string satelliteFileName;  // up to 13 characters
+    std::string reportName;         // satellite name + 5 blanks, 17 characters
+    std::string elementLine1, elementLine2;  // 70 characters each
+    double twilightAngle = -12.0;
+    int visibilityMode = 1;         // 1 LOS, 2 Optical, 3 HAM
+};
+
+// One computed step as the table lines print it.
+struct TableStep {
+    const CurrentTime* now = nullptr;
+    const SatelliteState* state = nullptr;
+    double dopplerHz = 0.0;
+};
+
+// Heading records of a table file (one string per record, no line ends).
+std::vector<std::string> TABLE_FILE_HEADING(const TableHeadingInfo& info, TableLayout layout);
+std::vector<std::string> BATCH_FILE_HEADING(const TableHeadingInfo& info);
+// The two column-heading texts of a layout, without their leading blanks, and the columns
+// where the screen puts them.
+struct ColumnHeading {
+    std::string_view line1, line2;
+    int indent1, indent2;  // leading blanks in the file
+    int screenColumn1, screenColumn2;
+};
+ColumnHeading COLUMN_HEADING(TableLayout layout);
+extern const std::string_view BATCH_HEADING_LINE;
+extern const std::string_view BATCH_UNITS_LINE;
+
+// Data lines, without line ends.
+std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step);
+std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step);  // 79 columns
+std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step);  // 79 columns
+std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution);
+std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution);  // 79 columns
+
+// The program's name line of every heading.
+inline constexpr std::string_view PROGRAM_TITLE = "QUELVOR  Version 2.80";
+
+}  // namespace quelvor

@@ -1,0 +1,85 @@
+#include "foundation/numbered_output.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace quelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NumberedOutputDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quelvor_numbered_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void touch(const std::string& name, const std::string& contents = "earlier report\n") {
+        std::ofstream(dir_ / name) << contents;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir_ / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+};
+
+TEST(OutputNames, ThreeDigitNamesOfBothSeries) {
+    EXPECT_EQ(OUTPUT_FILE_NAME(OutputSeries::TableFiles, 0), "SAT.000");
+    EXPECT_EQ(OUTPUT_FILE_NAME(OutputSeries::TableFiles, 42), "SAT.042");
+    EXPECT_EQ(OUTPUT_FILE_NAME(OutputSeries::BatchFiles, 999), "QUELVOR.999");
+    EXPECT_EQ(PADDED_OUTPUT_NAME("SAT.000"), "SAT.000     ");
+    EXPECT_EQ(PADDED_OUTPUT_NAME("QUELVOR.123"), "QUELVOR.123 ");
+    EXPECT_EQ(OUTPUT_PATH("out", "SAT.001     "), "out/SAT.001");
+    EXPECT_EQ(OUTPUT_PATH(".", "SAT.001     "), "SAT.001");
+}
+
+TEST_F(NumberedOutputDir, FirstGapIsTakenAndLeftAsAnEmptyFile) {
+    touch("SAT.000");
+    touch("SAT.002");
+    const std::string name = NEXT_OUTPUT_NAME(OutputSeries::TableFiles, dir_.string());
+    EXPECT_EQ(name, "SAT.001     ");
+    ASSERT_TRUE(fs::exists(dir_ / "SAT.001"));
+    EXPECT_EQ(fs::file_size(dir_ / "SAT.001"), 0u);
+    // The neighbours are untouched, and the next call moves past the name just taken.
+    EXPECT_EQ(read("SAT.000"), "earlier report\n");
+    EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::TableFiles, dir_.string()), "SAT.003     ");
+    // The other series is counted on its own.
+    EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, dir_.string()), "QUELVOR.000 ");
+}
+
+TEST_F(NumberedOutputDir, AllThousandNamesTakenRefusesWithoutOverwriting) {
+    for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n) touch(OUTPUT_FILE_NAME(OutputSeries::BatchFiles, n));
+    EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, dir_.string()), "");
+    EXPECT_EQ(read("QUELVOR.000"), "earlier report\n");
+    EXPECT_EQ(read("QUELVOR.999"), "earlier report\n");
+}
+
+TEST(NumberedOutput, NamesThatCannotBeCreatedAreSkipped) {
+    // A creator that fails for some names (e.g. a directory of that name) moves on.
+    std::set<std::string> refused = {"SAT.000", "SAT.001"};
+    std::string tried;
+    const std::string name = NEXT_OUTPUT_NAME(OutputSeries::TableFiles, ".", [&](const std::string& path) {
+        tried += path + ";";
+        return refused.count(path) == 0;
+    });
+    EXPECT_EQ(name, "SAT.002     ");
+    EXPECT_EQ(tried, "SAT.000;SAT.001;SAT.002;");
+    EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::TableFiles, ".", [](const std::string&) { return false; }), "");
+}
+
+TEST_F(NumberedOutputDir, FreeSpaceOfTheTargetDirectory) {
+    EXPECT_GT(FREE_DISK_BYTES(dir_.string()), 0);
+    EXPECT_EQ(FREE_DISK_BYTES((dir_ / "no such directory").string()), 0);
+}
+
+}  // namespace
+}  // namespace quelvor
