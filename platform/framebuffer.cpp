@@ -64,10 +64,10 @@ const std::array<Rgb, 16>& Framebuffer::standardPalette() {
 }
 
 Framebuffer Framebuffer::forMode(bool ega) {
-    return ega ? Framebuffer(640, 350, 14, ADAPTER_EGA) : Framebuffer(640, 480, 16, ADAPTER_VGA);
+    return ega ? Framebuffer(640, 350, 14, kAdapterEga) : Framebuffer(640, 480, 16, kAdapterVga);
 }
 
-Framebuffer::Framebuffer(int width, int height, int cellHeight, int16_t adapter)
+Framebuffer::Framebuffer(int width, int height, int cellHeight, int adapter)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       cellHeight_(cellHeight == 14 ? 14 : 16),
@@ -79,12 +79,13 @@ Framebuffer::Framebuffer(int width, int height, int cellHeight, int16_t adapter)
 
 VideoConfig Framebuffer::videoConfig() const {
     VideoConfig config;
-    config.pixelColumns = static_cast<int16_t>(width_);
-    config.pixelRows = static_cast<int16_t>(height_);
-    config.textColumns = static_cast<int16_t>(width_ / CELL_WIDTH);
-    config.textRows = static_cast<int16_t>(height_ / cellHeight_);
+    config.xPixels = width_;
+    config.yPixels = height_;
+    config.textColumns = width_ / CELL_WIDTH;
+    config.textRows = height_ / cellHeight_;
     config.colors = 16;
     config.adapter = adapter_;
+    config.mode = adapter_ == kAdapterEga ? VideoMode::egaGraphics : VideoMode::vgaGraphics;
     return config;
 }
 
@@ -96,6 +97,7 @@ int Framebuffer::pixelAt(int px, int py) const {
 }
 
 void Framebuffer::putPixelAt(int px, int py, int colorIndex) {
+    ++revision_;
     plot(px, py, colorIndex);
 }
 
@@ -108,6 +110,7 @@ void Framebuffer::plot(int px, int py, int colorIndex) {
 }
 
 void Framebuffer::setBackgroundColor(uint32_t paletteValue) {
+    ++revision_;
     backgroundValue_ = paletteValue;
     palette_[0] = Rgb{sixToEight(paletteValue), sixToEight(paletteValue >> 8), sixToEight(paletteValue >> 16)};
 }
@@ -153,6 +156,7 @@ void Framebuffer::moveTo(double x, double y) {
 }
 
 void Framebuffer::lineTo(double x, double y) {
+    ++revision_;
     drawLine(toPixelX(position_.x), toPixelY(position_.y), toPixelX(x), toPixelY(y));
     position_ = WindowPoint{x, y};
 }
@@ -200,6 +204,7 @@ void Framebuffer::drawLine(double fx0, double fy0, double fx1, double fy1) {
 }
 
 void Framebuffer::rectangle(Shape shape, double x1, double y1, double x2, double y2) {
+    ++revision_;
     if (shape == Shape::OUTLINE) {
         const WindowPoint saved = position_;
         moveTo(x1, y1);
@@ -226,6 +231,7 @@ void Framebuffer::rectangle(Shape shape, double x1, double y1, double x2, double
 }
 
 void Framebuffer::ellipse(Shape shape, double x1, double y1, double x2, double y2) {
+    ++revision_;
     double ax = toPixelX(x1), bx = toPixelX(x2), ay = toPixelY(y1), by = toPixelY(y2);
     if (!std::isfinite(ax) || !std::isfinite(bx) || !std::isfinite(ay) || !std::isfinite(by)) {
         return;
@@ -282,6 +288,7 @@ void Framebuffer::ellipse(Shape shape, double x1, double y1, double x2, double y
 }
 
 bool Framebuffer::floodFill(double x, double y, int boundaryColor) {
+    ++revision_;
     int sx = 0;
     int sy = 0;
     const int boundary = boundaryColor & 15;
@@ -326,6 +333,7 @@ bool Framebuffer::floodFill(double x, double y, int boundaryColor) {
 }
 
 void Framebuffer::setPixel(double x, double y) {
+    ++revision_;
     int px = 0;
     int py = 0;
     if (windowToPixel(x, y, px, py)) {
@@ -340,6 +348,7 @@ int Framebuffer::getPixel(double x, double y) const {
 }
 
 void Framebuffer::clearScreen() {
+    ++revision_;
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
 }
 
@@ -349,6 +358,7 @@ void Framebuffer::setTextPosition(int row, int column) {
 }
 
 void Framebuffer::outText(std::string_view text) {
+    ++revision_;
     const int columns = width_ / CELL_WIDTH;
     for (const char ch : text) {
         const int column = textColumn_++;

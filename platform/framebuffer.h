@@ -4,20 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace quelvor {
-
-// Adapter codes reported by the video configuration.
-constexpr int16_t ADAPTER_EGA = 4;
-constexpr int16_t ADAPTER_VGA = 8;
-
-struct VideoConfig {
-    int16_t pixelColumns = 0;
-    int16_t pixelRows = 0;
-    int16_t textColumns = 0;
-    int16_t textRows = 0;
-    int16_t colors = 0;
-    int16_t adapter = 0;
-};
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -41,9 +30,12 @@ public:
 
     // Any size, for tests and off-screen pictures; text cells are 8 pixels wide and
     // cellHeight (14 or 16) high.
-    Framebuffer(int width, int height, int cellHeight, int16_t adapter);
+    Framebuffer(int width, int height, int cellHeight, int adapter);
 
+    // Pixel columns and rows, text grid, 16 colours, adapter code and graphics mode.
     VideoConfig videoConfig() const;
+    // Counts drawing calls, so that a presenter can skip an unchanged screen.
+    uint64_t revision() const { return revision_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int cellHeight() const { return cellHeight_; }
@@ -106,7 +98,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     int cellHeight_ = 16;
-    int16_t adapter_ = ADAPTER_VGA;
+    int adapter_ = kAdapterVga;
+    uint64_t revision_ = 0;
     std::vector<uint8_t> pixels_;
     std::array<Rgb, 16> palette_{};
     uint32_t backgroundValue_ = 0;

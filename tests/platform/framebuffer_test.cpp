@@ -18,7 +18,7 @@ std::string rowText(const Framebuffer& fb, int py, int colour, int from = 0, int
 }
 
 TEST(FramebufferTest, WindowCornersMapToCornerPixels) {
-    Framebuffer fb(64, 48, 16, ADAPTER_VGA);
+    Framebuffer fb(64, 48, 16, kAdapterVga);
     fb.setWindow(-180, -111, 180, 111);
     struct Case {
         double x, y;
@@ -50,7 +50,7 @@ TEST(FramebufferTest, LineStylePatternsRepeatEverySixteenPixels) {
         {0xFF00, "########........########........"},
     };
     for (const auto& c : cases) {
-        Framebuffer fb(32, 4, 16, ADAPTER_VGA);
+        Framebuffer fb(32, 4, 16, kAdapterVga);
         fb.setColor(7);
         fb.setLineStyle(c.pattern);
         fb.moveTo(0, 1);
@@ -62,7 +62,7 @@ TEST(FramebufferTest, LineStylePatternsRepeatEverySixteenPixels) {
 }
 
 TEST(FramebufferTest, LinesFarOutsideTheScreenAreClippedNotWalked) {
-    Framebuffer fb(16, 16, 16, ADAPTER_VGA);
+    Framebuffer fb(16, 16, 16, kAdapterVga);
     fb.setColor(3);
     fb.moveTo(-1e12, 5);
     fb.lineTo(1e12, 5);
@@ -76,7 +76,7 @@ TEST(FramebufferTest, LinesFarOutsideTheScreenAreClippedNotWalked) {
 }
 
 TEST(FramebufferTest, DiagonalLineIsContinuousIncludingEndPoints) {
-    Framebuffer fb(20, 10, 16, ADAPTER_VGA);
+    Framebuffer fb(20, 10, 16, kAdapterVga);
     fb.setColor(12);
     fb.moveTo(2, 1);
     fb.lineTo(17, 8);
@@ -90,7 +90,7 @@ TEST(FramebufferTest, DiagonalLineIsContinuousIncludingEndPoints) {
 }
 
 TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
-    Framebuffer fb(32, 32, 16, ADAPTER_VGA);
+    Framebuffer fb(32, 32, 16, kAdapterVga);
     fb.setColor(14);
     fb.ellipse(Shape::FILLED, 5, 5, 25, 15);  // 21 x 11 pixels
     EXPECT_EQ(rowText(fb, 10, 14, 4, 26), ".#####################.");
@@ -104,7 +104,7 @@ TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
         const std::string right = rowText(fb, py, 14, 15, 25);
         EXPECT_EQ(left, std::string(right.rbegin(), right.rend())) << py;
     }
-    Framebuffer outline(32, 32, 16, ADAPTER_VGA);
+    Framebuffer outline(32, 32, 16, kAdapterVga);
     outline.setColor(14);
     outline.ellipse(Shape::OUTLINE, 5, 5, 25, 15);
     EXPECT_EQ(outline.pixelAt(15, 10), 0);
@@ -118,7 +118,7 @@ TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
 }
 
 TEST(FramebufferTest, FloodFillStopsAtBoundaryAndPassesDottedGaps) {
-    Framebuffer fb(40, 30, 16, ADAPTER_VGA);
+    Framebuffer fb(40, 30, 16, kAdapterVga);
     fb.setColor(4);
     fb.rectangle(Shape::FILLED, 0, 0, 39, 29);  // everything "land"
     fb.setColor(7);
@@ -144,7 +144,7 @@ TEST(FramebufferTest, FloodFillStopsAtBoundaryAndPassesDottedGaps) {
 }
 
 TEST(FramebufferTest, FloodFillDoesNotLeakThroughDiagonalBoundary) {
-    Framebuffer fb(20, 20, 16, ADAPTER_VGA);
+    Framebuffer fb(20, 20, 16, kAdapterVga);
     fb.setColor(7);
     fb.moveTo(0, 19);
     fb.lineTo(19, 0);  // a staircase of single pixels
@@ -183,15 +183,15 @@ TEST(FramebufferTest, TextCellsSitOnTheAdaptersPixelRows) {
     }
     Framebuffer vga = Framebuffer::forMode(false);
     EXPECT_EQ(vga.videoConfig().textRows, 30);
-    EXPECT_EQ(vga.videoConfig().adapter, ADAPTER_VGA);
+    EXPECT_EQ(vga.videoConfig().adapter, kAdapterVga);
     Framebuffer ega = Framebuffer::forMode(true);
     EXPECT_EQ(ega.videoConfig().textRows, 25);
-    EXPECT_EQ(ega.videoConfig().pixelRows, 350);
-    EXPECT_EQ(ega.videoConfig().adapter, ADAPTER_EGA);
+    EXPECT_EQ(ega.videoConfig().yPixels, 350);
+    EXPECT_EQ(ega.videoConfig().adapter, kAdapterEga);
 }
 
 TEST(FramebufferTest, TextPastTheLastColumnIsCut) {
-    Framebuffer fb(16, 16, 16, ADAPTER_VGA);
+    Framebuffer fb(16, 16, 16, kAdapterVga);
     fb.setTextColor(15);
     fb.setTextPosition(1, 2);
     fb.outText("\xDB\xDB\xDB");  // full blocks
@@ -199,7 +199,7 @@ TEST(FramebufferTest, TextPastTheLastColumnIsCut) {
 }
 
 TEST(FramebufferTest, BackgroundEntryTakesSixBitPaletteValue) {
-    Framebuffer fb(8, 8, 16, ADAPTER_VGA);
+    Framebuffer fb(8, 8, 16, kAdapterVga);
     EXPECT_EQ(fb.palette()[0], (Rgb{0, 0, 0}));
     fb.setBackgroundColor(0x2A0000);
     EXPECT_EQ(fb.palette()[0], (Rgb{0, 0, 170}));

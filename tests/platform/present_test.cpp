@@ -19,7 +19,7 @@ namespace {
 
 // A picture with every colour, lines of one pixel and a changed background entry.
 Framebuffer samplePicture(int width, int height) {
-    Framebuffer fb(width, height, 16, ADAPTER_VGA);
+    Framebuffer fb(width, height, 16, kAdapterVga);
     fb.setBackgroundColor(0x2A0000);
     for (int c = 0; c < 16; ++c) {
         fb.setColor(c);
