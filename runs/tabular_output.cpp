@@ -224,3 +224,112 @@ std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution) {
 }
 
 }  // namespace quelvor
+
+namespace quelvor {
+
+namespace {
+
+void putAt(Console& console, int row, int col, std::string_view text) {
+    console.setTextPosition(row, col);
+    console.writeText(text);
+}
+
+void writeRecords(std::ostream& out, const std::vector<std::string>& records) {
+    for (const std::string& record : records) out << record << '\n';
+}
+
+// Text colour 23 is blinking white: the run is busy.
+void showWorking(Console& console) {
+    console.setTextColor(23);
+    putAt(console, 24, 37, " Working ...");
+    console.setTextColor(7);
+}
+
+std::string_view visibilityTitle(int visibilityMode) {
+    switch (visibilityMode) {
+        case 2: return "Optical";
+        case 3: return "HAM/LOS";
+        default: return "LOS    ";
+    }
+}
+
+}  // namespace
+
+void TableWriter::WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
+                                        const TableInputs& in) {
+    const TableLayout layout = CHOOSE_TABLE_LAYOUT(in.raDec, visibilityIndex + 1);
+    if (firstLineFlag == 0) {
+        writeRecords(out, TABLE_FILE_HEADING(*in.heading, layout));
+        lastRevolution = 0;
+        linesWritten = 0;
+    }
+    SatelliteState& s = *in.state;
+    if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
+    if (s.revolution != lastRevolution) out << REVOLUTION_SEPARATOR_FILE(s.revolution) << '\n';
+    if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
+    out << TABLE_FILE_LINE(layout, {in.now, &s, s.dopplerShiftHz}) << '\n';
+    ++linesWritten;
+    lastRevolution = s.revolution;
+}
+
+void TableWriter::WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, char filter, const TableInputs& in) {
+    const int visibilityMode = in.heading->visibilityMode;
+    const TableLayout layout = CHOOSE_TABLE_LAYOUT(in.raDec, visibilityMode);
+    if (firstLineFlag == 0) {
+        console.displayCursor(false);
+        console.setBackgroundColor(1);
+        console.clearScreen();
+        putAt(console, 1, 1, "Visibility: " + std::string(visibilityTitle(visibilityMode)));
+        putAt(console, 1, 29, " " + std::string(PROGRAM_TITLE) + " ");
+        putAt(console, 2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
+        putAt(console, 2, 51, "Satellite:  " + TEXT_FIELD(in.heading->reportName, 17) + " ");
+        const ColumnHeading columns = COLUMN_HEADING(layout);
+        putAt(console, 3, columns.screenColumn1, columns.line1);
+        putAt(console, 4, columns.screenColumn2, columns.line2);
+        showWorking(console);
+        console.setTextWindow(5, 2, 24, 80);
+        console.setWrap(true);
+        lastRevolution = 0;
+    }
+    SatelliteState& s = *in.state;
+    if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
+    if (s.revolution != lastRevolution) console.writeText(REVOLUTION_SEPARATOR_SCREEN(s.revolution));
+    if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
+    console.writeText(TABLE_SCREEN_LINE(layout, {in.now, &s, s.dopplerShiftHz}));
+    lastRevolution = s.revolution;
+}
+
+void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex,
+                                   int device, char filter, std::string_view satelliteName, const TableInputs& in) {
+    (void)visibilityIndex;  // the heading reads the visibility mode itself
+    if (firstLineFlag == 0) {
+        if (device == 2) {
+            writeRecords(*out, BATCH_FILE_HEADING(*in.heading));
+        } else {
+            console.displayCursor(false);
+            console.setBackgroundColor(1);
+            console.clearScreen();
+            putAt(console, 1, 29, PROGRAM_TITLE);
+            putAt(console, 2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
+            putAt(console, 2, 55, std::string("Visibility: ") + (in.heading->visibilityMode == 2 ? "Optical" : "LOS"));
+            putAt(console, 4, 2, BATCH_HEADING_LINE);
+            putAt(console, 5, 2, BATCH_UNITS_LINE);
+            showWorking(console);
+            console.setTextWindow(5, 2, 24, 80);
+            console.setWrap(true);
+        }
+        linesWritten = 0;
+    }
+    SatelliteState& s = *in.state;
+    if (filter == 'V' && s.aboveHorizon != 1) return;
+    RA_DEC(s, *in.station, *in.now);
+    const std::string line = BATCH_LINE(satelliteName, {in.now, &s, 0.0});
+    if (device == 2) {
+        *out << line << '\n';
+        ++linesWritten;
+    } else {
+        console.writeText(line);
+    }
+}
+
+}  // namespace quelvor

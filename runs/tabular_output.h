@@ -8,6 +8,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
+#include "platform/console.h"
 
 namespace quelvor {
 
@@ -67,5 +68,33 @@ std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution);  // 79 columns
 
 // The program's name line of every heading.
 inline constexpr std::string_view PROGRAM_TITLE = "QUELVOR  Version 2.80";
+
+// Everything the writers read for one step.
+struct TableInputs {
+    const TableHeadingInfo* heading = nullptr;
+    SatelliteState* state = nullptr;       // the writers fill its right ascension and declination
+    const CurrentTime* now = nullptr;
+    const TrackingStation* station = nullptr;
+    bool raDec = false;                    // coordinate flag "Y"
+};
+
+// The look-angle table writers. They keep, between calls, the last revolution printed
+// and the lines written to the file (the disk-space guard counts 82 bytes per line).
+// A first-line flag of 0 writes the heading before the step's line. With the filter 'V'
+// a step that is not visible writes nothing.
+class TableWriter {
+public:
+    int32_t lastRevolution = 0;
+    int32_t linesWritten = 0;
+
+    // visibilityIndex is the visibility mode - 1 (0 LOS, 1 Optical, 2 HAM).
+    void WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
+                               const TableInputs& in);
+    // The 79-column lines scroll in the window of rows 5-24 under a fixed heading.
+    void WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, char filter, const TableInputs& in);
+    // device 1 Screen, 2 File; `out` is used for File. satelliteName heads each line.
+    void WRITE_BATCH_LINE(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex, int device,
+                          char filter, std::string_view satelliteName, const TableInputs& in);
+};
 
 }  // namespace quelvor
