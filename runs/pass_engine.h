@@ -1,0 +1,221 @@
+#pragma once
+// Analytic pass engine: finds the passes of one satellite over the station within a
+// window of about a day from a single state vector, on a two-body ellipse whose node
+// and perigee drift at their secular rates, searching each revolution (perigee to
+// perigee) by root finding in the eccentric anomaly.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+namespace quelvor {
+
+inline constexpr double PASS_GM = 398601.2;               // km^3/s^2
+inline constexpr double PASS_EARTH_RADIUS = 6378.135;     // km, equatorial
+inline constexpr double PASS_POLAR_RADIUS = 6356.75;      // km
+inline constexpr double PASS_EARTH_RATE = 15.04106705;    // degrees per hour
+inline constexpr double PASS_J2 = 0.001082616;
+inline constexpr double PASS_K4 = 7.875e-6;
+inline constexpr double PASS_KEPLER_TOLERANCE = 0.01;     // degrees
+inline constexpr double PASS_ROOT_TOLERANCE = static_cast<double>(0.001f);
+inline constexpr double PASS_APPROACH_STEP = 90.0;        // degrees of eccentric anomaly
+inline constexpr double PASS_HORIZON_STEP = 5.0;
+inline constexpr double PASS_FORWARD_LIMIT = 359.98;
+inline constexpr double PASS_OPTICAL_MIN_ELEVATION = 10.0;
+inline constexpr double PASS_RADIO_MIN_ELEVATION = 0.5;
+inline constexpr double PASS_DEGREES_PER_RADIAN = 57.29577951308231;
+inline constexpr double PASS_NOT_FOUND = -1.0;
+
+// The ellipse of one satellite and window. Times are hours from 0 h UTC of the window's date.
+struct PassOrbit {
+    double startHours = 0.0;     // t0
+    double endHours = 0.0;
+    double julianDate0 = 0.0;    // 0 h UTC of the window's date
+    double gmst0 = 0.0;          // degrees, at julianDate0
+    double semiMajorAxis = 0.0;  // km
+    double eccentricity = 0.0;
+    double inclination = 0.0;    // degrees
+    double node0 = 0.0, perigee0 = 0.0;  // degrees at t0
+    double trueAnomaly0 = 0.0, eccentricAnomaly0 = 0.0, meanAnomaly0 = 0.0;  // degrees at t0
+    double meanMotion = 0.0;     // radians per hour
+    double nodeRate = 0.0, perigeeRate = 0.0;  // degrees per day
+};
+
+struct PassStation {
+    double latitude = 0.0;            // geodetic, degrees
+    double longitude = 0.0;           // degrees east
+    double utcOffset = 0.0;           // hours
+    double altitudeKm = 0.0;
+    double geocentricLatitude = 0.0;  // degrees
+    double distance = 0.0;            // km from the Earth's centre
+    double culminationTime = PASS_NOT_FOUND;
+    double riseTime = PASS_NOT_FOUND;
+    double setTime = PASS_NOT_FOUND;
+};
+
+// One reported pass.
+struct PassEvent {
+    double riseTime = 0.0;       // hours from 0 h of the window's date
+    double durationHours = 0.0;
+    double riseAzimuth = 0.0;    // degrees 0..360
+    double setAzimuth = 0.0;
+    int maxElevation = 0;        // whole degrees at the closest approach, truncated
+    int32_t minRange = 0;        // whole km at the closest approach, truncated
+};
+
+struct PassLookAngles {
+    double azimuth = 0.0;    // degrees 0..360
+    double elevation = 0.0;  // degrees
+    double range = 0.0;      // km
+};
+
+// What PREDICT_PASSES needs for one window.
+struct PassWindow {
+    double positionKm[3] = {};
+    double velocityKmS[3] = {};
+    double startHours = 0.0;
+    double endHours = 0.0;
+    double julianDate0 = 0.0;
+    double gmst0 = 0.0;              // degrees
+    double brouwerMeanMotion = 0.0;  // revolutions per day
+};
+
+struct PassSite {
+    double stationLatitude = 0.0;   // degrees geodetic
+    double stationLongitude = 0.0;  // degrees east
+    double stationAltitude = 0.0;   // metres
+    double utcOffsetHours = 0.0;
+    char visibility = 'L';          // 'L' line of sight (LOS and HAM), 'O' optical
+    double twilightAngle = -12.0;   // degrees
+};
+
+// Receives every pass found, with the window's 0 h Julian date and the UTC offset.
+using PassWriter = std::function<void(const PassEvent&, double julianDate0, double utcOffset)>;
+// Polls the keyboard without waiting: 0 when no key waits, else the key, which is taken.
+using KeyPoll = std::function<int()>;
+
+inline constexpr int PASS_ESCAPE_KEY = 27;
+
+// Fills the station record: geocentric latitude and distance from the Earth's centre.
+PassStation PASS_STATION_FROM_SITE(const PassSite& site);
+
+// Osculating two-body elements from a state vector (km, km/s) into orbit (a, e, i, node0,
+// perigee0 and the anomalies at t0). Returns 0, or 1 when the state is not an ellipse.
+int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit);
+
+// Secular node and perigee rates (degrees per day) from J2, J2 squared and J4.
+void SECULAR_RATES(PassOrbit& orbit);
+
+// Inertial position (km) at t, hours from 0 h of the window's date.
+void ORBIT_POSITION_AT_TIME(const PassOrbit& orbit, double t, double positionKm[3]);
+
+// Inertial position (km) at eccentric anomaly E (degrees), with node and perigee of time t.
+void POSITION_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly, double t,
+                                   double positionKm[3]);
+
+// Sidereal angle of the station at t, degrees 0..360.
+double STATION_SIDEREAL_ANGLE(const PassOrbit& orbit, const PassStation& station, double t);
+
+PassLookAngles PASS_LOOK_ANGLES(const PassOrbit& orbit, const PassStation& station,
+                                const double positionKm[3], double t);
+
+// range * (sin(elevation) - sin(minimum elevation)), km; the range goes to *rangeKm when given.
+double ELEVATION_MARGIN(const PassOrbit& orbit, const PassStation& station, double minElevation,
+                        double eccentricAnomaly, double t, double* rangeKm = nullptr);
+
+// d/dE of half the squared range (km^2 per radian of E), with the node and perigee drifting
+// and the station turning: negative while the satellite approaches.
+double RANGE_SLOPE(const PassOrbit& orbit, const PassStation& station, double eccentricAnomaly,
+                   double t);
+
+// Hours from 0 h of the window's date at eccentric anomaly E (degrees): in the window's first
+// revolution counted from t0, in later ones from the revolution's start (its perigee).
+double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly,
+                                 bool firstRevolution, double revolutionStart);
+
+// Which sign changes a root search accepts, seen with E increasing.
+enum class Crossing {
+    Any,
+    Rising,  // negative to positive: for RANGE_SLOPE, a range minimum
+};
+
+struct RootSearch {
+    double eccentricAnomaly = 0.0;  // the root, or where the search stopped
+    bool found = false;
+};
+
+// Steps E (degrees) from start by step until f changes sign as crossing allows, then refines
+// by false position until |f| <= the root tolerance. E stays within [lowerLimit, 360]; a
+// forward search fails once E passes 359.98, a backward one once E reaches lowerLimit.
+template <class Function>
+RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing crossing,
+                              double lowerLimit = 0.0) {
+    RootSearch result;
+    double e = start;
+    double fe = f(e);
+    double oldE = e, oldF = fe;
+    for (;;) {
+        if ((step > 0.0 && e > PASS_FORWARD_LIMIT) || (step < 0.0 && e <= lowerLimit)) {
+            result.eccentricAnomaly = e;
+            return result;
+        }
+        oldE = e;
+        oldF = fe;
+        e = std::fmin(std::fmax(e + step, lowerLimit), 360.0);
+        fe = f(e);
+        if ((oldF >= 0.0) == (fe >= 0.0)) continue;
+        // The sign change as seen with E increasing.
+        const double lowF = step > 0.0 ? oldF : fe;
+        if (crossing == Crossing::Rising && lowF >= 0.0) continue;
+        break;
+    }
+    // False position; the Illinois weighting keeps a curved function from holding one end
+    // of the bracket for ever.
+    double a = oldE, fa = oldF, b = e, fb = fe;
+    int retained = 0;  // +1 when a was kept by the last step, -1 when b was
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        double x = (fa * b - fb * a) / (fa - fb);
+        x = std::fmin(std::fmax(x, 0.0), 360.0);
+        const double fx = f(x);
+        if (std::fabs(fx) <= PASS_ROOT_TOLERANCE || std::fabs(b - a) < 1e-12) {
+            result.eccentricAnomaly = x;
+            result.found = true;
+            return result;
+        }
+        if ((fx >= 0.0) == (fa >= 0.0)) {
+            a = x;
+            fa = fx;
+            if (retained == -1) fb *= 0.5;
+            retained = -1;
+        } else {
+            b = x;
+            fb = fx;
+            if (retained == 1) fa *= 0.5;
+            retained = 1;
+        }
+    }
+    result.eccentricAnomaly = std::fabs(fa) < std::fabs(fb) ? a : b;
+    result.found = true;
+    return result;
+}
+
+// Searches one revolution for a pass, filling the station's culmination, rise and set times
+// (hours; -1 when not found). Returns the start of the next revolution.
+double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
+                               bool firstRevolution, double revolutionStart);
+
+// True when the satellite at positionKm is outside the Earth's shadow; sunDirection is a unit vector.
+bool SUNLIT_TEST(const double sunDirection[3], const double positionKm[3]);
+
+// Optical visibility at t: the station dark to the twilight angle and the satellite sunlit.
+bool PASS_OPTICALLY_VISIBLE(const PassOrbit& orbit, const PassStation& station,
+                            double twilightAngle, double t);
+
+// The window's ellipse: elements from the state, secular rates, the propagator's mean motion.
+// Returns 0, or 1 when the state gives no ellipse to search.
+int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit);
+
+// Finds and reports every pass of one window. Returns 1 when Esc stopped it, else 0.
+int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
+                   const KeyPoll& pollKey);
+
+}  // namespace quelvor
