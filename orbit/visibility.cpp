@@ -44,6 +44,13 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
     return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
 }
 
+int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+                        const CurrentTime& now, double twilightAngleDeg) {
+    const int16_t lineOfSight = LINE_OF_SIGHT(state.elevation);
+    if (visibilityMode != kVisibilityOptical || lineOfSight == 0) return lineOfSight;
+    return OPTICAL_VISIBILITY(state, station, now, twilightAngleDeg);
+}
+
 double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz) {
     const double theta = ANGLE_MOD(station.longitudeEast * kRadPerDeg + now.gmst, 1);

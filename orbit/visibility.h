@@ -18,6 +18,11 @@ int16_t LINE_OF_SIGHT(double elevationDeg);
 int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg);
 
+// The visibility flag of a step in one of the modes above: line of sight, and in Optical
+// mode the optical test as well for a satellite that has it.
+int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+                        const CurrentTime& now, double twilightAngleDeg);
+
 // Doppler shift in Hz of frequencyHz for the amateur-radio output, from the satellite's
 // velocityKmS; also kept in state.dopplerShiftHz.
 double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
