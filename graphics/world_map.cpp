@@ -1,0 +1,520 @@
+#include "graphics/world_map.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "orbit/sun_moon_planets.h"
+
+namespace quelvor {
+
+WorldMap worldMap;
+
+namespace {
+
+constexpr double DEGREES_PER_UNIT = 0.0057295779;
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG = PI / 180.0;
+constexpr double EARTH_RADIUS_M = 6378135.0;
+constexpr double MAP_LIMIT = 84.0;
+constexpr int ESC = 27;
+constexpr char DEGREE = '\xF8';
+
+// A number right-aligned in its columns, or asterisks when it does not fit.
+std::string fixed(double value, int width, int decimals) {
+    std::string s = fmt::format("{:{}.{}f}", value, width, decimals);
+    return static_cast<int>(s.size()) > width ? std::string(static_cast<size_t>(width), '*') : s;
+}
+
+std::string integer(long value, int width) {
+    std::string s = fmt::format("{:{}d}", value, width);
+    return static_cast<int>(s.size()) > width ? std::string(static_cast<size_t>(width), '*') : s;
+}
+
+std::string zeroPadded(long value, int width) {
+    std::string s = fmt::format("{:0{}d}", value, width);
+    return static_cast<int>(s.size()) > width ? std::string(static_cast<size_t>(width), '*') : s;
+}
+
+std::string padded(std::string_view text, size_t width) {
+    std::string s(text.substr(0, std::min(text.size(), width)));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string fieldText(const char* field, size_t size) {
+    return std::string(field, strnlen(field, size));
+}
+
+// " mm/dd/yyyy"
+std::string dateText(int32_t month, int32_t day, int32_t year) {
+    return " " + zeroPadded(month, 2) + "/" + zeroPadded(day, 2) + "/" + integer(year, 4);
+}
+
+double wrapLongitude(double longitude) {
+    if (!std::isfinite(longitude)) return longitude;
+    longitude = std::fmod(longitude, 360.0);
+    if (longitude > 180.0) longitude -= 360.0;
+    if (longitude < -180.0) longitude += 360.0;
+    return longitude;
+}
+
+void writeAt(Framebuffer& screen, int row, int column, std::string_view text) {
+    screen.setTextPosition(row, column);
+    screen.outText(text);
+}
+
+// The water seeds of the land fill: the Pacific, then the Aral Sea, Mediterranean, Red
+// Sea, Baltic, Persian Gulf, Lake Victoria, Caspian Sea, Black Sea and the three upper
+// Great Lakes.
+constexpr double WATER_SEEDS[13][2] = {{-143, 3}, {-133, 3}, {60, 45},  {18, 34},  {37, 23},
+                                       {20, 61},  {52, 26},  {33, -1},  {50, 42},  {35, 43},
+                                       {-87, 44}, {-87, 48}, {-82, 44.5}};
+
+}  // namespace
+
+void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& path,
+                    const MessageHook& showMessage, WorldMap& map) {
+    auto fail = [&] {
+        if (showMessage) showMessage(5);
+        resultCode = 5;
+        loaded = 0;
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fail();
+        return;
+    }
+    // Reads one record: 1 read, 0 at the end of the file, -1 for a cut record or an error.
+    auto readRecord = [&in](double& longitude, double& latitude) {
+        unsigned char bytes[4];
+        in.read(reinterpret_cast<char*>(bytes), 4);
+        const std::streamsize got = in.gcount();
+        if (got == 0 && in.eof()) return 0;
+        if (got != 4) return -1;
+        const auto lon = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
+        const auto lat = static_cast<int16_t>(bytes[2] | bytes[3] << 8);
+        longitude = lon * DEGREES_PER_UNIT;
+        latitude = lat * DEGREES_PER_UNIT;
+        return 1;
+    };
+    // Filled aside so that a damaged file leaves the map as it was.
+    auto next = std::make_unique<WorldMap>();
+    int count = 0;
+    while (count < WORLD_MAP_CAPACITY) {
+        double longitude = 0.0, latitude = 0.0;
+        int r = readRecord(longitude, latitude);
+        if (r == 0) break;
+        if (r < 0) {
+            fail();
+            return;
+        }
+        uint8_t pen = 2;
+        if (latitude > 90.0) {
+            double unused = 0.0;
+            r = readRecord(unused, latitude);
+            if (r == 0) break;
+            if (r < 0) {
+                fail();
+                return;
+            }
+            pen = 3;
+        }
+        next->mapLongitude[static_cast<size_t>(count)] = static_cast<float>(longitude);
+        next->mapLatitude[static_cast<size_t>(count)] = static_cast<float>(std::clamp(latitude, -MAP_LIMIT, MAP_LIMIT));
+        next->mapPen[static_cast<size_t>(count)] = pen;
+        ++count;
+    }
+    next->mapPointCount = count;
+    map = *next;
+    loaded = 1;
+}
+
+void RESTORE_GRAPHICS_BACKGROUND(Framebuffer& screen) {
+    screen.setBackgroundColor(0x2A0000);
+    screen.setTextColor(screen.videoConfig().colors - 1);
+}
+
+void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
+                    const WorldMap& map) {
+    const bool fill = settings.monochrome == 0 && settings.fillLand == 1;
+    RESTORE_GRAPHICS_BACKGROUND(screen);
+    screen.setWindow(-180.0, -111.0, 180.0, 111.0);
+    screen.clearScreen();
+    if (fill) {
+        screen.setColor(4);
+        screen.rectangle(Shape::FILLED, -180.0, MAP_LIMIT, 180.0, -MAP_LIMIT);
+    }
+
+    screen.setColor(7);
+    screen.rectangle(Shape::OUTLINE, -180.0, 111.0, 180.0, -111.0);
+    for (double latitude : {MAP_LIMIT, -MAP_LIMIT}) {
+        screen.moveTo(-180.0, latitude);
+        screen.lineTo(180.0, latitude);
+    }
+    const uint16_t pattern = screen.lineStyle();
+    screen.setLineStyle(0xF0F0);
+    screen.moveTo(-180.0, 0.0);
+    screen.lineTo(180.0, 0.0);
+    screen.setLineStyle(0x8080);
+    for (double latitude : {60.0, 30.0, -30.0, -60.0}) {
+        screen.moveTo(-180.0, latitude);
+        screen.lineTo(180.0, latitude);
+    }
+    for (int longitude = -150; longitude <= 150; longitude += 30) {
+        screen.moveTo(longitude, -MAP_LIMIT);
+        screen.lineTo(longitude, MAP_LIMIT);
+    }
+    screen.setLineStyle(pattern);
+
+    writeAt(screen, 1, 25, "\xDD    QUELVOR   Version 2.80    \xDE");
+    writeAt(screen, 2, 40, "Satellite Name:   " + padded(satelliteName, 17));
+    writeAt(screen, 3, 40, "Tracking Station: " + padded(fieldText(settings.stationName, sizeof settings.stationName), 20));
+
+    RESTORE_GRAPHICS_BACKGROUND(screen);
+    for (int i = 0; i < std::min(map.mapPointCount, WORLD_MAP_CAPACITY); ++i) {
+        const auto k = static_cast<size_t>(i);
+        if (map.mapPen[k] == 2) {
+            screen.lineTo(map.mapLongitude[k], map.mapLatitude[k]);
+        } else {
+            screen.moveTo(map.mapLongitude[k], map.mapLatitude[k]);
+        }
+    }
+    if (fill) {
+        screen.setColor(1);
+        for (const auto& seed : WATER_SEEDS) {
+            screen.floodFill(seed[0], seed[1], 7);
+        }
+    }
+
+    screen.setColor(7);
+    const double latitude = settings.stationLatitude;
+    double longitude = settings.stationLongitudeEast;
+    if (longitude > 180.0) longitude -= 360.0;
+    if (std::fabs(latitude) < MAP_LIMIT) {
+        RESTORE_GRAPHICS_BACKGROUND(screen);
+        const int previous = screen.color();
+        screen.setColor(11);
+        screen.moveTo(longitude - 2.0, latitude);
+        screen.lineTo(longitude + 2.0, latitude);
+        screen.moveTo(longitude, latitude - 2.0);
+        screen.lineTo(longitude, latitude + 2.0);
+        screen.setColor(previous);
+        screen.moveTo(0.0, 0.0);
+    }
+}
+
+PanelData MAKE_PANEL_DATA(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
+                          int16_t visible, double dopplerHz) {
+    PanelData d;
+    int32_t h = 0, m = 0;
+    double s = 0.0;
+    HOURS_TO_HMS(now.utHours, h, m, s);
+    const auto whole = static_cast<int32_t>(s);
+    d.utcTime = TIME_STRING(h, m, whole, static_cast<int32_t>((s - whole) * 10.0));
+    LocalDisplay local;
+    LOCAL_DATE_TIME(now, settings.utcOffsetHours, local);
+    const auto localWhole = static_cast<int32_t>(local.s);
+    d.localTime = TIME_STRING(local.h, local.m, localWhole, static_cast<int32_t>((local.s - localWhole) * 10.0));
+    d.utcMonth = now.month;
+    d.utcDay = now.day;
+    d.utcYear = now.year;
+    d.localMonth = local.month;
+    d.localDay = local.day;
+    d.localYear = local.year;
+    d.latitude = satellite.subLatitude;
+    d.longitude = satellite.subLongitudeEast > 180.0 ? satellite.subLongitudeEast - 360.0 : satellite.subLongitudeEast;
+    d.azimuth = satellite.azimuth;
+    d.elevation = satellite.elevation;
+    d.rangeKm = satellite.range / 1000.0;
+    d.altitudeKm = satellite.altitudeKm;
+    d.revolution = satellite.revolution;
+    d.phase = static_cast<int32_t>(satellite.phase);
+    d.visible = visible;
+    d.dopplerHz = dopplerHz;
+    d.visibilityMode = settings.visibilityMode;
+    d.videoAdapter = settings.videoAdapter;
+    return d;
+}
+
+void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int /*timeMode*/, int displayKind,
+                         int firstPoint, const PanelData& d) {
+    if (displayKind != 0) {
+        return;  // the sky variant belongs to the sky view
+    }
+    RESTORE_GRAPHICS_BACKGROUND(screen);
+    const std::array<int32_t, 3> utcDate{d.utcMonth, d.utcDay, d.utcYear};
+    const std::array<int32_t, 3> localDate{d.localMonth, d.localDay, d.localYear};
+    if (firstPoint) {
+        writeAt(screen, 2, 4, " UTC   " + padded(d.utcTime, 11) + "  Date" + dateText(d.utcMonth, d.utcDay, d.utcYear));
+        writeAt(screen, 3, 4, " Local " + padded(d.localTime, 11) + "  Date" + dateText(d.localMonth, d.localDay, d.localYear));
+        state.utcDateShown = utcDate;
+        state.localDateShown = localDate;
+    } else {
+        writeAt(screen, 2, 11, padded(d.utcTime, 11));
+        writeAt(screen, 3, 11, padded(d.localTime, 11));
+        if (utcDate != state.utcDateShown) {
+            writeAt(screen, 2, 28, dateText(d.utcMonth, d.utcDay, d.utcYear));
+            state.utcDateShown = utcDate;
+        }
+        if (localDate != state.localDateShown) {
+            writeAt(screen, 3, 28, dateText(d.localMonth, d.localDay, d.localYear));
+            state.localDateShown = localDate;
+        }
+    }
+
+    std::string first, second;
+    if (d.visibilityMode == 3) {
+        first = fmt::format(" Lat   {}{} Azm {}{} Range {} Km  Phase   {}", fixed(d.latitude, 7, 2), DEGREE,
+                            fixed(d.azimuth, 7, 2), DEGREE, integer(static_cast<long>(d.rangeKm), 5),
+                            integer(d.phase, 3));
+        second = fmt::format(" Long {}{} Ele {}{} Alt   {} Km  Rev # {} Doppler {} Hz", fixed(d.longitude, 8, 2),
+                             DEGREE, fixed(d.elevation, 7, 2), DEGREE, integer(static_cast<long>(d.altitudeKm), 5),
+                             integer(d.revolution, 5), integer(static_cast<long>(d.dopplerHz), 6));
+    } else {
+        first = fmt::format(" Lat   {}{}  Azimuth   {}{}  Range {} Km", fixed(d.latitude, 9, 4), DEGREE,
+                            fixed(d.azimuth, 9, 4), DEGREE, fixed(d.rangeKm, 7, 1));
+        second = fmt::format(" Long {}{}  Elevation {}{}  Rev # {}  {}", fixed(d.longitude, 10, 4), DEGREE,
+                             fixed(d.elevation, 9, 4), DEGREE, integer(d.revolution, 5),
+                             d.visible ? "     Visible " : " NOT Visible ");
+    }
+    const int row = d.videoAdapter == kAdapterVga ? 28 : 23;
+    writeAt(screen, row, 3, padded(first, 77));
+    writeAt(screen, row + 1, 3, padded(second, 77));
+}
+
+double COVERAGE_RADIUS(int minElevationIndex, double radiusM) {
+    const double e = (minElevationIndex - 1) * 5.0;
+    // A radius inside the Earth (a decayed or bad state) sees nothing beyond the sub-point.
+    const double ratio = radiusM > 0.0 ? std::min(1.0, EARTH_RADIUS_M / radiusM * std::cos(e * DEG)) : 1.0;
+    const double eta = std::asin(ratio) / DEG;
+    return std::max(0.0, 90.0 - e - eta);
+}
+
+namespace {
+
+void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, double latitude, double longitude,
+                    double lambda, bool firstPoint) {
+    const int colour = screen.color();
+    const int r = static_cast<int>(lambda);
+    int count = 360;
+    double step = 1.0;
+    if (r <= 10) {
+        count = 18, step = 20.0;
+    } else if (r <= 20) {
+        count = 120, step = 3.0;
+    } else if (r <= 40) {
+        count = 180, step = 2.0;
+    }
+    if (!firstPoint) {
+        // Last drawn first: where two points share a pixel, the earlier one holds the
+        // colour from before the ring.
+        for (int k = ring.count - 1; k >= 0; --k) {
+            const auto i = static_cast<size_t>(k);
+            if (ring.saved[i] >= 0) {
+                screen.setColor(ring.saved[i]);
+                screen.setPixel(ring.longitude[i], ring.latitude[i]);
+            }
+        }
+        screen.setColor(colour);
+    }
+    for (int k = 1; k <= count; ++k) {
+        const double theta = k * step * DEG;
+        double lat = lambda * std::sin(theta) + latitude;
+        if (std::fabs(lat) <= 0.001) lat = 0.01;
+        double lon = longitude + lambda * std::cos(theta) / std::cos(lat * DEG);
+        int16_t saved = 7;
+        bool draw = true;
+        if (lat >= MAP_LIMIT || lat <= -MAP_LIMIT) {
+            lat = lat > 0 ? MAP_LIMIT : -MAP_LIMIT;
+            lon += 180.0;
+            draw = false;
+        }
+        lon = wrapLongitude(lon);
+        if (draw) {
+            saved = static_cast<int16_t>(screen.getPixel(lon, lat));
+            screen.setPixel(lon, lat);
+        }
+        const auto i = static_cast<size_t>(k - 1);
+        ring.longitude[i] = static_cast<float>(lon);
+        ring.latitude[i] = static_cast<float>(lat);
+        ring.saved[i] = saved;
+    }
+    screen.setColor(colour);
+    ring.count = count;
+}
+
+}  // namespace
+
+void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
+                     const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
+                     int sensorChoice, int redrawSensor, int firstPoint) {
+    RESTORE_GRAPHICS_BACKGROUND(screen);
+    screen.setColor(satelliteColor);
+    double longitude = satellite.subLongitudeEast;
+    int hemisphere = 0;
+    if (longitude > 180.0) {
+        longitude -= 360.0;
+        hemisphere = 1;
+    }
+    satellite.subLatitude = std::clamp(satellite.subLatitude, -MAP_LIMIT, MAP_LIMIT);
+    const double latitude = satellite.subLatitude;
+
+    if (firstPoint) {
+        state.previousHemisphere = hemisphere;
+        screen.moveTo(longitude, latitude);
+        screen.ellipse(Shape::FILLED, longitude - 1.45, latitude - 1.45, longitude + 1.45, latitude + 1.45);
+    } else {
+        const double n = elements.meanMotion;
+        const double previous = state.previousLongitude;
+        bool line = true;
+        if (n <= 1.5) {
+            line = true;
+        } else if (n <= 3.0) {
+            if (previous < 0.0 && longitude > 0.0) {
+                line = !(previous < -175.0 && longitude > 175.0);
+            } else {
+                line = hemisphere == state.previousHemisphere;
+            }
+        } else if (elements.inclination >= 89.0) {
+            line = longitude < previous;
+        } else {
+            line = longitude >= previous;
+        }
+        if (line) {
+            screen.lineTo(longitude, latitude);
+        } else {
+            screen.moveTo(longitude, latitude);
+        }
+    }
+
+    if (sensorChoice == 1 && redrawSensor == 1) {
+        const double radius = std::sqrt(satellite.positionKm[0] * satellite.positionKm[0] +
+                                        satellite.positionKm[1] * satellite.positionKm[1] +
+                                        satellite.positionKm[2] * satellite.positionKm[2]) * 1000.0;
+        const WindowPoint pen = screen.currentPosition();
+        drawSensorRing(screen, state.sensorRing, latitude, longitude, COVERAGE_RADIUS(minElevationIndex, radius),
+                       firstPoint != 0);
+        screen.moveTo(pen.x, pen.y);
+    }
+    state.previousLongitude = longitude;
+    state.previousHemisphere = hemisphere;
+}
+
+void SUBSOLAR_POINT(const CurrentTime& now, double& latitude, double& longitude) {
+    double rightAscension = 0.0, declination = 0.0;
+    SUN_POSITION(now.julianDate, rightAscension, declination);
+    latitude = declination;
+    longitude = std::fmod(rightAscension - now.gmst / DEG, 360.0);
+    if (longitude < 0.0) longitude += 360.0;
+    if (longitude > 180.0) longitude -= 360.0;
+}
+
+void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+                         double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
+                         const KeyPeekHook& peekKey) {
+    auto& curve = state.terminatorCurve;
+    auto& cross = state.subsolarCross;
+    double subLatitude = 0.0, subLongitude = 0.0;
+    SUBSOLAR_POINT(now, subLatitude, subLongitude);
+
+    // Clock time of solar noon at Greenwich, with a monthly correction.
+    static constexpr double MONTH_CORRECTION[13] = {0,    -0.1, 0.23,  0.26, 0.1,  0.1,  0.15,
+                                                    0.3,  0.275, 0.25, 0.25, -0.26, -0.1};
+    const double g = now.gmst;
+    const int month = std::clamp(now.month, 1, 12);
+    const double noon = 12.0 + 0.13 * std::sin(g) + 0.156 * std::sin(2.0 * g) + MONTH_CORRECTION[month];
+    const double stationLongitude = stationLongitudeEast * DEG;
+    double psi = std::fmod(-(now.utHours - noon) * 2.0 * PI / 24.0 + stationLongitude, 2.0 * PI);
+    if (psi < 0.0) psi += 2.0 * PI;
+    if (std::fabs(psi - 2.0 * PI) < 1e-6) psi = 0.0;
+    double delta = subLatitude * DEG;
+    if (std::fabs(delta) < 0.1) delta = delta < 0.0 ? -0.1 : 0.1;
+    if (std::fabs(psi) < 0.1) psi = psi < 0.0 ? -0.1 : 0.1;
+
+    const double sd = std::sin(delta), cd = std::cos(delta), sp = std::sin(psi), cp = std::cos(psi);
+    int filled = 0;
+    for (int k = 0; k < 731 && filled < 360; ++k) {
+        const double theta = k * 0.017432164;
+        const double x = -(sd * cp * std::cos(theta) + sp * std::sin(theta));
+        const double y = cp * std::sin(theta) - sd * sp * std::cos(theta);
+        const double z = cd * std::cos(theta);
+        double lat = std::asin(std::clamp(z, -1.0, 1.0)) / DEG;
+        if (lat > MAP_LIMIT) lat = 83.75;
+        if (lat < -MAP_LIMIT) lat = -83.75;
+        double lon = std::atan2(y, x) / DEG - stationLongitudeEast;
+        if (std::fabs(lon) > 180.0) lon -= lon > 0 ? 360.0 : -360.0;
+        if (filled >= 1 && std::fabs(lon - curve.longitude[static_cast<size_t>(filled - 1)]) > 60.0) {
+            // The curve crossed the map edge: start again from the edge on the new side.
+            curve.longitude[0] = static_cast<float>(lon < 0 ? -180.0 : 180.0);
+            curve.latitude[0] = static_cast<float>(lat);
+            filled = 1;
+        }
+        curve.longitude[static_cast<size_t>(filled)] = static_cast<float>(lon);
+        curve.latitude[static_cast<size_t>(filled)] = static_cast<float>(lat);
+        ++filled;
+        const int key = peekKey ? peekKey() : 0;
+        if (key != 0) {
+            keyPressed = 1;
+            if (key == ESC) break;
+        }
+    }
+
+    screen.moveTo(curve.longitude[0], curve.latitude[0]);
+    RESTORE_GRAPHICS_BACKGROUND(screen);
+    screen.setColor(12);
+    if (erasePrevious == 1 && curve.shown) {
+        for (int k = 359; k >= 0; --k) {
+            const auto i = static_cast<size_t>(k);
+            if (curve.saved[i] < 0) continue;
+            screen.setColor(curve.saved[i]);
+            screen.setPixel(curve.shownLongitude[i], curve.shownLatitude[i]);
+        }
+        screen.setColor(12);
+    }
+    for (size_t i = 0; i < 360; ++i) {
+        double lon = curve.longitude[i];
+        if (lon < -180.0) lon += 360.0;
+        if (lon > 180.0) lon -= 360.0;
+        curve.shownLongitude[i] = static_cast<float>(lon);
+        curve.shownLatitude[i] = curve.latitude[i];
+        curve.saved[i] = static_cast<int16_t>(screen.getPixel(lon, curve.latitude[i]));
+    }
+    curve.shown = true;
+    const int key = peekKey ? peekKey() : 0;
+    if (key != 0) {
+        keyPressed = 1;
+        if (key == ESC) return;
+    }
+    for (size_t i = 0; i < 360; ++i) {
+        screen.setPixel(curve.shownLongitude[i], curve.shownLatitude[i]);
+    }
+
+    if (erasePrevious == 1 && cross.shown) {
+        for (int k = 23; k >= 0; --k) {
+            if (cross.saved[static_cast<size_t>(k)] < 0) continue;
+            const double lon = k < 12 ? cross.horizontalStart + 0.5 * k : cross.longitude;
+            const double lat = k < 12 ? cross.latitude : cross.verticalStart + 0.5 * (k - 12);
+            screen.setColor(cross.saved[static_cast<size_t>(k)]);
+            screen.setPixel(lon, lat);
+        }
+        screen.setColor(12);
+    }
+    cross.horizontalStart = subLongitude - 3.0;
+    cross.verticalStart = subLatitude - 3.0;
+    cross.latitude = subLatitude;
+    cross.longitude = subLongitude;
+    for (int k = 0; k < 24; ++k) {
+        const double lon = k < 12 ? cross.horizontalStart + 0.5 * k : cross.longitude;
+        const double lat = k < 12 ? cross.latitude : cross.verticalStart + 0.5 * (k - 12);
+        cross.saved[static_cast<size_t>(k)] = static_cast<int16_t>(screen.getPixel(lon, lat));
+        screen.setPixel(lon, lat);
+    }
+    cross.shown = true;
+}
+
+}  // namespace quelvor

@@ -1,0 +1,125 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/settings.h"
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/time_calendar.h"
+#include "platform/framebuffer.h"
+
+namespace quelvor {
+
+inline constexpr int WORLD_MAP_CAPACITY = 8122;
+
+// Coastline points of EARTH.DAT, loaded once at start-up; read by the map, the globe
+// and the multi-satellite map.
+struct WorldMap {
+    std::array<float, WORLD_MAP_CAPACITY> mapLatitude{};   // degrees, within -84..84
+    std::array<float, WORLD_MAP_CAPACITY> mapLongitude{};  // degrees
+    std::array<uint8_t, WORLD_MAP_CAPACITY> mapPen{};      // 2 line to the point, 3 move to it
+    int32_t mapPointCount = 0;
+};
+extern WorldMap worldMap;
+
+// Shows the numbered fixed message box over the current screen and returns after a key.
+using MessageHook = std::function<void(int messageNumber)>;
+// The code of a waiting key without taking it (27 for Esc), or 0 when none waits.
+using KeyPeekHook = std::function<int()>;
+
+// Reads the coastline file. On success loaded = 1 and resultCode is untouched; when the
+// file is missing, damaged (a cut record) or unreadable, message 5 is shown, resultCode
+// = 5, loaded = 0 and the map keeps its previous points.
+void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& path,
+                    const MessageHook& showMessage, WorldMap& map = worldMap);
+
+// Blue background (palette entry 0 = 0x2A0000) and the highest colour as text colour.
+void RESTORE_GRAPHICS_BACKGROUND(Framebuffer& screen);
+
+// Frame, grid, land fill, header, coastlines, water fill and station mark.
+// satelliteName: its first 17 characters go into the header.
+void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
+                    const WorldMap& map = worldMap);
+
+// What the status panel shows, gathered from the records of one step.
+struct PanelData {
+    std::string utcTime;    // 11 characters, " HH:MM:SS.T"
+    std::string localTime;  // 11 characters
+    int32_t utcMonth = 0, utcDay = 0, utcYear = 0;
+    int32_t localMonth = 0, localDay = 0, localYear = 0;
+    double latitude = 0.0;   // degrees
+    double longitude = 0.0;  // degrees, -180..180
+    double azimuth = 0.0, elevation = 0.0;
+    double rangeKm = 0.0;
+    double altitudeKm = 0.0;
+    int32_t revolution = 0;
+    int32_t phase = 0;
+    int16_t visible = 0;
+    double dopplerHz = 0.0;
+    int16_t visibilityMode = 1;  // 1 Line Of Sight, 2 Optical, 3 amateur radio
+    int32_t videoAdapter = kAdapterVga;
+};
+
+// The panel's values from the records: times and dates from the current time and the
+// station's offset, longitude folded into -180..180.
+PanelData MAKE_PANEL_DATA(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
+                          int16_t visible, double dopplerHz);
+
+// State of the map display kept between steps; a run or a map refresh starts afresh.
+struct MapDisplayState {
+    double previousLongitude = 0.0;
+    int previousHemisphere = 0;
+
+    struct SensorRing {
+        std::array<float, 360> longitude{}, latitude{};
+        std::array<int16_t, 360> saved{};
+        int count = 0;
+    } sensorRing;
+
+    struct TerminatorCurve {
+        std::array<float, 360> longitude{}, latitude{};  // the last computation
+        std::array<float, 360> shownLongitude{}, shownLatitude{};
+        std::array<int16_t, 360> saved{};
+        bool shown = false;
+    } terminatorCurve;
+
+    struct SubsolarCross {
+        double horizontalStart = 0.0, verticalStart = 0.0;
+        double latitude = 0.0, longitude = 0.0;
+        std::array<int16_t, 24> saved{};
+        bool shown = false;
+    } subsolarCross;
+
+    // Dates last written to the panel (month, day, year); rewritten only when they change.
+    std::array<int32_t, 3> utcDateShown{}, localDateShown{};
+};
+
+// The status panel. displayKind 0: the map and globe panel (times at rows 2 and 3,
+// data at rows 28-29 on VGA, 23-24 otherwise). timeMode 0 real time, 1 delta time.
+void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int timeMode, int displayKind,
+                         int firstPoint, const PanelData& data);
+
+// Coverage radius in degrees for minimum elevation (index - 1) x 5 degrees and the
+// satellite's geocentric radius in metres.
+double COVERAGE_RADIUS(int minElevationIndex, double radiusM);
+
+// Extends the ground track and, with sensorChoice 1 and redrawSensor 1, moves the sensor
+// circle. The sub-satellite latitude is clamped to -84..84 in the state itself.
+void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
+                     const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
+                     int sensorChoice, int redrawSensor, int firstPoint);
+
+// Sub-solar point in degrees: latitude, and longitude in -180..180.
+void SUBSOLAR_POINT(const CurrentTime& now, double& latitude, double& longitude);
+
+// Computes and draws the day-night boundary and the sub-solar cross in colour 12.
+// keyPressed becomes 1 when a key was waiting while drawing (Esc stops the drawing and
+// is left waiting). The first drawing of a run erases nothing.
+void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+                         double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
+                         const KeyPeekHook& peekKey);
+
+}  // namespace quelvor
