@@ -1,0 +1,275 @@
+#include "foundation/station_database.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/settings.h"
+#include "platform/data_path.h"
+
+namespace quelvor {
+
+namespace {
+
+// Bytes of a line that are looked at; the rest of a longer line is skipped.
+constexpr size_t LINE_LIMIT = 512;
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Reads up to LINE_LIMIT bytes of the next line; false at the end of the file
+// when nothing was read.
+bool readBoundedLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr || !in.good()) {
+        return false;
+    }
+    bool any = false;
+    for (;;) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') {
+            return true;
+        }
+        if (line.size() < LINE_LIMIT) {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+// Free-format value scanner over one line.
+class ValueScanner {
+public:
+    explicit ValueScanner(const std::string& line) : text_(line) {}
+
+    // Next value into out; false when the line holds no further value or a
+    // quoted value is not closed.
+    bool next(std::string& out) {
+        out.clear();
+        while (pos_ < text_.size() && isBlank(text_[pos_])) {
+            ++pos_;
+        }
+        // One comma between values belongs to the separator; a second one would
+        // be an empty value, which no field of a record may be.
+        if (!first_ && pos_ < text_.size() && text_[pos_] == ',') {
+            ++pos_;
+            while (pos_ < text_.size() && isBlank(text_[pos_])) {
+                ++pos_;
+            }
+        }
+        first_ = false;
+        if (pos_ >= text_.size() || text_[pos_] == ',') {
+            return false;
+        }
+        if (text_[pos_] == '\'') {
+            ++pos_;
+            for (;;) {
+                if (pos_ >= text_.size()) {
+                    return false;
+                }
+                const char c = text_[pos_++];
+                if (c != '\'') {
+                    out.push_back(c);
+                } else if (pos_ < text_.size() && text_[pos_] == '\'') {
+                    out.push_back('\'');
+                    ++pos_;
+                } else {
+                    return true;
+                }
+            }
+        }
+        while (pos_ < text_.size() && !isSeparator(text_[pos_])) {
+            out.push_back(text_[pos_++]);
+        }
+        return true;
+    }
+
+private:
+    const std::string& text_;
+    size_t pos_ = 0;
+    bool first_ = true;
+};
+
+bool parseNumber(const std::string& text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    if (begin == end) {
+        return false;
+    }
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+void upperCase(char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text >= 'a' && *text <= 'z') {
+            *text = static_cast<char>(*text - 'a' + 'A');
+        }
+    }
+}
+
+// Length of a text without trailing blanks, looking at most at limit characters.
+size_t trimmedLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        ++n;
+    }
+    while (n > 0 && text[n - 1] == ' ') {
+        --n;
+    }
+    return n;
+}
+
+std::string databasePath(const StationSearch& search) {
+    return search.fileName.empty() ? FIND_DATA_FILE(STATION_DATABASE_NAME) : search.fileName;
+}
+
+}  // namespace
+
+StationRead READ_STATION_RECORD(std::istream& in, StationRecord& record) {
+    std::string line;
+    if (!readBoundedLine(in, line)) {
+        return StationRead::End;
+    }
+    ValueScanner scanner(line);
+    std::string value;
+    if (!scanner.next(value)) {
+        return StationRead::Malformed;
+    }
+    StationRecord read;
+    const size_t kept = std::min(value.size(), static_cast<size_t>(STATION_NAME_CHARS));
+    std::memcpy(read.name, value.data(), kept);
+    read.name[kept] = '\0';
+    double* numbers[] = {&read.longitude, &read.latitude, &read.altitude};
+    for (double* number : numbers) {
+        if (!scanner.next(value) || !parseNumber(value, *number)) {
+            return StationRead::Malformed;
+        }
+    }
+    record = read;
+    return StationRead::Record;
+}
+
+bool MATCH_STATION_NAME(const char* searchText, const char* name) {
+    const size_t s = trimmedLength(searchText, STATION_SEARCH_CHARS);
+    const size_t n = trimmedLength(name, STATION_SEARCH_CHARS);
+    if (s == 0) {
+        return true;
+    }
+    const void* first = std::memchr(name, searchText[0], n);
+    if (first == nullptr) {
+        return false;
+    }
+    const size_t at = static_cast<size_t>(static_cast<const char*>(first) - name);
+    return at + s <= n && std::memcmp(name + at, searchText, s) == 0;
+}
+
+bool STATION_DATABASE_OPENS(const StationSearch& search) {
+    std::ifstream probe(databasePath(search));
+    return probe.is_open();
+}
+
+void STORE_STATION(const StationRecord& record, Settings& settings, const StationGeometryHook& geometry) {
+    const size_t kept = trimmedLength(record.name, sizeof settings.stationName - 1);
+    std::memcpy(settings.stationName, record.name, kept);
+    settings.stationName[kept] = '\0';
+
+    double latitude = record.latitude;
+    if (latitude >= 90.0) {
+        latitude = 89.99;
+    } else if (latitude <= -90.0) {
+        latitude = -89.99;
+    }
+    settings.stationLatitude = latitude;
+
+    double altitude = record.altitude;
+    if (altitude > 9200.0) {
+        altitude = 9200.0;
+    } else if (altitude < -275.0) {
+        altitude = -275.0;
+    }
+    settings.stationAltitude = altitude;
+
+    // The defaults file's repair, so that a wild value cannot leave the 0..360 range.
+    double longitude = record.longitude;
+    if (longitude > 360.0 || longitude < -360.0) {
+        longitude = 0.0;
+    }
+    if (longitude < 0.0) {
+        longitude += 360.0;
+    }
+    settings.stationLongitudeEast = longitude;
+    settings.stationLongitude = longitude;
+
+    if (geometry) {
+        geometry(latitude, altitude);
+    }
+}
+
+int16_t NEXT_STATION_MATCH(std::istream& in, const char* searchText, int32_t& count, StationRecord& found) {
+    StationRecord record;
+    for (;;) {
+        const StationRead read = READ_STATION_RECORD(in, record);
+        if (read == StationRead::End) {
+            return 1;
+        }
+        if (read == StationRead::Record) {
+            upperCase(record.name);
+            if (MATCH_STATION_NAME(searchText, record.name)) {
+                found = record;
+                return 0;
+            }
+        }
+        // Unreadable lines count like names that do not match, so a damaged
+        // file still ends the search after the same number of lines.
+        if (++count > MAX_STATION_RECORDS) {
+            return 1;
+        }
+    }
+}
+
+int16_t FIND_STATION(StationSearch& search, char* searchText, char* foundName, char startFlag,
+                     Settings& settings, const StationGeometryHook& geometry) {
+    if (startFlag == 'Y') {
+        size_t end = 0;
+        while (end < STATION_SEARCH_CHARS && searchText[end] != '\0') {
+            ++end;
+        }
+        std::memset(searchText + end, ' ', STATION_SEARCH_CHARS - end);
+        searchText[STATION_SEARCH_CHARS] = '\0';
+        upperCase(searchText);
+        if (search.file.is_open()) {
+            search.file.close();
+        }
+        search.file.clear();
+        search.file.open(databasePath(search), std::ios::in | std::ios::binary);
+        if (!search.file.is_open()) {
+            return 1;
+        }
+        search.ctySearchCount = 1;
+    } else if (!search.file.is_open()) {
+        return 1;
+    }
+
+    StationRecord record;
+    if (NEXT_STATION_MATCH(search.file, searchText, search.ctySearchCount, record) != 0) {
+        search.file.close();
+        return 1;
+    }
+
+    std::memcpy(foundName, record.name, sizeof record.name);
+    STORE_STATION(record, settings, geometry);
+    return 0;
+}
+
+}  // namespace quelvor
