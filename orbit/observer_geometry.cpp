@@ -59,16 +59,27 @@ double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude) {
     return std::atan2(std::sin(geocentricLatitude), earth::kLatitudeFactor * std::cos(geocentricLatitude));
 }
 
+void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric) {
+    const double c = std::cos(geodeticLatitude), s = earth::kLatitudeFactor * std::sin(geodeticLatitude);
+    const double n = std::sqrt(c * c + s * s);
+    cosGeocentric = c / n;
+    sinGeocentric = s / n;
+}
+
 void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
     const double x = state.positionKm[0];
     const double y = state.positionKm[1];
     const double z = state.positionKm[2];
-    const double r = std::sqrt(x * x + y * y + z * z);
+    const double equatorial = std::sqrt(x * x + y * y);
+    const double r = std::sqrt(equatorial * equatorial + z * z);
 
     const double longitude = ANGLE_MOD(std::atan2(y, x) - gmst, 1);
     const double signedLongitude = longitude > kPi ? longitude - kTwoPi : longitude;
-    const double geocentricLatitude = r > 0.0 ? std::asin(z / r) : 0.0;
-    const double latitude = GEOCENTRIC_TO_GEODETIC(geocentricLatitude);
+    // The geocentric latitude asin(z / r) turned geodetic, in one arctangent:
+    // tan(geodetic) = tan(geocentric) / (1 - f)^2.
+    const double scaled = earth::kLatitudeFactor * equatorial;
+    const double latitude = std::atan2(z, scaled);
+    const double cosLatitude = r > 0.0 ? scaled / std::sqrt(scaled * scaled + z * z) : 1.0;
 
     state.subLatitudeRad = latitude;
     state.subLongitudeRad = longitude;
@@ -76,7 +87,7 @@ void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
     state.subLongitude = signedLongitude * kDegPerRad;
     state.subLongitudeEast = state.subLongitude < 0.0 ? state.subLongitude + 360.0 : state.subLongitude;
     if (state.subLongitudeEast >= 360.0) state.subLongitudeEast = 0.0;
-    state.altitudeKm = (r * 1000.0 - radiusAtLatitude(std::cos(latitude))) / 1000.0;
+    state.altitudeKm = (r * 1000.0 - radiusAtLatitude(cosLatitude)) / 1000.0;
 }
 
 void OSCULATING_ANOMALIES(SatelliteState& state) {
@@ -133,18 +144,17 @@ void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const Cu
     const double theta = ANGLE_MOD_2PI(now.gmst + lon);
     const double cosTheta = std::cos(theta), sinTheta = std::sin(theta);
     const double cosLat = std::cos(lat), sinLat = std::sin(lat);
-    // Station in its meridian frame: rho (cos phic, 0, sin phic), with the geocentric latitude
-    // phic taken straight from tan phic = (1-f)^2 tan phi rather than through an arctangent.
+    // Station in its meridian frame: rho (cos phic, 0, sin phic).
     const double rho = station.radius;
-    const double cx = cosLat, cz = earth::kLatitudeFactor * sinLat;
-    const double cn = std::sqrt(cx * cx + cz * cz);
+    double cosPhic = 0.0, sinPhic = 0.0;
+    GEOCENTRIC_LATITUDE_COS_SIN(lat, cosPhic, sinPhic);
 
     const double x = state.positionKm[0] * 1000.0;
     const double y = state.positionKm[1] * 1000.0;
     const double z = state.positionKm[2] * 1000.0;
-    const double dx = x * cosTheta + y * sinTheta - rho * cx / cn;
+    const double dx = x * cosTheta + y * sinTheta - rho * cosPhic;
     const double dy = -x * sinTheta + y * cosTheta;
-    const double dz = z - rho * cz / cn;
+    const double dz = z - rho * sinPhic;
 
     const double south = dx * sinLat - dz * cosLat;
     const double east = dy;

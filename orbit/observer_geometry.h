@@ -60,6 +60,8 @@ void SET_STATION_RADIUS(TrackingStation& station);
 // Latitude conversions on the Earth ellipsoid, radians.
 double GEODETIC_TO_GEOCENTRIC(double geodeticLatitude);
 double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude);
+// Cosine and sine of GEODETIC_TO_GEOCENTRIC(geodeticLatitude), without the arctangent.
+void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric);
 
 // Sub-satellite point and altitude from state.positionKm and the sidereal angle gmst
 // (radians). Called by the propagator after every successful step.

@@ -146,26 +146,49 @@ double ECC_TO_TRUE_ANOMALY(double eccentricAnomaly, double eccentricity) {
                             std::cos(eccentricAnomaly / 2.0));
 }
 
-void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
+namespace {
+
+// True longitude and obliquity of the compact solar theory, radians.
+struct SolarLongitude {
+    double lambda, epsilon;
+};
+
+SolarLongitude solarLongitude(double julianDate) {
     const double t = centuriesSince1900(julianDate);
     const double t2 = t * t;
     const double m = 6.256583523 + 628.3019458 * t - 2.617993878e-6 * t2 - 5.817764e-8 * t2 * t;
     const double e = 0.01675104 - 4.18e-5 * t - 1.26e-7 * t2;
 
-    const double sinM = std::sin(m);
-    const double bigE = m + e * sinM + (e * e / 2.0) * std::sin(2.0 * m) +
-                        e * e * e * (9.0 * std::sin(3.0 * m) - 3.0 * sinM) / 24.0;
+    const double sinM = std::sin(m), cosM = std::cos(m);
+    const double sin2M = 2.0 * sinM * cosM;
+    const double sin3M = sinM * (3.0 - 4.0 * sinM * sinM);
+    const double bigE = m + e * sinM + (e * e / 2.0) * sin2M + e * e * e * (9.0 * sin3M - 3.0 * sinM) / 24.0;
     const double nu = ECC_TO_TRUE_ANOMALY(bigE, e);
 
     const double meanLongitude = 4.881627973 + 628.3319509 * t + 5.279620988e-6 * t2;
-    const double lambda = meanLongitude + nu - m;
-    const double epsilon = 0.4093197475 - 0.000227110969 * t - 2.86233997e-8 * t2;
+    return {meanLongitude + nu - m, 0.4093197475 - 0.000227110969 * t - 2.86233997e-8 * t2};
+}
 
-    const double alpha = ANGLE_MOD(std::atan2(std::cos(epsilon) * std::sin(lambda), std::cos(lambda)), 1);
-    const double delta = std::atan2(std::sin(epsilon) * std::sin(alpha), std::cos(epsilon));
+}  // namespace
+
+void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
+    const SolarLongitude sun = solarLongitude(julianDate);
+    const double cosEps = std::cos(sun.epsilon), sinEps = std::sin(sun.epsilon);
+    const double alpha = ANGLE_MOD(std::atan2(cosEps * std::sin(sun.lambda), std::cos(sun.lambda)), 1);
+    const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
     rightAscensionDeg = alpha * kDegPerRad;
     if (rightAscensionDeg >= 360.0) rightAscensionDeg = 0.0;
     declinationDeg = delta * kDegPerRad;
+}
+
+void SUN_DIRECTION(double julianDate, double direction[3]) {
+    // (cos dec cos ra, cos dec sin ra, sin dec) of SUN_POSITION's place, straight from the
+    // ecliptic longitude.
+    const SolarLongitude sun = solarLongitude(julianDate);
+    const double sinLambda = std::sin(sun.lambda);
+    direction[0] = std::cos(sun.lambda);
+    direction[1] = std::cos(sun.epsilon) * sinLambda;
+    direction[2] = std::sin(sun.epsilon) * sinLambda;
 }
 
 void MOON_POSITION(double julianDate, double& rightAscension, double& declination) {

@@ -12,6 +12,10 @@ namespace quelvor {
 // Compact solar theory; right ascension in [0, 360), declination, degrees.
 void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinationDeg);
 
+// Unit vector towards the place SUN_POSITION gives, in the equatorial frame of date,
+// without its round trip through angles: the per-step sunlight test uses it.
+void SUN_DIRECTION(double julianDate, double direction[3]);
+
 // True anomaly (radians) from the eccentric anomaly. An eccentricity below 0 or at or
 // above 1 is reported through the anomaly error hook and gives 0.
 double ECC_TO_TRUE_ANOMALY(double eccentricAnomaly, double eccentricity);

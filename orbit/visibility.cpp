@@ -22,14 +22,14 @@ int16_t LINE_OF_SIGHT(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0;
 
 int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg) {
-    double sunRa = 0.0, sunDec = 0.0;
-    SUN_POSITION(now.julianDate, sunRa, sunDec);
-    const double ra = sunRa * kRadPerDeg, dec = sunDec * kRadPerDeg;
-    const double sx = std::cos(dec) * std::cos(ra), sy = std::cos(dec) * std::sin(ra), sz = std::sin(dec);
+    double sun[3];
+    SUN_DIRECTION(now.julianDate, sun);
+    const double sx = sun[0], sy = sun[1], sz = sun[2];
 
-    const double phic = GEODETIC_TO_GEOCENTRIC(station.latitude * kRadPerDeg);
+    double cosPhic = 0.0, sinPhic = 0.0;
+    GEOCENTRIC_LATITUDE_COS_SIN(station.latitude * kRadPerDeg, cosPhic, sinPhic);
     const double theta = ANGLE_MOD_2PI(station.longitudeEast * kRadPerDeg + now.gmst);
-    const double ux = std::cos(phic) * std::cos(theta), uy = std::cos(phic) * std::sin(theta), uz = std::sin(phic);
+    const double ux = cosPhic * std::cos(theta), uy = cosPhic * std::sin(theta), uz = sinPhic;
     const double sunElevation = std::asin(clampUnit(sx * ux + sy * uy + sz * uz)) * kDegPerRad;
     if (twilightAngleDeg < sunElevation) return 0;  // the station's sky is too bright
 

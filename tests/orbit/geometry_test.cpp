@@ -115,6 +115,10 @@ TEST(GeometryEarthModel, LatitudeConversionsInvertEachOtherAndHoldAtThePoles) {
             EXPECT_NEAR(std::tan(geocentric), 0.993305615 * std::tan(geodetic), 1e-12 * (1.0 + std::fabs(std::tan(geodetic))));
         }
         EXPECT_NEAR(GEOCENTRIC_TO_GEODETIC(geocentric), geodetic, 1e-14) << lat;
+        double c = 0.0, s = 0.0;
+        GEOCENTRIC_LATITUDE_COS_SIN(geodetic, c, s);
+        EXPECT_NEAR(c, std::cos(geocentric), 1e-15);
+        EXPECT_NEAR(s, std::sin(geocentric), 1e-15);
     }
     EXPECT_DOUBLE_EQ(GEODETIC_TO_GEOCENTRIC(kPi / 2.0), kPi / 2.0);
     EXPECT_DOUBLE_EQ(GEOCENTRIC_TO_GEODETIC(-kPi / 2.0), -kPi / 2.0);

@@ -100,6 +100,17 @@ TEST(SunMoonSun, EdgeDates) {
     EXPECT_NEAR(dec, 0.0, 0.3);
 }
 
+TEST(SunMoonSun, DirectionIsTheUnitVectorOfThePlace) {
+    for (double jd = 2415020.0; jd < 2470000.0; jd += 1234.5) {
+        double ra = 0.0, dec = 0.0, d[3];
+        SUN_POSITION(jd, ra, dec);
+        SUN_DIRECTION(jd, d);
+        EXPECT_NEAR(d[0], std::cos(dec * kDeg) * std::cos(ra * kDeg), 1e-12);
+        EXPECT_NEAR(d[1], std::cos(dec * kDeg) * std::sin(ra * kDeg), 1e-12);
+        EXPECT_NEAR(d[2], std::sin(dec * kDeg), 1e-12);
+    }
+}
+
 TEST(SunMoonSun, PlanetTheoryIndexThreeIsTheSun) {
     for (double jd = 2415020.0; jd < 2470000.0; jd += 977.3) {
         double ra = 0.0, dec = 0.0, pra = 0.0, pdec = 0.0;
