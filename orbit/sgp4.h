@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <numbers>
+
+namespace quelvor {
+
+// Constants of the near-earth and deep-space models (distances in Earth radii, time in minutes).
+namespace sgp {
+inline constexpr double XKE = 0.0743669161;  // sqrt(GM) in Earth radii^1.5 per minute
+inline constexpr double XKMPER = 6378.135;   // km per Earth radius
+inline constexpr double AE = 1.0;
+inline constexpr double XMNPDA = 1440.0;
+inline constexpr double J2 = 1.082616e-3;
+inline constexpr double CK2 = 0.5 * J2;
+inline constexpr double XJ3 = -0.253881e-5;
+inline constexpr double J4 = -1.65597e-6;
+inline constexpr double CK4 = -0.375 * J4 * AE * AE * AE * AE;
+inline constexpr double QO = 120.0;
+inline constexpr double SO = 78.0;
+inline constexpr double QOMS2T = ((QO - SO) / XKMPER) * ((QO - SO) / XKMPER) *
+                                 ((QO - SO) / XKMPER) * ((QO - SO) / XKMPER);
+inline constexpr double S = AE * (1.0 + SO / XKMPER);
+inline constexpr double E6A = 1e-6;
+inline constexpr double TOTHRD = 2.0 / 3.0;
+inline constexpr double DE2RA = 0.017453292519943295;
+inline constexpr double PI = std::numbers::pi;
+inline constexpr double PIO2 = PI / 2.0;
+inline constexpr double TWOPI = 2.0 * PI;
+inline constexpr double X3PIO2 = 1.5 * PI;
+inline constexpr double GM = 398601.2e9;  // m^3/s^2
+inline constexpr double EARTH_RADIUS_M = 6378135.0;
+
+inline constexpr double DEEP_SPACE_PERIOD_DAYS = 0.15625;   // 225 minutes
+inline constexpr double DECAY_SEMI_MAJOR_AXIS_M = 6526000.5;
+inline constexpr double PERIGEE_LIMIT_KM = 140.0;
+inline constexpr double DECAYED_SEMI_MAJOR_AXIS_M = 6200000.0;  // reported on refusal
+inline constexpr int KEPLER_ITERATIONS = 10;
+// Instants further from the epoch than this (about 190 years) are refused: the elements
+// mean nothing there, and the resonance integration would run for minutes.
+inline constexpr double MAX_MINUTES_FROM_EPOCH = 1.0e8;
+}  // namespace sgp
+
+// The element set in the models' units: radians, radians per minute (and per minute^2,
+// minute^3 for the derivatives), drag term per Earth radius.
+struct WorkingElements {
+    double xmo = 0.0;     // mean anomaly
+    double xnodeo = 0.0;  // right ascension of the ascending node
+    double omegao = 0.0;  // argument of perigee
+    double eo = 0.0;      // eccentricity
+    double xincl = 0.0;   // inclination
+    double xno = 0.0;     // mean motion, radians/minute
+    double xndt2o = 0.0;
+    double xndd6o = 0.0;
+    double bstar = 0.0;
+    double ds50 = 0.0;    // days from 1950 January 0.0 UTC to the epoch
+};
+
+// Coefficients computed once per element set; SGP4 uses them all, SDP4 the secular and
+// short-period ones.
+struct NearEarthCoefficients {
+    double aodp = 0.0, xnodp = 0.0;
+    double cosio = 0.0, sinio = 0.0, theta2 = 0.0, x3thm1 = 0.0, x1mth2 = 0.0, x7thm1 = 0.0;
+    double eosq = 0.0, betao = 0.0, betao2 = 0.0;
+    double perigeeKm = 0.0;
+    double s4 = 0.0, qoms24 = 0.0;  // density parameters, Earth radii
+    double eta = 0.0;
+    double c1 = 0.0, c4 = 0.0, c5 = 0.0;
+    double xmdot = 0.0, omgdot = 0.0, xnodot = 0.0;
+    double omgcof = 0.0, xmcof = 0.0, xnodcf = 0.0;
+    double t2cof = 0.0, t3cof = 0.0, t4cof = 0.0, t5cof = 0.0;
+    double xlcof = 0.0, aycof = 0.0;
+    double delmo = 0.0, sinmo = 0.0;
+    double d2 = 0.0, d3 = 0.0, d4 = 0.0;
+    bool simpleDrag = false;  // perigee below 220 km: the drag series stops at C1
+};
+
+struct Propagator;
+
+// One near-earth step at tsince minutes. With p.modelInitFlag == 1 the coefficients are
+// computed first (and the flag cleared); p.failureFlag is set to 1 when the instant is
+// refused (perigee at or below 140 km at initialisation, decay at the instant, or orbital
+// values the formulas cannot carry).
+void SGP4(Propagator& p, double tsince);
+
+// Shared by both models: the Brouwer mean motion and semi-major axis and the perigee
+// limit. Returns false when the element set is refused.
+bool INIT_COMMON(Propagator& p);
+
+// Solves Kepler's equation for the long-period-corrected elements and applies the
+// short-period terms and orientation; fills p.position (Earth radii) and p.velocity
+// (Earth radii/minute). false when the values are outside what the formulas can carry.
+bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode,
+                        double xl, double xinc, double xn);
+
+}  // namespace quelvor
