@@ -1,0 +1,418 @@
+#include "foundation/defaults_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace quelvor {
+
+namespace {
+
+// Longer lines are cut: no field of the file lies beyond this column.
+constexpr size_t kMaxLineLength = 256;
+
+const char kSampleElementFile[] =
+    " Mir\n"
+    "1 16609U 86 17  A 91 66.83991262  .00046826  00000-0  52346-3 0  3023\n"
+    "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296\n";
+
+// Reads one line without its line end; false at the end of the file.
+bool readLine(std::istream& in, std::string& line) {
+    line.clear();
+    bool any = false;
+    int ch;
+    while ((ch = in.get()) != std::char_traits<char>::eof()) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(ch));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+// Columns from..to (from 1, inclusive) of a line, as far as the line goes.
+std::string_view columns(std::string_view line, size_t from, size_t to) {
+    if (line.size() < from) return {};
+    return line.substr(from - 1, std::min(to, line.size()) - from + 1);
+}
+
+// An integer from a fixed field: leading blanks, a sign, digits; anything else ends it.
+int parseIntField(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+    long value = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (value < 1000000) value = value * 10 + (field[i] - '0');
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The next blank-separated number of a text; false (and no change) when none is there.
+bool nextNumber(std::string_view text, size_t& pos, double& value) {
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\0')) ++pos;
+    if (pos >= text.size()) return false;
+    std::string token;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != '\0') token.push_back(text[pos++]);
+    char* end = nullptr;
+    double v = std::strtod(token.c_str(), &end);
+    if (end == token.c_str() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// Copies the bytes into a fixed text field (at most size - 1 of them) and terminates
+// the field in its last byte; bytes beyond what is copied stay as they were.
+void copyField(char* field, size_t size, std::string_view bytes) {
+    size_t n = std::min(bytes.size(), size - 1);
+    std::memcpy(field, bytes.data(), n);
+    if (n < size - 1) field[n] = '\0';
+    field[size - 1] = '\0';
+}
+
+std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The field's first n stored bytes, as the file keeps them.
+std::string_view rawBytes(const char* field, size_t n) { return std::string_view(field, n); }
+
+std::string trimRight(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+bool isBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// A number in its column width, or asterisks when it does not fit.
+std::string fitted(std::string text, size_t width) {
+    return text.size() > width ? std::string(width, '*') : text;
+}
+
+// Lines 1 to 3 of the file: the values only, no repairs.
+struct StationLines {
+    int color = 0, printer = 0, visibility = 0;
+    char stationName[20] = {};
+    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
+    int utcOffset = 0;
+    char fileName[13] = {};
+    char satelliteName[13] = {};
+};
+
+void parseLine1(std::string_view line, StationLines& out) {
+    out.color = parseIntField(columns(line, 28, 30));
+    out.printer = parseIntField(columns(line, 47, 51));
+    out.visibility = parseIntField(columns(line, 66, 67));
+}
+
+void parseLine2(std::string_view line, StationLines& out) {
+    copyField(out.stationName, sizeof out.stationName, columns(line, 2, 21));
+    // The numbers follow the name in free format, as far as they can be read.
+    std::string_view rest = line.size() > 21 ? line.substr(21) : std::string_view{};
+    size_t pos = 0;
+    double v = 0.0;
+    if (!nextNumber(rest, pos, v)) return;
+    out.latitude = v;
+    if (!nextNumber(rest, pos, v)) return;
+    out.longitude = v;
+    if (!nextNumber(rest, pos, v)) return;
+    out.altitude = v;
+    if (!nextNumber(rest, pos, v)) return;
+    out.utcOffset = static_cast<int>(std::clamp(v, -999.0, 999.0));
+}
+
+void parseLine3(std::string_view line, StationLines& out) {
+    // A file name cannot end in blanks here, so padding blanks are not part of it.
+    std::string file = trimRight(std::string(columns(line, 2, 13)));
+    copyField(out.fileName, sizeof out.fileName, file);
+    std::string sat(columns(line, 15, 26));
+    sat.resize(12, ' ');
+    copyField(out.satelliteName, sizeof out.satelliteName, sat);
+}
+
+void registerFontOnce(Settings& settings, const DefaultsHooks& hooks) {
+    if (settings.fontsRegistered || !hooks.registerFont) return;
+    int result = hooks.registerFont(kFontFileName);
+    if (result >= 0) {
+        settings.fontsRegistered = true;
+    } else if (result == kFontFileMissing && hooks.showMessage) {
+        hooks.showMessage(17);
+    }
+}
+
+void finishRead(Settings& settings, const DefaultsHooks& hooks) {
+    if (hooks.setStationGeometry) hooks.setStationGeometry(settings.stationLatitude, settings.stationAltitude);
+    settings.defaultsRead = true;
+    settings.startupSatelliteColor = settings.satelliteColor;
+}
+
+const char* visibilityText(int mode) {
+    switch (mode) {
+        case 2: return "OPTICAL";
+        case 3: return "HAM    ";
+        default: return "LOS    ";
+    }
+}
+
+void writeAt(int row, int col, std::string_view text) {
+    console().setTextPosition(row, col);
+    console().writeText(text);
+}
+
+void showDataBlock(int firstRow, const std::string& name, const std::string& file, int utc, int printer, int color,
+                   int visibility) {
+    writeAt(firstRow, 23, "Tracking Station:  " + name);
+    writeAt(firstRow + 1, 23, "Default Data File: " + file);
+    writeAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", utc, printer));
+    writeAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", color));
+    writeAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(visibility));
+}
+
+}  // namespace
+
+void REPAIR_DEFAULTS(Settings& s) {
+    if (s.stationLatitude >= 90.0) {
+        s.stationLatitude = 89.99;
+    } else if (s.stationLatitude <= -90.0) {
+        s.stationLatitude = -89.99;
+    } else if (s.stationLatitude == 0.0) {
+        s.stationLatitude = 0.001;
+    }
+    if (s.stationLongitude > 360.0 || s.stationLongitude < -360.0) s.stationLongitude = 0.0;
+    s.stationLongitudeEast = s.stationLongitude < 0.0 ? s.stationLongitude + 360.0 : s.stationLongitude;
+    if (s.satelliteColor < 2 || s.satelliteColor > 15) s.satelliteColor = 14;
+    if (s.visibilityMode < 1 || s.visibilityMode > 3) s.visibilityMode = 1;
+    s.stationAltitude = std::clamp(s.stationAltitude, -275.0, 9200.0);
+    // Local time is UTC plus whole hours; a day or more is no time zone.
+    if (s.utcOffsetHours >= 24 || s.utcOffsetHours <= -24) s.utcOffsetHours = 0;
+}
+
+std::string FORMAT_DEFAULTS_FILE(const Settings& s, int multiTrackCount, int userCount) {
+    std::string out;
+    out += fmt::format("{:19}Color = {} Printer Type = {} Visibility = {}\n", "",
+                       fitted(fmt::format("{:3d}", s.satelliteColor), 3), fitted(fmt::format("{:5d}", s.printerType), 5),
+                       fitted(fmt::format("{:2d}", s.visibilityMode), 2));
+    out += ' ';
+    out += rawBytes(s.stationName, 20);
+    out += fmt::format(" {} {} {} {}\n", fitted(fmt::format("{:12.7f}", s.stationLatitude), 12),
+                       fitted(fmt::format("{:12.7f}", s.stationLongitudeEast), 12),
+                       fitted(fmt::format("{:9.2f}", s.stationAltitude), 9),
+                       fitted(fmt::format("{:3d}", s.utcOffsetHours), 3));
+    out += ' ';
+    out += rawBytes(s.satelliteFileName, 12);
+    out += ' ';
+    out += rawBytes(s.satelliteName, 12);
+    out += '\n';
+    out += ' ';
+    out += fieldText(s.defaultsHeader, sizeof s.defaultsHeader);
+    out += '\n';
+    for (int i = 0; i < std::clamp(multiTrackCount, 0, 6); ++i) {
+        out += fmt::format(" Satellite # {}: ", i + 1);
+        out += rawBytes(s.multiTrackNames[i], 12);
+        out += '\n';
+    }
+    out += "     User Defined Satellite Names\n";
+    for (int i = 0; i < std::clamp(userCount, 0, 25); ++i) {
+        out += ' ';
+        out += rawBytes(s.userSatelliteNames[i], 12);
+        out += '\n';
+    }
+    return out;
+}
+
+bool CREATE_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
+    const Settings builtIn;
+    std::memcpy(settings.stationName, builtIn.stationName, sizeof settings.stationName);
+    settings.stationLatitude = builtIn.stationLatitude;
+    settings.stationLongitude = builtIn.stationLongitude;
+    settings.stationLongitudeEast = builtIn.stationLongitudeEast;
+    settings.stationAltitude = builtIn.stationAltitude;
+    settings.utcOffsetHours = builtIn.utcOffsetHours;
+    settings.visibilityMode = builtIn.visibilityMode;
+    std::memcpy(settings.satelliteFileName, builtIn.satelliteFileName, sizeof settings.satelliteFileName);
+    std::memcpy(settings.satelliteName, builtIn.satelliteName, sizeof settings.satelliteName);
+    settings.printerType = builtIn.printerType;
+    settings.satelliteColor = builtIn.satelliteColor;
+    std::memcpy(settings.defaultsHeader, builtIn.defaultsHeader, sizeof settings.defaultsHeader);
+    std::memcpy(settings.multiTrackNames, builtIn.multiTrackNames, sizeof settings.multiTrackNames);
+    settings.multiTrackCount = builtIn.multiTrackCount;
+    std::memcpy(settings.userSatelliteNames, builtIn.userSatelliteNames, sizeof settings.userSatelliteNames);
+    settings.userSatelliteCount = builtIn.userSatelliteCount;
+
+    // An element file of that name may hold someone's data: it is never overwritten.
+    createFileIfAbsent(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), kSampleElementFile);
+    bool written = replaceFileAtomically(kDefaultsFileName, FORMAT_DEFAULTS_FILE(settings, 6, 2));
+    finishRead(settings, hooks);
+    return written;
+}
+
+int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
+    std::ifstream in(kDefaultsFileName, std::ios::binary);
+    registerFontOnce(settings, hooks);
+    if (!in.is_open()) return CREATE_DEFAULTS(settings, hooks) ? 1 : -1;
+
+    std::string line;
+    StationLines file;
+    // Values of lines that are missing stay as they were.
+    file.color = settings.satelliteColor;
+    file.printer = settings.printerType;
+    file.visibility = settings.visibilityMode;
+    std::memcpy(file.stationName, settings.stationName, sizeof file.stationName);
+    file.latitude = settings.stationLatitude;
+    file.longitude = settings.stationLongitude;
+    file.altitude = settings.stationAltitude;
+    file.utcOffset = settings.utcOffsetHours;
+    std::memcpy(file.fileName, settings.satelliteFileName, sizeof file.fileName);
+    std::memcpy(file.satelliteName, settings.satelliteName, sizeof file.satelliteName);
+    if (readLine(in, line)) {
+        parseLine1(line, file);
+        if (readLine(in, line)) {
+            parseLine2(line, file);
+            if (readLine(in, line)) parseLine3(line, file);
+        }
+    }
+    settings.satelliteColor = file.color;
+    settings.printerType = static_cast<int16_t>(std::clamp(file.printer, -32768, 32767));
+    settings.visibilityMode = static_cast<int16_t>(std::clamp(file.visibility, -32768, 32767));
+    std::memcpy(settings.stationName, file.stationName, sizeof settings.stationName);
+    settings.stationLatitude = file.latitude;
+    settings.stationLongitude = file.longitude;
+    settings.stationAltitude = file.altitude;
+    settings.utcOffsetHours = static_cast<int16_t>(file.utcOffset);
+    std::memcpy(settings.satelliteFileName, file.fileName, sizeof settings.satelliteFileName);
+    std::memcpy(settings.satelliteName, file.satelliteName, sizeof settings.satelliteName);
+
+    std::string name = fieldText(settings.satelliteName, sizeof settings.satelliteName);
+    if (isBlank(name)) {
+        copyField(settings.satelliteName, sizeof settings.satelliteName, "            ");
+    } else {
+        char found[13] = {};
+        int result = 1;
+        if (hooks.findSatellite) {
+            result = hooks.findSatellite(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), name,
+                                         found);
+        }
+        if (result == 0) {
+            found[12] = '\0';
+            std::memcpy(settings.satelliteName, found, sizeof settings.satelliteName);
+        } else {
+            copyField(settings.satelliteName, sizeof settings.satelliteName, "            ");
+        }
+    }
+    settings.stationName[sizeof settings.stationName - 1] = '\0';
+    settings.satelliteFileName[sizeof settings.satelliteFileName - 1] = '\0';
+    settings.satelliteName[sizeof settings.satelliteName - 1] = '\0';
+
+    settings.multiTrackCount = 0;
+    if (readLine(in, line)) {
+        copyField(settings.defaultsHeader, sizeof settings.defaultsHeader, columns(line, 2, 41));
+        int count = 0;
+        while (count < 6 && readLine(in, line)) {
+            std::string_view field = columns(line, 17, 28);
+            std::string taken(field.substr(0, std::min(field.size(), strnlen(field.data(), field.size()))));
+            if (isBlank(taken)) break;
+            copyField(settings.multiTrackNames[count], sizeof settings.multiTrackNames[count], field);
+            ++count;
+        }
+        settings.multiTrackCount = static_cast<uint8_t>(count);
+    }
+    REPAIR_DEFAULTS(settings);
+    finishRead(settings, hooks);
+    return 0;
+}
+
+int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
+    std::ifstream in(kDefaultsFileName, std::ios::binary);
+    if (!in.is_open()) {
+        // Back to the menu with a fresh file; when none can be written, going back
+        // would only bring the user here again, so the quit goes on.
+        return CREATE_DEFAULTS(settings, hooks) ? 1 : 0;
+    }
+    std::string line;
+    StationLines file;
+    if (readLine(in, line)) {
+        parseLine1(line, file);
+        if (readLine(in, line)) {
+            parseLine2(line, file);
+            if (readLine(in, line)) parseLine3(line, file);
+        }
+    }
+
+    int multiCount = 0;
+    int userCount = 0;
+    if (readLine(in, line)) {
+        copyField(settings.defaultsHeader, sizeof settings.defaultsHeader, columns(line, 2, 41));
+        std::string pending;
+        bool havePending = false;
+        while (multiCount < 6) {
+            if (!readLine(in, line)) break;
+            if (columns(line, 2, 4) != "Sat") {
+                pending = line;  // the line is read again as the next one
+                havePending = true;
+                break;
+            }
+            copyField(settings.multiTrackNames[multiCount], sizeof settings.multiTrackNames[multiCount],
+                      columns(line, 17, 28));
+            ++multiCount;
+        }
+        settings.multiTrackCount = static_cast<uint8_t>(multiCount);
+        if (havePending || readLine(in, line)) {
+            while (userCount < 25 && readLine(in, line)) {
+                copyField(settings.userSatelliteNames[userCount], sizeof settings.userSatelliteNames[userCount],
+                          columns(line, 2, 13));
+                ++userCount;
+            }
+        }
+        settings.userSatelliteCount = userCount;
+    } else {
+        // Without its fourth line the file has no lists; the save below can give it back
+        // a whole one, so the user is not kept from quitting.
+        REPAIR_DEFAULTS(settings);
+        settings.multiTrackCount = 0;
+        settings.userSatelliteCount = 0;
+    }
+    in.close();
+
+    std::string currentFile = fieldText(settings.satelliteFileName, 12);
+    bool same = settings.utcOffsetHours == file.utcOffset && currentFile == fieldText(file.fileName, 12) &&
+                settings.stationLatitude == file.latitude && settings.stationAltitude == file.altitude &&
+                settings.printerType == file.printer && settings.satelliteColor == settings.startupSatelliteColor &&
+                settings.visibilityMode == file.visibility;
+    if (same) return 0;
+
+    Console& con = console();
+    con.setBackgroundColor(1);
+    con.setTextColor(14);
+    con.clearScreen();
+    if (hooks.drawFramedScreen) hooks.drawFramedScreen(2, 2, 25, 80);
+    writeAt(4, 28, "Current Default Data");
+    showDataBlock(5, fieldText(file.stationName, 20), fieldText(file.fileName, 12), file.utcOffset, file.printer,
+                  file.color, file.visibility);
+    writeAt(12, 27, "New Default Data");
+    bool plain = settings.videoAdapter == 4 || settings.monochrome == 1;
+    con.setTextColor(plain ? 0 : 7);
+    showDataBlock(13, fieldText(settings.stationName, 20), currentFile, settings.utcOffsetHours, settings.printerType,
+                  settings.satelliteColor, settings.visibilityMode);
+    con.setCursorShape(0, 7);
+    con.displayCursor(true);
+    con.setTextColor(plain ? 16 : 30);
+    writeAt(18, 23, "Save The Current Data (Y/N) [N]");
+    con.setTextPosition(18, 52);
+    std::string answer = con.readLine(20);
+    if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
+        bool saved = replaceFileAtomically(kDefaultsFileName, FORMAT_DEFAULTS_FILE(settings, multiCount, userCount));
+        writeAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
+        con.present();
+    }
+    return 0;
+}
+
+}  // namespace quelvor

@@ -1,0 +1,27 @@
+#include "foundation/stop_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/console.h"
+
+namespace quelvor {
+
+void STOP_PROGRAM(const char* message) {
+    console().present();
+    console().shutdown();
+    std::fputs(message ? message : "Stop - Program terminated.", stdout);
+    std::fputs("\r\n", stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void STOP_WITH_LINE(std::string_view message) {
+    console().shutdown();
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+}  // namespace quelvor

@@ -1,0 +1,275 @@
+#include "textui/screen_boxes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "foundation/startup.h"
+#include "foundation/stop_program.h"
+
+namespace quelvor {
+
+namespace {
+
+// Boxes are drawn into the text screen's memory, which a graphics mode does not show.
+void requireTextMode() {
+    if (!console().inTextMode()) STOP_WITH_LINE("BOX: not in text mode");
+}
+
+struct Rect {
+    int top, left, bottom, right;
+    bool empty() const { return top > bottom || left > right; }
+};
+
+// The part of a rectangle that lies on the screen.
+Rect onScreen(int top, int left, int bottom, int right) {
+    return {std::max(top, 1), std::max(left, 1), std::min(bottom, kScreenRows), std::min(right, kScreenColumns)};
+}
+
+struct BorderChars {
+    uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+};
+
+BorderChars borderChars(int style) {
+    if (style == kBorderSingle) return {196, 179, 218, 191, 192, 217};
+    if (style == kBorderDouble) return {205, 186, 201, 187, 200, 188};
+    return {' ', ' ', ' ', ' ', ' ', ' '};
+}
+
+void setChar(int row, int col, uint8_t ch) {
+    Console& con = console();
+    Cell cell = con.readCell(row, col);
+    cell.ch = ch;
+    con.writeCell(row, col, cell);
+}
+
+void writeAt(int row, int col, std::string_view text) {
+    console().setTextPosition(row, col);
+    console().writeText(text);
+}
+
+// The colours of the static boxes on the main screen.
+struct BoxStyle {
+    int border, background, title, body, label;
+    bool shadows;
+};
+
+// A static box: title on the top border, body lines, label on the bottom border;
+// rows top to top + n - 1 and columns left to left + w + 3 for n texts (title and
+// label included) whose longest is w characters.
+void drawStaticBox(int top, int left, std::initializer_list<std::string_view> texts, const BoxStyle& style) {
+    Console& con = console();
+    int n = static_cast<int>(texts.size());
+    int w = 0;
+    for (auto t : texts) w = std::max(w, static_cast<int>(t.size()));
+    int bottom = top + n - 1, right = left + w + 3;
+    con.setTextColor(style.border);
+    con.setBackgroundColor(style.background);
+    FILL_CHARS(top, left, bottom, right, ' ');
+    SET_ATTRIBUTES(top, left, bottom, right);
+    DRAW_BORDER(top, left, bottom, right, kBorderSingle);
+    if (style.shadows) {
+        for (int c = left + 2; c <= right + 2; ++c) {
+            Cell cell = con.readCell(bottom + 1, c);
+            cell.attr = 0x08;
+            con.writeCell(bottom + 1, c, cell);
+        }
+        for (int r = top + 1; r <= bottom + 1; ++r) {
+            for (int c = right + 1; c <= right + 2; ++c) {
+                Cell cell = con.readCell(r, c);
+                cell.attr = 0x08;
+                con.writeCell(r, c, cell);
+            }
+        }
+    }
+    auto it = texts.begin();
+    auto centred = [&](std::string_view t, int row, int color) {
+        if (t.empty()) return;
+        con.setTextColor(color);
+        writeAt(row, left + (w - static_cast<int>(t.size()) + 4) / 2, t);
+    };
+    centred(*it++, top, style.title);
+    con.setTextColor(style.body);
+    for (int row = top + 1; row <= bottom - 1; ++row) writeAt(row, left + 2, *it++);
+    centred(*it, bottom, style.label);
+}
+
+}  // namespace
+
+SavedAreaPtr SAVE_AREA(int top, int left, int bottom, int right) {
+    requireTextMode();
+    Rect r = onScreen(top, left, bottom, right);
+    auto area = SavedAreaPtr(new (std::nothrow) SavedArea);
+    if (!area) STOP_WITH_LINE("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
+    if (r.empty()) return area;
+    size_t count = static_cast<size_t>(r.bottom - r.top + 1) * static_cast<size_t>(r.right - r.left + 1);
+    area->cells.reset(new (std::nothrow) Cell[count]);
+    if (!area->cells) STOP_WITH_LINE("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
+    area->top = static_cast<int16_t>(r.top);
+    area->left = static_cast<int16_t>(r.left);
+    area->bottom = static_cast<int16_t>(r.bottom);
+    area->right = static_cast<int16_t>(r.right);
+    size_t i = 0;
+    for (int row = r.top; row <= r.bottom; ++row) {
+        for (int col = r.left; col <= r.right; ++col) area->cells[i++] = console().readCell(row, col);
+    }
+    return area;
+}
+
+int RESTORE_AREA(const SavedArea& area) {
+    requireTextMode();
+    if (!area.cells) return 0;
+    size_t i = 0;
+    for (int row = area.top; row <= area.bottom; ++row) {
+        for (int col = area.left; col <= area.right; ++col) console().writeCell(row, col, area.cells[i++]);
+    }
+    return area.bottom - area.top + 1;
+}
+
+int RESTORE_AND_FREE(SavedAreaPtr& area) {
+    if (!area) return 0;
+    int rows = RESTORE_AREA(*area);
+    area.reset();
+    return rows;
+}
+
+void FILL_CHARS(int top, int left, int bottom, int right, uint8_t ch) {
+    requireTextMode();
+    Rect r = onScreen(top, left, bottom, right);
+    for (int row = r.top; row <= r.bottom; ++row) {
+        for (int col = r.left; col <= r.right; ++col) setChar(row, col, ch);
+    }
+}
+
+void SET_ATTRIBUTES(int top, int left, int bottom, int right) {
+    requireTextMode();
+    Console& con = console();
+    uint8_t attr = con.currentAttribute();
+    Rect r = onScreen(top, left, bottom, right);
+    for (int row = r.top; row <= r.bottom; ++row) {
+        for (int col = r.left; col <= r.right; ++col) {
+            Cell cell = con.readCell(row, col);
+            cell.attr = attr;
+            con.writeCell(row, col, cell);
+        }
+    }
+}
+
+void DRAW_BORDER(int top, int left, int bottom, int right, int style) {
+    requireTextMode();
+    BorderChars b = borderChars(style);
+    for (int col = left; col <= right; ++col) {
+        setChar(top, col, col == left ? b.topLeft : col == right ? b.topRight : b.horizontal);
+    }
+    for (int row = top + 1; row < bottom; ++row) setChar(row, right, b.vertical);
+    for (int col = right; col >= left; --col) {
+        setChar(bottom, col, col == right ? b.bottomRight : col == left ? b.bottomLeft : b.horizontal);
+    }
+    for (int row = bottom - 1; row > top; --row) setChar(row, left, b.vertical);
+}
+
+void CLEAR_AREA(int top, int left, int bottom, int right) {
+    Rect r = onScreen(top, left, bottom, right);
+    if (r.empty()) return;
+    std::string blanks(static_cast<size_t>(r.right - r.left + 1), ' ');
+    for (int row = r.top; row <= r.bottom; ++row) writeAt(row, r.left, blanks);
+}
+
+void DRAW_FRAMED_SCREEN(int r, int c, int r2, int c2) {
+    int width = c2 - c + 1;
+    if (width < 2) return;
+    auto line = [width](char leftCh, char fill, char rightCh) {
+        std::string s(static_cast<size_t>(width), fill);
+        s.front() = leftCh;
+        s.back() = rightCh;
+        return s;
+    };
+    writeAt(r - 1, c - 1, line('\xC9', '\xCD', '\xBB'));
+    std::string middle = line('\xBA', ' ', '\xBA');
+    for (int row = r; row < r2; ++row) writeAt(row, c - 1, middle);
+    writeAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
+}
+
+void DRAW_MAIN_SCREEN(const Settings& settings, std::string_view satelliteNameField) {
+    requireTextMode();
+    Console& con = console();
+    bool mono = settings.monochrome == 1;
+    con.setTextColor(mono ? 0 : 7);
+    con.setBackgroundColor(mono ? 7 : 1);
+    con.clearScreen();
+    DRAW_BORDER(1, 1, 25, 80, kBorderSingle);
+    FILL_CHARS(2, 2, 24, 79, mono ? ' ' : 176);
+
+    BoxStyle box = mono ? BoxStyle{0, 7, 0, 0, 0, false} : BoxStyle{7, 9, 7, 2, 7, true};
+    BoxStyle logo = box;
+    if (!mono) logo.body = 12;
+    std::string version = "        Version 2.80         ";
+    drawStaticBox(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], version, ""}, logo);
+
+    drawStaticBox(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""}, box);
+
+    drawStaticBox(16, 10,
+                  {"\xB4 CURRENT STATUS BOX \xC3",
+                   "Tracking Station =                      Twilight =",
+                   "Latitude (deg)   =              Longitude  (deg) =",
+                   "Altitude (m)     =              UTC Offset (hrs) =",
+                   "Current Satellite   =               File:                  ",
+                   "Current Output Mode =",
+                   "Current Time Mode   =          Visibility =",
+                   ""},
+                  box);
+    DRAW_STATUS_VALUES(settings, satelliteNameField);
+}
+
+void DRAW_STATUS_VALUES(const Settings& s, std::string_view satelliteNameField) {
+    Console& con = console();
+    con.setTextColor(14);
+    con.setBackgroundColor(s.monochrome == 1 ? 7 : 1);
+    auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
+
+    writeAt(17, 31, text(s.stationName, sizeof s.stationName));
+    writeAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
+    writeAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
+    writeAt(18, 62, fmt::format("{:8.4f}", s.stationLongitude > 180.0 ? s.stationLongitude - 360.0 : s.stationLongitude));
+    writeAt(19, 31, fmt::format("{:6.1f}", s.stationAltitude));
+    writeAt(19, 62, fmt::format("{:3d}", s.utcOffsetHours));
+    writeAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
+    writeAt(20, 54, text(s.satelliteFileName, sizeof s.satelliteFileName));
+
+    std::string mode;
+    if (s.satelliteSet == 2) {
+        mode = s.multiTrackDisplay == 12 ? "Tabular Output" : "Ground Track          ";
+    } else {
+        switch (s.runMode) {
+            case 1: mode = "Analytical Solution   "; break;
+            case 2: mode = "Ground Track          "; break;
+            case 3: mode = "Orthographic View     "; break;
+            case 4: mode = std::string("Tabular Output") + (s.tabularDestination == 2 ? " File  " : " Screen"); break;
+            case 5: mode = "Star Background       "; break;
+            case 6: mode = "Batch Mode            "; break;
+            default: break;
+        }
+    }
+    writeAt(21, 34, mode);
+    std::string detail;
+    if (s.satelliteSet == 2) {
+        detail = ": Multi ";
+    } else if (s.runMode == 5) {
+        static const char* const kLook[4] = {": North  ", ": East   ", ": South  ", ": West   "};
+        detail = kLook[std::clamp<int>(s.lookDirection, 1, 4) - 1];
+    } else {
+        detail = ": Single ";
+    }
+    writeAt(21, 58, detail);
+    if (s.satelliteSet != 2 && (s.runMode == 1 || s.runMode == 6)) {
+        writeAt(21, 58, s.satelliteSelection == 2 ? "User Def." : "All Sat. ");
+    }
+    writeAt(22, 34, s.timeMode == 2 ? "Delta" : "Real ");
+    static const char* const kVisibility[3] = {"LOS    ", "Optical", "HAM    "};
+    writeAt(22, 58, kVisibility[std::clamp<int>(s.visibilityMode, 1, 3) - 1]);
+}
+
+}  // namespace quelvor
