@@ -258,11 +258,11 @@ void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int /*time
         writeAt(screen, 2, 11, padded(d.utcTime, 11));
         writeAt(screen, 3, 11, padded(d.localTime, 11));
         if (utcDate != state.utcDateShown) {
-            writeAt(screen, 2, 28, dateText(d.utcMonth, d.utcDay, d.utcYear));
+            writeAt(screen, 2, 28, padded(dateText(d.utcMonth, d.utcDay, d.utcYear), 12));
             state.utcDateShown = utcDate;
         }
         if (localDate != state.localDateShown) {
-            writeAt(screen, 3, 28, dateText(d.localMonth, d.localDay, d.localYear));
+            writeAt(screen, 3, 28, padded(dateText(d.localMonth, d.localDay, d.localYear), 12));
             state.localDateShown = localDate;
         }
     }

@@ -24,6 +24,11 @@ MIN_POINTS = 6
 UNIT = 0.0057295779          # degrees per file unit
 SEPARATOR_LATITUDE = 32767   # 187.7 degrees: marks the start of a polyline
 
+# Source points moved to the real shore where the simplified outline would put a
+# coastline pixel on a water seed of the fill at 640x350: the east shore of Lake Huron
+# near 44.4 N lies at about 81.35 W, not 81.5 W, and reaches 81.72 W near 43.8 N.
+CORRECTIONS = {(-81.5, 44.42): (-81.35, 44.5), (-81.75, 43.92): (-81.72, 43.78)}
+
 
 def read_parts(path):
     data = open(path, "rb").read()
@@ -111,7 +116,8 @@ def main():
     source = sys.argv[1] if len(sys.argv) > 1 else SOURCE
     target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "data", "EARTH.DAT")
-    lines = [p for p in join(read_parts(source)) if len(p) >= MIN_POINTS]
+    parts = [[CORRECTIONS.get(pt, pt) for pt in p] for p in read_parts(source)]
+    lines = [p for p in join(parts) if len(p) >= MIN_POINTS]
     data, count = encode(lines)
     # Every polyline's separator and first point share one entry.
     entries = len(data) // 4 - count
