@@ -1,7 +1,11 @@
 #include "textui/text_helpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace quelvor {
 
@@ -81,6 +85,36 @@ int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position) {
     const int tens = position < field.size() ? static_cast<unsigned char>(field[position]) - '0' : 0;
     const int units = position + 1 < field.size() ? static_cast<unsigned char>(field[position + 1]) - '0' : 0;
     return static_cast<int16_t>(tens * 10 + units);
+}
+
+double READ_NUMBER(const std::string& field) {
+    const std::string text(field.c_str());  // up to a terminator inside the field
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+int32_t READ_INTEGER(const std::string& field) {
+    const std::string text(field.c_str());
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::string FORMAT_NUMBER(const char* format, double value) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+std::string FORMAT_INTEGER(const char* format, int value) {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format, value);
+    return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
 }  // namespace quelvor

@@ -26,4 +26,15 @@ void STORE_TEXT(char* field, size_t size, const std::string& text);
 // code minus 48, with no check, so non-digits give odd numbers as they stand).
 int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position);
 
+// The number at the start of a typed field (leading blanks skipped, reading stops
+// at the first character that cannot continue it); 0 when there is none.
+double READ_NUMBER(const std::string& field);
+// The same for a whole number; a fraction is cut off, a value beyond the int32
+// range is held at its end.
+int32_t READ_INTEGER(const std::string& field);
+
+// printf-style formatting of one value into a text.
+std::string FORMAT_NUMBER(const char* format, double value);
+std::string FORMAT_INTEGER(const char* format, int value);
+
 }  // namespace quelvor

@@ -1,0 +1,343 @@
+#include "textui/menus.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "textui/field_editors.h"
+
+namespace quelvor {
+
+namespace {
+
+BoxColors boxColors;
+
+// Text position and colours of the caller, put back when a widget is done.
+class KeepTextState {
+public:
+    KeepTextState()
+        : row_(console().textRow()),
+          column_(console().textColumn()),
+          color_(console().textColor()),
+          background_(console().backgroundColor()) {}
+    ~KeepTextState() {
+        console().setTextColor(color_);
+        console().setBackgroundColor(background_);
+        console().setTextPosition(row_, column_);
+    }
+    KeepTextState(const KeepTextState&) = delete;
+    KeepTextState& operator=(const KeepTextState&) = delete;
+
+private:
+    int row_, column_, color_;
+    long background_;
+};
+
+void putText(int row, int column, std::string_view text, uint8_t attribute) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        console().writeCell(row, column + static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), attribute});
+    }
+}
+
+void recolour(int row, int left, int right, uint8_t attribute) {
+    for (int c = left; c <= right; ++c) {
+        Cell cell = console().readCell(row, c);
+        cell.attr = attribute;
+        console().writeCell(row, c, cell);
+    }
+}
+
+uint8_t attributeOf(int color, int background) { return makeAttribute(color, background); }
+
+int widest(const BoxText& text) {
+    size_t w = 0;
+    for (const std::string& line : text) {
+        w = std::max(w, line.size());
+    }
+    return static_cast<int>(w);
+}
+
+// The box with title, body and label; the caller has saved the area.
+void drawBox(int top, int left, const BoxText& text) {
+    const BoxColors& colors = boxColors;
+    const int n = static_cast<int>(text.size());
+    const int w = widest(text);
+    const int bottom = top + n - 1;
+    const int right = left + w + 3;
+
+    console().setTextColor(colors.borderColor);
+    console().setBackgroundColor(colors.boxBackground);
+    FILL_CHARS(top, left, bottom, right, ' ');
+    SET_ATTRIBUTES(top, left, bottom, right);
+    DRAW_BORDER(top, left, bottom, right, colors.borderStyle);
+
+    if (colors.shadows == 1) {
+        recolour(bottom + 1, left + 2, right + 2, kShadowAttribute);
+        for (int r = top + 1; r <= bottom; ++r) {
+            recolour(r, right + 1, right + 2, kShadowAttribute);
+        }
+    }
+    if (n == 0) {
+        return;
+    }
+    const auto centred = [&](const std::string& line) { return left + (w - static_cast<int>(line.size()) + 4) / 2; };
+    putText(top, centred(text.front()), text.front(), attributeOf(colors.titleColor, colors.boxBackground));
+    for (int i = 1; i < n - 1; ++i) {
+        putText(top + i, left + 2, text[static_cast<size_t>(i)], attributeOf(colors.bodyColor, colors.boxBackground));
+    }
+    if (n > 1) {
+        putText(bottom, centred(text.back()), text.back(), attributeOf(colors.labelColor, colors.boxBackground));
+    }
+}
+
+SavedAreaPtr saveBoxArea(int top, int left, const BoxText& text) {
+    const int bottom = top + std::max(static_cast<int>(text.size()), 1) - 1;
+    const int right = left + widest(text) + 3;
+    const int extra = boxColors.shadows == 1 ? 1 : 0;
+    return SAVE_AREA(top, left, bottom + extra, right + 2 * extra);
+}
+
+int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+bool isLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+
+struct BarItem {
+    int start = 0;   // index in the bar text
+    int length = 0;
+    int hotKey = -1;  // index of its capital letter
+};
+
+std::vector<BarItem> barItems(std::string_view bar) {
+    std::vector<BarItem> items;
+    size_t i = 0;
+    while (i < bar.size()) {
+        while (i < bar.size() && bar[i] == ' ') {
+            ++i;
+        }
+        if (i >= bar.size()) {
+            break;
+        }
+        BarItem item;
+        item.start = static_cast<int>(i);
+        // An item ends at two blanks in a row or at the end of the bar.
+        while (i < bar.size() && !(bar[i] == ' ' && (i + 1 >= bar.size() || bar[i + 1] == ' '))) {
+            if (item.hotKey < 0 && bar[i] >= 'A' && bar[i] <= 'Z') {
+                item.hotKey = static_cast<int>(i);
+            }
+            ++i;
+        }
+        item.length = static_cast<int>(i) - item.start;
+        if (item.hotKey < 0) {
+            item.hotKey = item.start;
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+const char* const kMessages[][2] = {
+    {" Unknown Error,              ", " Inform Zembrakolvine        "},
+    {" Mean Altitude is Below      ", " 160 Km, Re-Entry is Imminent"},
+    {" EARTH.DAT File NOT Found,   ", " or Damaged, NO Plotting     "},
+    {" Your Hardware does NOT      ", " Support Graphics            "},
+    {" Reading Error Occurred,     ", " Please Try Again            "},
+    {" Multi-Tracking Requires     ", " More Than One Satellite     "},
+    {" MODERN.FON Was Not Found,   ", " No Star Background Option   "},
+    {" More Free RAM Required To   ", " Use Star Background Option  "},
+    {" No User Defined Satellites  ", " Edit QUELVOR.DEF and Add    "},
+    {" Not Enough Free RAM to      ", " Load Font File              "},
+};
+
+int messageIndex(uint8_t number) {
+    switch (number) {
+        case 1: return 1;
+        case 5: return 2;
+        case 6: return 3;
+        case 12: return 4;
+        case 15: return 5;
+        case 17: return 6;
+        case 18: return 7;
+        case 23: return 8;
+        case 24: return 9;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+BoxColors& BOX_COLORS() { return boxColors; }
+
+void SET_BOX_COLORS(const BoxColors& colors) { boxColors = colors; }
+
+std::string CP437(std::string_view utf8) { return utf8ToCp437Text(utf8); }
+
+SavedAreaPtr SHOW_BOX(int top, int left, const BoxText& text) {
+    KeepTextState keep;
+    SavedAreaPtr area = saveBoxArea(top, left, text);
+    drawBox(top, left, text);
+    return area;
+}
+
+SavedAreaPtr PICK_LIST(int top, int left, const BoxText& text, int& selection, int firstHighlighted) {
+    KeepTextState keep;
+    SavedAreaPtr area = saveBoxArea(top, left, text);
+    drawBox(top, left, text);
+    const int items = std::max(static_cast<int>(text.size()) - 2, 0);
+    if (items == 0) {
+        selection = 0;
+        return area;
+    }
+    const int w = widest(text);
+    const BoxColors& colors = boxColors;
+    selection = std::clamp(firstHighlighted, 1, items);
+    for (;;) {
+        for (int i = 1; i <= items; ++i) {
+            const int row = top + i;
+            recolour(row, left + 1, left + 2, attributeOf(colors.hotKeyColor, colors.boxBackground));
+            recolour(row, left + 3, left + w + 2,
+                     i == selection ? attributeOf(colors.selectedColor, colors.selectedBackground)
+                                    : attributeOf(colors.bodyColor, colors.boxBackground));
+        }
+        console().setTextPosition(top + selection, left + 2);
+        const int code = READ_KEY();
+        if (code == key::enter) {
+            return area;
+        }
+        if (code == key::esc) {
+            selection = 0;
+            return area;
+        }
+        if (code == key::home) {
+            selection = 1;
+        } else if (code == key::end) {
+            selection = items;
+        } else if (code == key::up) {
+            selection = std::max(selection - 1, 1);
+        } else if (code == key::down) {
+            selection = std::min(selection + 1, items);
+        } else if (isLetter(code)) {
+            const int letter = upper(code);
+            for (int step = 1; step <= items; ++step) {
+                const int candidate = (selection - 1 + step) % items + 1;
+                const std::string& item = text[static_cast<size_t>(candidate)];
+                if (!item.empty() && static_cast<unsigned char>(item[0]) == letter) {
+                    selection = candidate;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+SavedAreaPtr MENU_BAR(int row, int column, std::string_view barText, int& selection) {
+    KeepTextState keep;
+    const BoxColors& colors = boxColors;
+    const int length = static_cast<int>(barText.size());
+    const int extra = colors.shadows == 1 ? 1 : 0;
+    SavedAreaPtr area = SAVE_AREA(row, column, row + extra, column + length - 1 + 2 * extra);
+    putText(row, column, barText, attributeOf(colors.bodyColor, colors.boxBackground));
+    if (extra == 1) {
+        recolour(row + 1, column + 2, column + length + 1, kShadowAttribute);
+    }
+    const std::vector<BarItem> items = barItems(barText);
+    const int n = static_cast<int>(items.size());
+    if (n == 0) {
+        selection = 0;
+        return area;
+    }
+    selection = std::clamp(selection, 1, n);
+    for (;;) {
+        const BarItem& chosen = items[static_cast<size_t>(selection - 1)];
+        for (int i = 0; i < length; ++i) {
+            const bool inChosen = i >= chosen.start - 1 && i <= chosen.start + chosen.length;
+            const int background = inChosen ? colors.selectedBackground : colors.boxBackground;
+            int color = inChosen ? colors.selectedColor : colors.bodyColor;
+            if (barText[static_cast<size_t>(i)] >= 'A' && barText[static_cast<size_t>(i)] <= 'Z') {
+                color = colors.hotKeyColor;
+            }
+            recolour(row, column + i, column + i, attributeOf(color, background));
+        }
+        console().setTextPosition(row, column + chosen.hotKey);
+        const int code = READ_KEY();
+        if (code == key::enter || code == key::down) {
+            return area;
+        }
+        if (code == key::esc || code == key::up) {
+            selection = 0;
+            return area;
+        }
+        if (code == key::left) {
+            selection = selection == 1 ? n : selection - 1;
+        } else if (code == key::right) {
+            selection = selection == n ? 1 : selection + 1;
+        } else if (code == key::home) {
+            selection = 1;
+        } else if (code == key::end) {
+            selection = n;
+        } else if (isLetter(code)) {
+            const char letter = static_cast<char>(upper(code));
+            for (int step = 1; step <= length; ++step) {
+                const int at = (chosen.hotKey + step) % length;
+                if (barText[static_cast<size_t>(at)] != letter) {
+                    continue;
+                }
+                for (int i = 0; i < n; ++i) {
+                    const BarItem& item = items[static_cast<size_t>(i)];
+                    if (at >= item.start && at < item.start + item.length) {
+                        selection = i + 1;
+                    }
+                }
+                break;
+            }
+        }
+    }
+}
+
+void CLOSE_BOX(SavedAreaPtr& area) { RESTORE_AND_FREE(area); }
+
+void FIXED_MESSAGE_LINES(uint8_t number, std::string& line1, std::string& line2) {
+    const int index = messageIndex(number);
+    line1 = kMessages[index][0];
+    line2 = kMessages[index][1];
+}
+
+void SHOW_MESSAGE(uint8_t number) {
+    Console& con = console();
+    con.setBackgroundColor(4);
+    con.setTextColor(23);
+    const std::string blankLine = CP437("║") + std::string(31, ' ') + CP437("║");
+    const std::string lines[] = {
+        CP437("╔╡ ERROR ╞══════════════════════╗"),
+        blankLine,
+        blankLine,
+        CP437("╚═╡ Press Any Key to Continue ╞═╝"),
+    };
+    for (int i = 0; i < 4; ++i) {
+        con.setTextPosition(22 + i, 1);
+        con.writeText(lines[i]);
+    }
+    std::string line1, line2;
+    FIXED_MESSAGE_LINES(number, line1, line2);
+    con.setTextPosition(23, 2);
+    con.writeText(line1);
+    con.setTextPosition(24, 2);
+    con.writeText(line2);
+
+    if (con.keyWaiting()) {
+        if (!key::isExtended(con.peekKey())) {
+            return;
+        }
+        con.readKey();
+    }
+    con.readKey();
+}
+
+int SHOW_BOX_AND_WAIT(int top, int left, const BoxText& text) {
+    SavedAreaPtr area = SHOW_BOX(top, left, text);
+    const int code = READ_KEY();
+    CLOSE_BOX(area);
+    return code;
+}
+
+}  // namespace quelvor
