@@ -1,0 +1,101 @@
+// The map's cost per run step (panel, track step, sensor circle) and of a whole map
+// drawing with its fills. A real-time run needs well under 100 ms per step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "graphics/ground_track.h"
+#include "graphics/world_map.h"
+#include "platform/present_png.h"
+#include "platform/present_terminal.h"
+
+namespace quelvor {
+namespace {
+
+const WorldMap& earth() {
+    static const WorldMap map = [] {
+        WorldMap m;
+        int16_t code = 0, loaded = 0;
+        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, m);
+        return m;
+    }();
+    return map;
+}
+
+void BM_DrawWorldMapWithFill(benchmark::State& state) {
+    Framebuffer fb = Framebuffer::forMode(false);
+    Settings settings;
+    for (auto _ : state) {
+        DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+        benchmark::DoNotOptimize(fb.pixels().data());
+    }
+}
+BENCHMARK(BM_DrawWorldMapWithFill)->Unit(benchmark::kMillisecond);
+
+// One real-time step: panel, track segment, erase and redraw of a 360-point circle.
+void BM_MapStep(benchmark::State& state) {
+    Framebuffer fb = Framebuffer::forMode(false);
+    Settings settings;
+    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    MapDisplayState map;
+    ElementSet e;
+    e.meanMotion = 15.5;
+    e.inclination = 51.6;
+    PanelData panel;
+    panel.utcTime = " 12:00:00.0";
+    panel.localTime = " 07:00:00.0";
+    SatelliteState s;
+    s.positionKm[0] = 6778.0;
+    int k = 0;
+    for (auto _ : state) {
+        const double u = k * 0.01;
+        s.subLatitude = 51.0 * std::sin(u);
+        s.subLongitudeEast = std::fmod(k * 0.3, 360.0);
+        panel.latitude = s.subLatitude;
+        UPDATE_STATUS_PANEL(fb, map, 0, 0, k == 0, panel);
+        PLOT_TRACK_STEP(fb, map, s, e, 14, 1, 1, 1, k == 0);
+        ++k;
+    }
+}
+BENCHMARK(BM_MapStep)->Unit(benchmark::kMicrosecond);
+
+void BM_SunTerminator(benchmark::State& state) {
+    Framebuffer fb = Framebuffer::forMode(false);
+    Settings settings;
+    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    MapDisplayState map;
+    CurrentTime now;
+    double jd = 2459736.0;
+    for (auto _ : state) {
+        CURRENT_TIME_FROM_JULDAT(jd, 0, now);
+        int16_t key = 0;
+        DRAW_SUN_TERMINATOR(fb, map, now, 273.4, key, 1, {});
+        jd += 4.0 / 1440.0;
+    }
+}
+BENCHMARK(BM_SunTerminator)->Unit(benchmark::kMicrosecond);
+
+// What the terminal front-end does with each changed picture.
+void BM_Present(benchmark::State& state) {
+    Framebuffer fb = Framebuffer::forMode(false);
+    Settings settings;
+    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    const int way = static_cast<int>(state.range(0));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = way == 0 ? PRESENT_HALF_BLOCKS(fb, 160, 50)
+                          : way == 1 ? PRESENT_SIXEL(fb)
+                          : way == 2 ? PRESENT_KITTY(fb, 1, 160, 50)
+                                     : PRESENT_PNG(fb);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(way == 0 ? "half blocks 160x50" : way == 1 ? "sixel" : way == 2 ? "kitty" : "png");
+}
+BENCHMARK(BM_Present)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quelvor
+
+BENCHMARK_MAIN();

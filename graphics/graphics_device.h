@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "foundation/settings.h"
+#include "platform/console.h"
+#include "platform/framebuffer.h"
+#include "platform/present_terminal.h"
+
+namespace quelvor {
+
+// The console's graphics modes, drawn into a framebuffer and shown through the
+// front-end with the chosen terminal presenter (kitty, sixel or half blocks).
+class FramebufferDevice : public GraphicsDevice {
+public:
+    bool enterMode(VideoMode mode, VideoConfig& config) override;
+    void leaveMode() override;
+    // Sends the picture when it changed since it was last sent (or the display size did).
+    void present(Frontend& frontend) override;
+    // Console text in graphics mode: glyphs in the text colour on background index 0.
+    // The console's background, a colour index below 16 or a 0x00BBGGRR palette value,
+    // becomes palette entry 0 (so a message box's red background shows as in DOS).
+    void writeText(int row, int col, std::string_view text, int color, int background) override;
+    void clear(int background) override;
+
+    Framebuffer& screen() { return screen_; }
+    bool active() const { return active_; }
+    void setTerminalGraphics(TerminalGraphics way) { way_ = way; }
+    TerminalGraphics terminalGraphics() const { return way_; }
+
+private:
+    void setBackground(int background);
+
+    Framebuffer screen_ = Framebuffer::forMode(false);
+    bool active_ = false;
+    bool cleared_ = false;
+    TerminalGraphics way_ = TerminalGraphics::HALF_BLOCKS;
+    uint64_t shownRevision_ = 0;
+    int shownColumns_ = 0, shownRows_ = 0;
+};
+
+// The program's graphics device; INIT_GRAPHICS installs it in the console.
+FramebufferDevice& GRAPHICS_DEVICE();
+
+// Enters the 640x350 EGA mode (egaOption 1, adapter code 4) or the best mode (640x480,
+// adapter code 8), stores the adapter code in videoAdapter and returns 1; 0 when the
+// mode change failed (the caller shows message 6).
+int16_t INIT_GRAPHICS(Settings& settings);
+
+}  // namespace quelvor

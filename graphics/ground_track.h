@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/world_map.h"
+
+namespace quelvor {
+
+// The Ground Tracks display of one run: when to refresh the map, when to move the
+// sensor circle and when to redraw the terminator, between the run's steps.
+struct GroundTrackRun {
+    MapDisplayState map;
+    int firstPoint = 1;               // the next step starts the track (run start, refresh)
+    int32_t rememberedRevolution = 0;
+    double lastSensorMinutes = 0.0;   // real time: simulation time of the last sensor move
+    double lastTerminatorJulianDate = 0.0;
+};
+
+// Starts a run's picture: the map, and a fresh track, circle and terminator.
+void GROUND_TRACK_START(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
+                        std::string_view satelliteName);
+
+// One step of a run after the step's computation: the map refresh after the chosen
+// number of revolutions (that step draws nothing else), the status panel, the track
+// and sensor circle (real time: at most every 0.1 minute), and every 4 minutes of
+// simulation time the terminator. minutes is the step's time since epoch. Returns 1
+// when a key interrupted the terminator (it is tried again at the next step; an Esc
+// is left waiting for the caller), else 0. The pen ends at the sub-satellite point.
+int GROUND_TRACK_STEP(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
+                      const CurrentTime& now, const ElementSet& elements, const Settings& settings,
+                      double minutes, int16_t visible, double dopplerHz, const KeyPeekHook& peekKey);
+
+}  // namespace quelvor

@@ -1,0 +1,159 @@
+#include "graphics/ground_track.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/present_png.h"
+
+namespace quelvor {
+namespace {
+
+// A circular orbit's sub-satellite point, enough to drive the display like a run does.
+struct SyntheticOrbit {
+    double inclination = 51.6;   // degrees
+    double meanMotion = 15.5;    // revolutions per day
+    double radiusKm = 6778.0;
+    double startJulianDate = 2459736.0;  // 2022-06-10 12:00 UTC
+
+    void at(int minute, SatelliteState& s, CurrentTime& now) const {
+        const double t = minute / 1440.0;
+        const double u = 2.0 * M_PI * meanMotion * t;
+        const double i = inclination * M_PI / 180.0;
+        const double lat = std::asin(std::sin(i) * std::sin(u));
+        double lon = std::atan2(std::cos(i) * std::sin(u), std::cos(u)) - 2.0 * M_PI * 1.0027379 * t + 1.0;
+        lon = std::fmod(lon * 180.0 / M_PI + 720.0, 360.0);
+        s = SatelliteState{};
+        s.subLatitude = lat * 180.0 / M_PI;
+        s.subLongitudeEast = lon;
+        s.positionKm[0] = radiusKm;
+        s.altitudeKm = radiusKm - 6378.135;
+        s.revolution = 1000 + static_cast<int32_t>(meanMotion * t);
+        s.azimuth = 100.0;
+        s.elevation = -10.0;
+        s.range = 5.0e6;
+        CURRENT_TIME_FROM_JULDAT(startJulianDate + t, -5, now);
+    }
+};
+
+ElementSet issElements() {
+    ElementSet e;
+    std::strcpy(e.name, "ISS (ZARYA)");
+    std::strcpy(e.reportName, "ISS (ZARYA)      ");
+    e.meanMotion = 15.5;
+    e.inclination = 51.6;
+    return e;
+}
+
+int countColour(const Framebuffer& fb, int colour) {
+    int n = 0;
+    for (uint8_t p : fb.pixels()) n += p == colour;
+    return n;
+}
+
+TEST(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
+    Settings settings;
+    settings.timeMode = 2;
+    settings.refreshRevs = 1;
+    Framebuffer fb = Framebuffer::forMode(false);
+    GroundTrackRun run;
+    const ElementSet e = issElements();
+    GROUND_TRACK_START(fb, run, settings, e.reportName);
+    const SyntheticOrbit orbit;
+    SatelliteState s;
+    CurrentTime now;
+    for (int minute = 1; minute <= 180; ++minute) {
+        orbit.at(minute, s, now);
+        EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
+    }
+    WRITE_PNG_FILE(fb, testing::TempDir() + "quelvor_ground_track.png");
+    EXPECT_GT(countColour(fb, 14), 500);  // track and circle in the satellite colour
+    EXPECT_GT(countColour(fb, 12), 300);  // terminator and sub-solar cross
+    EXPECT_GT(countColour(fb, 11), 5);    // station
+    // The panel's data rows hold text; the row below them is empty.
+    int panel = 0, below = 0;
+    for (int y = 27 * 16; y < 29 * 16; ++y) for (int x = 0; x < 640; ++x) panel += fb.pixelAt(x, y) == 15;
+    for (int y = 29 * 16; y < 30 * 16 - 1; ++y) for (int x = 8; x < 632; ++x) below += fb.pixelAt(x, y) != 0;
+    EXPECT_GT(panel, 500);
+    EXPECT_EQ(below, 0);
+}
+
+TEST(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
+    Settings settings;
+    settings.timeMode = 2;
+    Framebuffer fb = Framebuffer::forMode(false);
+    GroundTrackRun run;
+    const ElementSet e = issElements();
+    GROUND_TRACK_START(fb, run, settings, e.reportName);
+    const SyntheticOrbit orbit;
+    SatelliteState s;
+    CurrentTime now;
+    std::vector<int> drawnAt;
+    for (int minute = 1; minute <= 10; ++minute) {
+        orbit.at(minute, s, now);
+        const double before = run.lastTerminatorJulianDate;
+        GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, {});
+        if (run.lastTerminatorJulianDate != before) drawnAt.push_back(minute);
+    }
+    EXPECT_EQ(drawnAt, (std::vector<int>{1, 5, 9}));
+
+    // A key during the drawing: reported, and tried again at the next step.
+    const double last = run.lastTerminatorJulianDate;
+    orbit.at(13, s, now);
+    EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, 13, 0, 0.0, [] { return 'x'; }), 1);
+    EXPECT_EQ(run.lastTerminatorJulianDate, last);
+    orbit.at(14, s, now);
+    EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, 14, 0, 0.0, [] { return 0; }), 0);
+    EXPECT_DOUBLE_EQ(run.lastTerminatorJulianDate, now.julianDate);
+    // The pen waits at the satellite for the next line.
+    EXPECT_NEAR(fb.currentPosition().y, s.subLatitude, 1e-9);
+}
+
+TEST(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
+    Settings settings;
+    settings.timeMode = 2;
+    settings.refreshRevs = 2;  // every revolution
+    settings.showSensor = 2;
+    settings.showSunTerminator = 2;
+    Framebuffer fb = Framebuffer::forMode(false);
+    GroundTrackRun run;
+    const ElementSet e = issElements();
+    GROUND_TRACK_START(fb, run, settings, e.reportName);
+    const SyntheticOrbit orbit;
+    SatelliteState s;
+    CurrentTime now;
+    int refreshes = 0;
+    for (int minute = 1; minute <= 200; ++minute) {
+        orbit.at(minute, s, now);
+        GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, {});
+        if (minute > 1 && run.firstPoint == 1) {
+            ++refreshes;
+            EXPECT_EQ(countColour(fb, 14), 0) << minute;  // the track starts again
+        }
+    }
+    EXPECT_EQ(refreshes, 2);  // 200 minutes at 15.5 rev/day cross two revolution counts
+}
+
+TEST(GroundTrackTest, RealTimeSensorMovesAtMostEveryTenthMinute) {
+    Settings settings;
+    settings.timeMode = 1;
+    settings.showSunTerminator = 2;
+    Framebuffer fb = Framebuffer::forMode(false);
+    GroundTrackRun run;
+    const ElementSet e = issElements();
+    GROUND_TRACK_START(fb, run, settings, e.reportName);
+    const SyntheticOrbit orbit;
+    SatelliteState s;
+    CurrentTime now;
+    orbit.at(1, s, now);
+    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});
+    EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
+    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.05, 0, 0.0, {});
+    EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
+    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.1, 0, 0.0, {});
+    EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.1);
+}
+
+}  // namespace
+}  // namespace quelvor
