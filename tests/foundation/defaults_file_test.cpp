@@ -1,0 +1,406 @@
+#include "foundation/defaults_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/startup.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace quelvor {
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fixture(const char* name) { return readFile(fs::path(QUELVOR_TEST_DATA_DIR) / "defaults" / name); }
+
+std::string text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// Each case runs in a fresh empty directory with a headless console and hooks that
+// record what they were given.
+class DefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("quelvor-defaults-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        auto fe = std::make_unique<HeadlessFrontend>();
+        headless_ = fe.get();
+        console().setFrontend(std::move(fe));
+        console().reset();
+        console().setVideoMode(VideoMode::colourText);
+
+        hooks_.findSatellite = [this](std::string_view file, std::string_view name, char (&found)[13]) {
+            searches_.push_back(std::string(file) + "|" + std::string(name));
+            if (name.substr(0, 3) != "MIR") return 1;
+            std::memcpy(found, "MIR         ", 13);
+            return 0;
+        };
+        hooks_.setStationGeometry = [this](double lat, double alt) {
+            geometryLatitude_ = lat;
+            geometryAltitude_ = alt;
+        };
+        hooks_.registerFont = [this](const std::string&) {
+            ++fontCalls_;
+            return fontResult_;
+        };
+        hooks_.showMessage = [this](int n) { messages_.push_back(n); };
+        hooks_.drawFramedScreen = [this](int, int, int, int) { ++frames_; };
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void keys(std::string_view script) {
+        std::string error;
+        ASSERT_TRUE(headless_->addScript(script, error)) << error;
+    }
+    bool promptShown() const {
+        return console().screen().textAt(18, 23, 29) == "Save The Current Data (Y/N) [";
+    }
+    // Start-up read followed by the quit with the given answer.
+    int readThenQuit(std::string_view answer) {
+        keys(answer);
+        READ_DEFAULTS(settings_, hooks_);
+        return SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+    }
+
+    fs::path old_, dir_;
+    HeadlessFrontend* headless_ = nullptr;
+    DefaultsHooks hooks_;
+    Settings settings_;
+    std::vector<std::string> searches_;
+    std::vector<int> messages_;
+    double geometryLatitude_ = -999.0, geometryAltitude_ = -999.0;
+    int fontCalls_ = 0, fontResult_ = 0, frames_ = 0;
+};
+
+TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
+    EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
+    EXPECT_EQ(geometryLatitude_, 34.7317);
+    EXPECT_EQ(geometryAltitude_, 228.6);
+    EXPECT_EQ(fontCalls_, 1);  // the font is registered on this path too
+    EXPECT_TRUE(settings_.fontsRegistered);
+    EXPECT_TRUE(settings_.defaultsRead);
+    EXPECT_EQ(settings_.multiTrackCount, 6);
+    EXPECT_EQ(fs::directory_iterator(".") != fs::directory_iterator(), true);
+    int files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(".")) ++files;
+    EXPECT_EQ(files, 2);  // no temporary file left behind
+}
+
+TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
+    writeFile("NASA819.TXT", "my own elements\n");
+    EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
+    EXPECT_EQ(readFile("NASA819.TXT"), "my own elements\n");
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+}
+
+TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
+    READ_DEFAULTS(settings_, hooks_);
+    Settings second;
+    EXPECT_EQ(READ_DEFAULTS(second, hooks_), 0);
+    EXPECT_EQ(text(second.stationName, 20), "Huntsville,AL");
+    EXPECT_EQ(second.stationLatitude, 34.7317);
+    EXPECT_EQ(second.stationLongitude, 273.4033);
+    EXPECT_EQ(text(second.satelliteName, 13), "MIR         ");
+    EXPECT_EQ(second.multiTrackCount, 6);
+    EXPECT_EQ(text(second.multiTrackNames[5], 13), "NOAA 9");
+    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(second, hooks_), 0);
+    EXPECT_FALSE(promptShown());
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+}
+
+TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatSays) {
+    writeFile("QUELVOR.DEF", fixture("west.DEF"));
+    EXPECT_EQ(readThenQuit("y<Enter>"), 0);
+    EXPECT_EQ(text(settings_.stationName, 20), "Gatineau Park      ");
+    EXPECT_EQ(settings_.stationLatitude, 0.001);
+    EXPECT_EQ(settings_.stationLongitude, -86.5967);
+    EXPECT_NEAR(settings_.stationLongitudeEast, 273.4033, 1e-9);
+    EXPECT_EQ(settings_.utcOffsetHours, -6);
+    EXPECT_EQ(settings_.satelliteColor, 9);
+    EXPECT_EQ(settings_.printerType, 3);
+    EXPECT_EQ(settings_.visibilityMode, 2);
+    EXPECT_EQ(text(settings_.satelliteFileName, 13), "ELEMENTS.TXT");
+    ASSERT_EQ(searches_.size(), 1u);
+    EXPECT_EQ(searches_[0], "ELEMENTS.TXT|MIR         ");
+    EXPECT_EQ(settings_.multiTrackCount, 3);
+    EXPECT_EQ(settings_.userSatelliteCount, 2);
+    EXPECT_EQ(text(settings_.userSatelliteNames[1], 13), "SEASAT 1");
+    // The repaired latitude differs from the file's 0, so the user was asked.
+    EXPECT_TRUE(promptShown());
+    EXPECT_EQ(console().screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("west_saved.DEF"));
+}
+
+TEST_F(DefaultsTest, OnlyYesSaves) {
+    struct Case {
+        const char* answer;
+        bool saves;
+    } cases[] = {{"y<Enter>", true}, {"Y<Enter>", true}, {"yes<Enter>", true}, {"<Enter>", false},
+                 {"n<Enter>", false}, {"N<Enter>", false}, {"x<Enter>", false}, {" y<Enter>", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        writeFile("QUELVOR.DEF", fixture("west.DEF"));
+        settings_ = Settings{};
+        readThenQuit(c.answer);
+        EXPECT_EQ(readFile("QUELVOR.DEF"), c.saves ? fixture("west_saved.DEF") : fixture("west.DEF"));
+    }
+}
+
+TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
+    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    READ_DEFAULTS(settings_, hooks_);
+    settings_.visibilityMode = 3;
+    keys("<Enter>");
+    SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+    const TextScreen& s = console().screen();
+    EXPECT_EQ(frames_, 1);
+    EXPECT_EQ(s.textAt(4, 28, 20), "Current Default Data");
+    EXPECT_EQ(s.textAt(5, 23, 32), "Tracking Station:  Huntsville,AL");
+    EXPECT_EQ(s.textAt(6, 23, 30), "Default Data File: NASA819.TXT");
+    EXPECT_EQ(s.textAt(7, 23, 36), "UTC Offset:  -5    Printer Type:   1");
+    EXPECT_EQ(s.textAt(8, 23, 29), "Satellite Plotting Color:  14");
+    EXPECT_EQ(s.textAt(9, 23, 25), "Visibility Flag:  LOS    ");
+    EXPECT_EQ(s.attributeAt(9, 23), 0x1E);
+    EXPECT_EQ(s.textAt(12, 27, 16), "New Default Data");
+    EXPECT_EQ(s.textAt(17, 23, 25), "Visibility Flag:  HAM    ");
+    EXPECT_EQ(s.attributeAt(17, 23), 0x17);  // grey on blue on a colour adapter
+    EXPECT_EQ(s.attributeAt(18, 23), 0x9E);  // blinking yellow
+    int start = 0, end = 0;
+    console().cursorShape(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 7);
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+}
+
+TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
+    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    READ_DEFAULTS(settings_, hooks_);
+    settings_.videoAdapter = 4;
+    settings_.utcOffsetHours = 2;
+    keys("n<Enter>");
+    SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+    EXPECT_EQ(console().screen().attributeAt(13, 23), 0x10);
+    EXPECT_EQ(console().screen().attributeAt(18, 23), 0x90);
+}
+
+TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
+    struct Case {
+        const char* what;
+        void (*change)(Settings&);
+        bool prompt;
+    } cases[] = {
+        {"nothing", [](Settings&) {}, false},
+        {"station name", [](Settings& s) { std::memcpy(s.stationName, "Elsewhere", 10); }, false},
+        {"longitude", [](Settings& s) { s.stationLongitude = 10.0; s.stationLongitudeEast = 10.0; }, false},
+        {"satellite name", [](Settings& s) { std::memcpy(s.satelliteName, "HST", 4); }, false},
+        {"visibility", [](Settings& s) { s.visibilityMode = 2; }, true},
+        {"latitude", [](Settings& s) { s.stationLatitude = 12.5; }, true},
+        {"altitude", [](Settings& s) { s.stationAltitude = 100.0; }, true},
+        {"UTC offset", [](Settings& s) { s.utcOffsetHours = 1; }, true},
+        {"printer", [](Settings& s) { s.printerType = 2; }, true},
+        {"colour", [](Settings& s) { s.satelliteColor = 2; }, true},
+        {"file name", [](Settings& s) { std::memcpy(s.satelliteFileName, "OTHER.TXT", 10); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("QUELVOR.DEF", fixture("created.DEF"));
+        settings_ = Settings{};
+        console().clearScreen();
+        READ_DEFAULTS(settings_, hooks_);
+        c.change(settings_);
+        keys("<Enter>");
+        EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+        EXPECT_EQ(promptShown(), c.prompt);
+        headless_ = nullptr;
+        auto fe = std::make_unique<HeadlessFrontend>();
+        headless_ = fe.get();
+        console().setFrontend(std::move(fe));
+    }
+}
+
+TEST_F(DefaultsTest, OutOfRangeValuesAreRepaired) {
+    struct Case {
+        const char* line1;
+        const char* line2;
+        double latitude, longitude, longitudeEast, altitude;
+        int color, visibility, utc;
+    } cases[] = {
+        {"                   Color =  16 Printer Type =     1 Visibility =  0",
+         " Pole                   95.0  400.0  10000.0  30", 89.99, 0.0, 0.0, 9200.0, 14, 1, 0},
+        {"                   Color =   1 Printer Type =     1 Visibility =  4",
+         " Pole                  -90.0  -400.0  -300.0  -24", -89.99, 0.0, 0.0, -275.0, 14, 1, 0},
+        {"                   Color =   7 Printer Type =     1 Visibility =  3",
+         " Equator                0.0  -0.5  0.0  23", 0.001, -0.5, 359.5, 0.0, 7, 3, 23},
+        {"                   Color =   2 Printer Type =     1 Visibility =  1",
+         " Big                  1e300  -1e300  1e300  -5", 89.99, 0.0, 0.0, 9200.0, 2, 1, -5},
+        {"                   Color = 999 Printer Type = 99999 Visibility = 99",
+         " NotNumbers           north  west", 34.7317, 273.4033, 273.4033, 228.6, 14, 1, -5},
+        {"                   Color =  15 Printer Type =     1 Visibility =  2",
+         " Infinite             inf  nan", 34.7317, 273.4033, 273.4033, 228.6, 15, 2, -5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line2);
+        writeFile("QUELVOR.DEF", std::string(c.line1) + "\n" + c.line2 + "\n NASA819.TXT MIR\n");
+        settings_ = Settings{};
+        EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 0);
+        EXPECT_EQ(settings_.stationLatitude, c.latitude);
+        EXPECT_EQ(settings_.stationLongitude, c.longitude);
+        EXPECT_EQ(settings_.stationLongitudeEast, c.longitudeEast);
+        EXPECT_EQ(settings_.stationAltitude, c.altitude);
+        EXPECT_EQ(settings_.satelliteColor, c.color);
+        EXPECT_EQ(settings_.visibilityMode, c.visibility);
+        EXPECT_EQ(settings_.utcOffsetHours, c.utc);
+        EXPECT_EQ(settings_.multiTrackCount, 0);  // fewer than four lines: no multi-track names
+        EXPECT_EQ(geometryLatitude_, c.latitude);
+    }
+}
+
+TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
+    std::string binary;
+    for (int i = 0; i < 2000; ++i) binary.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+    const std::string cases[] = {
+        "",
+        std::string(300, '\0'),
+        binary,
+        std::string(100000, 'x'),
+        "                   Color =  14\n",
+        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+        fixture("created.DEF").substr(0, 150),
+        "\r\n\r\n\r\n    Multi\r\n Satellite # 1: \xff\xfe\r\n",
+    };
+    for (const auto& bytes : cases) {
+        writeFile("QUELVOR.DEF", bytes);
+        settings_ = Settings{};
+        EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 0);
+        EXPECT_GE(settings_.stationLatitude, -89.99);
+        EXPECT_LE(settings_.stationLatitude, 89.99);
+        EXPECT_NE(settings_.stationLatitude, 0.0);
+        EXPECT_GE(settings_.stationLongitudeEast, 0.0);
+        EXPECT_LE(settings_.stationLongitudeEast, 360.0);
+        EXPECT_GE(settings_.satelliteColor, 2);
+        EXPECT_LE(settings_.satelliteColor, 15);
+        EXPECT_LE(settings_.multiTrackCount, 6);
+        EXPECT_LT(strnlen(settings_.stationName, 20), 20u);
+        EXPECT_LT(strnlen(settings_.satelliteName, 13), 13u);
+        keys("y<Enter>");
+        EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+        // Whatever was there, a save leaves a file that reads back whole.
+        Settings again;
+        EXPECT_EQ(READ_DEFAULTS(again, hooks_), 0);
+        EXPECT_EQ(again.stationLatitude, settings_.stationLatitude);
+    }
+}
+
+TEST_F(DefaultsTest, SatelliteSearch) {
+    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    READ_DEFAULTS(settings_, hooks_);
+    EXPECT_EQ(text(settings_.satelliteName, 13), "MIR         ");
+
+    std::string file = fixture("created.DEF");
+    file.replace(file.find("MIR\0", 0, 4), 3, "XYZ");
+    writeFile("QUELVOR.DEF", file);
+    searches_.clear();
+    Settings notFound;
+    READ_DEFAULTS(notFound, hooks_);
+    EXPECT_EQ(searches_.size(), 1u);
+    EXPECT_EQ(text(notFound.satelliteName, 13), "            ");
+
+    file.replace(file.find("XYZ"), 3, "   ");
+    writeFile("QUELVOR.DEF", file);
+    searches_.clear();
+    Settings blank;
+    READ_DEFAULTS(blank, hooks_);
+    EXPECT_TRUE(searches_.empty());
+    EXPECT_EQ(text(blank.satelliteName, 13), "            ");
+}
+
+TEST_F(DefaultsTest, MissingFontIsReportedWithMessage17OncePerRun) {
+    fontResult_ = kFontFileMissing;
+    READ_DEFAULTS(settings_, hooks_);
+    READ_DEFAULTS(settings_, hooks_);
+    EXPECT_EQ(messages_, std::vector<int>({17, 17}));  // not registered, so tried again
+    fontResult_ = -2;
+    messages_.clear();
+    READ_DEFAULTS(settings_, hooks_);
+    EXPECT_TRUE(messages_.empty());  // other failures are silent
+    fontResult_ = 0;
+    READ_DEFAULTS(settings_, hooks_);
+    READ_DEFAULTS(settings_, hooks_);
+    EXPECT_EQ(fontCalls_, 4);
+}
+
+TEST_F(DefaultsTest, QuitWithTheFileGoneRecreatesItAndGoesBackToTheMenu) {
+    writeFile("QUELVOR.DEF", fixture("west.DEF"));
+    READ_DEFAULTS(settings_, hooks_);
+    fs::remove("QUELVOR.DEF");
+    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 1);
+    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(settings_.stationLatitude, 34.7317);  // built-in defaults again
+}
+
+TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
+    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    READ_DEFAULTS(settings_, hooks_);
+    std::string cut = fixture("created.DEF");
+    size_t third = 0;
+    for (int i = 0; i < 3; ++i) third = cut.find('\n', third) + 1;
+    writeFile("QUELVOR.DEF", cut.substr(0, third));
+    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);  // nothing changed: quit at once
+    EXPECT_FALSE(promptShown());
+
+    settings_.visibilityMode = 2;
+    keys("y<Enter>");
+    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+    EXPECT_TRUE(promptShown());
+    std::string saved = readFile("QUELVOR.DEF");
+    EXPECT_NE(saved.find("Visibility =  2\n"), std::string::npos);
+    EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
+    Settings again;
+    EXPECT_EQ(READ_DEFAULTS(again, hooks_), 0);
+    EXPECT_EQ(again.visibilityMode, 2);
+}
+
+TEST(SettingsRulesTest, SatelliteColourAndTwilight) {
+    Settings s;
+    const int colours[] = {14, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 14, 14};
+    for (int k = 0; k <= 14; ++k) {
+        SET_SATELLITE_COLOR(s, k);
+        EXPECT_EQ(s.satelliteColor, colours[k]) << "k=" << k;
+        EXPECT_NE(s.satelliteColor, 7);
+    }
+    SET_SATELLITE_COLOR(s, -1);
+    EXPECT_EQ(s.satelliteColor, 14);
+    struct Case { int index; double angle; } twilight[] = {{1, -4}, {9, -12}, {16, -19}, {0, -3}, {-1, -12}, {17, -12}, {-50, -12}};
+    for (const auto& t : twilight) {
+        SET_TWILIGHT(s, t.index);
+        EXPECT_EQ(s.twilightAngle, t.angle) << t.index;
+    }
+}
+
+}  // namespace
+}  // namespace quelvor
