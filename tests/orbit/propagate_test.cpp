@@ -1,0 +1,366 @@
+#include "orbit/propagate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+
+namespace quelvor {
+namespace {
+
+ElementSet makeElements(double meanMotion, double eccentricity, double inclination,
+                        double bstar = 0.0) {
+    ElementSet e;
+    e.meanMotion = meanMotion;
+    e.eccentricity = eccentricity;
+    e.inclination = inclination;
+    e.raan = 40.0;
+    e.argPerigee = 120.0;
+    e.meanAnomaly = 200.0;
+    e.bstar = bstar;
+    e.epochYear = 2026;
+    e.epochDay = 344.5;
+    e.epoch = 26344.5;
+    e.epochJulianDate = 2461385.0;
+    return e;
+}
+
+bool finiteState(const SatelliteState& s) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(s.positionKm[i]) || !std::isfinite(s.velocityKmS[i])) return false;
+    return std::isfinite(s.semiMajorAxis) && std::isfinite(s.phase);
+}
+
+// Initialises a fresh propagator on the set at t = 0; returns PROPAGATE_MODEL's result.
+int start(Propagator& p, const ElementSet& e, SatelliteState& s) {
+    p = Propagator{};
+    return PROPAGATE_MODEL(p, e, 0.0, s);
+}
+
+// The mean motion at which f (decreasing in the mean motion) crosses target, found by
+// bisection to the last bit.
+double solveMeanMotion(const std::function<double(double)>& f, double target, double lo, double hi) {
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid == lo || mid == hi) break;
+        (f(mid) > target ? lo : hi) = mid;
+    }
+    return lo;  // f(lo) > target >= f(hi)
+}
+
+TEST(DecayAndModelChoice, MeanMotionPreCheck) {
+    SatelliteState s;
+    Propagator p;
+    EXPECT_EQ(start(p, makeElements(16.5, 0.0005, 51.6), s), 1);
+    EXPECT_EQ(p.driverReady, 0);
+    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(p.currentSemiMajorAxis, 6200000.0);
+
+    EXPECT_EQ(start(p, makeElements(16.3, 0.0005, 51.6), s), 0);
+    EXPECT_EQ(p.driverReady, 1);
+    EXPECT_EQ(p.modelInitFlag, 0);
+    EXPECT_EQ(p.model, OrbitModel::kSgp4);
+    EXPECT_GT(s.semiMajorAxis, 6526000.5);
+    EXPECT_TRUE(finiteState(s));
+}
+
+TEST(DecayAndModelChoice, PerigeeLimitAndLowPerigeeDensity) {
+    const double e = 0.01;
+    auto perigee = [e](double n) {
+        Propagator p;
+        SatelliteState s;
+        start(p, makeElements(n, e, 65.0), s);
+        return p.near.perigeeKm;
+    };
+    // Perigee falls as the mean motion rises.
+    const double at140 = solveMeanMotion(perigee, 140.0, 15.0, 16.4);
+    const double refusedN = std::nextafter(at140, 100.0);  // perigee <= 140.0 km
+    Propagator p;
+    SatelliteState s;
+    EXPECT_EQ(start(p, makeElements(refusedN, e, 65.0), s), 1);
+    EXPECT_LE(p.near.perigeeKm, 140.0);
+    EXPECT_NEAR(p.near.perigeeKm, 140.0, 1e-9);
+    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(p.modelInitFlag, 1);  // the model was not initialised
+
+    const double at1401 = solveMeanMotion(perigee, 140.1, 15.0, 16.4);
+    EXPECT_EQ(start(p, makeElements(at1401, e, 65.0), s), 0);
+    EXPECT_NEAR(p.near.perigeeKm, 140.1, 1e-9);
+    EXPECT_NEAR((p.near.s4 - 1.0) * sgp::XKMPER, 62.1, 1e-6);  // S4 = perigee - 78 km
+    EXPECT_NEAR(p.near.qoms24, std::pow((120.0 - 62.1) / sgp::XKMPER, 4), 1e-15);
+    EXPECT_TRUE(p.near.simpleDrag);
+    EXPECT_TRUE(finiteState(s));
+
+    // Above 156 km the published density parameters hold.
+    EXPECT_EQ(start(p, makeElements(15.5, e, 65.0), s), 0);
+    EXPECT_DOUBLE_EQ(p.near.s4, sgp::S);
+    EXPECT_DOUBLE_EQ(p.near.qoms24, sgp::QOMS2T);
+}
+
+TEST(DecayAndModelChoice, DeepSpaceFromAPeriodOf225Minutes) {
+    const double e = 0.1, incl = 30.0;
+    auto periodMinutes = [&](double n) {
+        Propagator p;
+        SatelliteState s;
+        start(p, makeElements(n, e, incl), s);
+        return 1440.0 / p.brouwerMeanMotion;
+    };
+    const double n225 = solveMeanMotion(periodMinutes, 225.0, 6.0, 7.0);
+    EXPECT_NEAR(periodMinutes(n225), 225.0, 1e-9);
+    Propagator p;
+    SatelliteState s;
+    EXPECT_EQ(start(p, makeElements(n225, e, incl), s), 0);
+    EXPECT_EQ(p.model, OrbitModel::kSdp4);
+    start(p, makeElements(n225 - 1e-9, e, incl), s);
+    EXPECT_EQ(p.model, OrbitModel::kSdp4);
+    start(p, makeElements(n225 + 1e-9, e, incl), s);
+    EXPECT_EQ(p.model, OrbitModel::kSgp4);
+}
+
+TEST(DeepSpace, ResonanceBands) {
+    struct Case {
+        const char* what;
+        double n, e, incl;
+        Resonance resonance;
+    } const cases[] = {
+        {"geostationary", 1.0027, 0.0002, 0.05, Resonance::kOneDay},
+        {"inclined geosynchronous", 1.0027, 0.001, 55.0, Resonance::kOneDay},
+        {"twelve-hour e 0.7", 2.0056, 0.7, 63.4, Resonance::kHalfDay},
+        {"twelve-hour e 0.66", 2.0056, 0.66, 63.4, Resonance::kHalfDay},
+        {"twelve-hour e 0.6", 2.0056, 0.6, 63.4, Resonance::kHalfDay},
+        {"twelve-hour e 0.72", 2.0056, 0.72, 63.4, Resonance::kHalfDay},
+        {"twelve-hour circular", 2.0056, 0.01, 55.0, Resonance::kNone},
+        {"navigation, 14 h", 1.7, 0.01, 56.0, Resonance::kNone},
+        {"transfer orbit", 2.3, 0.73, 27.0, Resonance::kNone},
+    };
+    for (const auto& c : cases) {
+        Propagator p;
+        SatelliteState s;
+        ASSERT_EQ(start(p, makeElements(c.n, c.e, c.incl), s), 0) << c.what;
+        EXPECT_EQ(p.model, OrbitModel::kSdp4) << c.what;
+        EXPECT_EQ(p.deep.resonance, c.resonance) << c.what;
+        // Ten days of stepping stays finite and bound.
+        for (double t = 0.0; t <= 14400.0; t += 97.0) {
+            ASSERT_EQ(PROPAGATE_MODEL(p, makeElements(c.n, c.e, c.incl), t, s), 0) << c.what << t;
+            ASSERT_TRUE(finiteState(s)) << c.what << t;
+        }
+    }
+}
+
+TEST(DeepSpace, StateDoesNotDependOnEarlierInstants) {
+    const ElementSet sets[] = {
+        makeElements(1.0027, 0.0002, 0.05),    // one-day resonance, low inclination
+        makeElements(2.0056, 0.7, 63.4),       // half-day resonance
+        makeElements(2.28537848, 0.7318036, 46.7916, 0.014311),
+        makeElements(15.5, 0.001, 51.6, 1e-4),  // near earth
+    };
+    for (const auto& e : sets) {
+        for (double target : {100.0, -100.0, 5000.0}) {
+            Propagator direct, stepped;
+            SatelliteState a, b;
+            ASSERT_EQ(PROPAGATE_MODEL(direct, e, target, a), 0);
+            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 1000.0, b), 0);
+            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, -3000.0, b), 0);
+            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 20000.0, b), 0);
+            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, target, b), 0);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(a.positionKm[i], b.positionKm[i]) << e.meanMotion << " " << target;
+                EXPECT_EQ(a.velocityKmS[i], b.velocityKmS[i]) << e.meanMotion << " " << target;
+            }
+        }
+    }
+}
+
+TEST(Propagation, ReinitialisingGivesTheSameStatesAndKeepsTheElements) {
+    ElementSet e = makeElements(2.0056, 0.7, 63.4, 1e-4);
+    const ElementSet before = e;
+    Propagator p;
+    SatelliteState first[3], second[3];
+    const double instants[] = {0.0, 700.0, 1500.0};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(PROPAGATE_MODEL(p, e, instants[i], first[i]), 0);
+    PROPAGATOR_RESET(p);
+    EXPECT_EQ(p.driverReady, 0);
+    EXPECT_EQ(p.modelInitFlag, 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(PROPAGATE_MODEL(p, e, instants[i], second[i]), 0);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(first[i].positionKm[k], second[i].positionKm[k]);
+    EXPECT_EQ(std::memcmp(&before, &e, sizeof e), 0);
+
+    // A reset with a new satellite follows the new one.
+    ElementSet other = makeElements(15.2, 0.001, 98.0);
+    PROPAGATOR_RESET(p);
+    ASSERT_EQ(PROPAGATE_MODEL(p, other, 0.0, second[0]), 0);
+    EXPECT_EQ(p.model, OrbitModel::kSgp4);
+    EXPECT_NEAR(std::hypot(second[0].positionKm[0], second[0].positionKm[1], second[0].positionKm[2]),
+                6378.135 + 580.0, 120.0);
+}
+
+TEST(Propagation, PhaseCountsTwoHundredFiftySixPerRevolution) {
+    for (const auto& e : {makeElements(15.0, 0.001, 51.6), makeElements(1.0027, 0.0002, 0.05)}) {
+        Propagator p;
+        SatelliteState s;
+        ASSERT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+        EXPECT_NEAR(s.phase, e.meanAnomaly * 256.0 / 360.0, 1e-3);
+        const double minutesPerRev = 1440.0 / p.brouwerMeanMotion;
+        int wraps = 0;
+        float last = s.phase;
+        for (double t = minutesPerRev / 200.0; t <= 3.0 * minutesPerRev; t += minutesPerRev / 200.0) {
+            ASSERT_EQ(PROPAGATE_MODEL(p, e, t, s), 0);
+            ASSERT_GE(s.phase, 0.0f);
+            ASSERT_LT(s.phase, 256.0f);
+            if (s.phase < last) ++wraps;
+            else EXPECT_NEAR(s.phase - last, 256.0 / 200.0, 0.05) << t;
+            last = s.phase;
+        }
+        EXPECT_EQ(wraps, 3);
+    }
+}
+
+TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
+    ElementSet e = makeElements(16.0, 0.0005, 51.6, 0.01);
+    Propagator p;
+    SatelliteState s;
+    double decayedAt = -1.0;
+    for (double t = 0.0; t < 100000.0; t += 60.0) {
+        if (PROPAGATE_MODEL(p, e, t, s) != 0) {
+            decayedAt = t;
+            break;
+        }
+        EXPECT_GT(s.semiMajorAxis, 6526000.5);
+    }
+    ASSERT_GT(decayedAt, 0.0);
+    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(p.failureFlag, 1);
+    // The epoch itself still propagates: the refusal is for the instant, not the satellite.
+    EXPECT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+}
+
+TEST(Propagation, BadElementsAndInstantsAreRefusedWithoutNaN) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        ElementSet e;
+    };
+    auto with = [](std::function<void(ElementSet&)> change) {
+        ElementSet e = makeElements(15.0, 0.001, 51.6, 1e-4);
+        change(e);
+        return e;
+    };
+    const Case cases[] = {
+        {"eccentricity 1", with([](ElementSet& e) { e.eccentricity = 1.0; })},
+        {"eccentricity 1.5", with([](ElementSet& e) { e.eccentricity = 1.5; })},
+        {"negative eccentricity", with([](ElementSet& e) { e.eccentricity = -0.1; })},
+        {"zero mean motion", with([](ElementSet& e) { e.meanMotion = 0.0; })},
+        {"negative mean motion", with([](ElementSet& e) { e.meanMotion = -15.0; })},
+        {"NaN mean motion", with([](ElementSet& e) { e.meanMotion = nan; })},
+        {"infinite drag", with([](ElementSet& e) { e.bstar = inf; })},
+        {"NaN inclination", with([](ElementSet& e) { e.inclination = nan; })},
+        {"deep-space eccentricity 1", with([](ElementSet& e) { e.meanMotion = 2.0; e.eccentricity = 1.0; })},
+    };
+    for (const auto& c : cases) {
+        Propagator p;
+        SatelliteState s;
+        EXPECT_EQ(PROPAGATE_MODEL(p, c.e, 10.0, s), 1) << c.what;
+        EXPECT_TRUE(finiteState(s)) << c.what;
+        EXPECT_EQ(s.semiMajorAxis, 6200000.0) << c.what;
+    }
+    Propagator p;
+    SatelliteState s;
+    const ElementSet good = makeElements(2.0056, 0.7, 63.4);
+    for (double t : {nan, inf, -inf, 1.0e12, -2.0e8}) {
+        EXPECT_EQ(PROPAGATE_MODEL(p, good, t, s), 1) << t;
+        EXPECT_TRUE(finiteState(s));
+    }
+    EXPECT_EQ(PROPAGATE_MODEL(p, good, 1.0e6, s), 0);
+}
+
+TEST(Propagation, RandomElementSetsNeverGiveNaN) {
+    std::mt19937_64 random(20261210);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int produced = 0, refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        ElementSet e = makeElements(0.01 + 19.0 * unit(random), unit(random), 180.0 * unit(random),
+                                    (unit(random) - 0.5) * (i % 3 == 0 ? 1.0 : 1e-3));
+        e.raan = 360.0 * unit(random);
+        e.argPerigee = 360.0 * unit(random);
+        e.meanAnomaly = 360.0 * unit(random);
+        if (i % 7 == 0) e.eccentricity = unit(random) * 1e-5;
+        if (i % 11 == 0) e.inclination = (i % 2) ? 0.0 : 180.0;
+        Propagator p;
+        for (double t : {0.0, 1440.0 * (unit(random) - 0.5) * 20.0, 1.0e5 * unit(random)}) {
+            SatelliteState s;
+            const int result = PROPAGATE_MODEL(p, e, t, s);
+            ASSERT_TRUE(finiteState(s)) << i;
+            (result == 0 ? produced : refused)++;
+        }
+    }
+    EXPECT_GT(produced, 1000);
+    EXPECT_GT(refused, 100);
+}
+
+// Modern double-precision reference states of the revised model for a few verification
+// sets. This program keeps the published model's choices (Kepler iteration, periodics of
+// the epoch inclination), which differ from the revision by metres near earth and up to
+// about a kilometre for the resonant geosynchronous sets; a fault in the resonance or the
+// lunar-solar terms shows as hundreds of kilometres.
+TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
+    struct Case {
+        const char *l1, *l2;
+        double t, r[3];
+        double toleranceKm;
+        Resonance resonance;
+    } const cases[] = {
+        {"1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985",
+         "2 06251  58.0579  54.0425 0030035 139.1568 221.1854 15.56387291  6774", 120.0,
+         {-3935.69800083, 409.10980837, 5471.33577327}, 0.001, Resonance::kNone},
+        {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
+         "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656", 120.0,
+         {15223.91713658, -17852.95881713, 25280.39558224}, 0.05, Resonance::kHalfDay},
+        {"1 24208U 96044A   06177.04061740 -.00000094  00000-0  10000-3 0  1600",
+         "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119", 120.0,
+         {-14289.19940414, 39469.05530051, 1428.62838591}, 2.0, Resonance::kOneDay},
+        {"1 26900U 01039A   06106.74503247  .00000045  00000-0  10000-3 0  8290",
+         "2 26900   0.0164 266.5378 0003319  86.1794 182.2590  1.00273847 16981", 9300.0,
+         {40968.68133298, -9905.99156086, 11.84946837}, 3.0, Resonance::kOneDay},
+    };
+    for (const auto& c : cases) {
+        ElementSet e;
+        ASSERT_EQ(PARSE_ELEMENT_RECORD("REF", c.l1, c.l2, e), 0);
+        Propagator p;
+        SatelliteState s;
+        ASSERT_EQ(PROPAGATE_MODEL(p, e, c.t, s), 0);
+        EXPECT_EQ(p.deep.resonance, c.resonance) << c.l1;
+        const double d = std::hypot(s.positionKm[0] - c.r[0], s.positionKm[1] - c.r[1],
+                                    s.positionKm[2] - c.r[2]);
+        EXPECT_LT(d, c.toleranceKm) << c.l1;
+    }
+}
+
+TEST(Propagation, FullEntryAddsTheSubSatellitePoint) {
+    const ElementSet e = makeElements(15.0, 0.001, 51.6);
+    Propagator p;
+    SatelliteState s, expected;
+    ASSERT_EQ(PROPAGATE(p, e, 30.0, 1.234, s), 0);
+    expected = s;
+    SUB_SATELLITE_POINT(expected, 1.234);
+    EXPECT_EQ(s.subLatitude, expected.subLatitude);
+    EXPECT_EQ(s.subLongitude, expected.subLongitude);
+    EXPECT_GT(s.altitudeKm, 400.0);
+    EXPECT_LT(s.altitudeKm, 800.0);
+
+    ElementSet decayed = makeElements(16.6, 0.001, 51.6);
+    SatelliteState untouched;
+    untouched.subLatitude = 12.5;
+    EXPECT_EQ(PROPAGATE(p = Propagator{}, decayed, 0.0, 1.0, untouched), 1);
+    EXPECT_EQ(untouched.subLatitude, 12.5);
+}
+
+}  // namespace
+}  // namespace quelvor
