@@ -10,4 +10,7 @@ namespace quelvor {
 // main() calls every one. Registration files live beside main.cpp (cmd_*.cpp).
 // Add a declaration here and one call in main() per sub-command.
 
+// quelvor run --mode tabular|batch: one Delta Time Mode run without the menu.
+void REGISTER_RUN_COMMAND(CLI::App& app);
+
 }  // namespace quelvor

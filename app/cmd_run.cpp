@@ -1,0 +1,275 @@
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/commands.h"
+#include "foundation/defaults_file.h"
+#include "foundation/settings.h"
+#include "orbit/element_set.h"
+#include "orbit/propagate.h"
+#include "orbit/time_calendar.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "runs/run_dispatcher.h"
+#include "textui/menus.h"
+
+namespace quelvor {
+
+namespace {
+
+// Exit statuses of `quelvor run`, one per outcome.
+constexpr int kExitDone = 0;
+constexpr int kExitInputError = 2;
+constexpr int kExitNoSatellite = 3;
+constexpr int kExitBadInputFile = 4;
+constexpr int kExitReentry = 5;
+constexpr int kExitDiskFull = 6;
+constexpr int kExitOutputRefused = 7;
+constexpr int kExitNoGraphics = 8;
+constexpr int kExitUnknownMode = 9;
+
+constexpr const char* kExitStatusHelp =
+    "Exit status: 0 done; 2 bad option, missing file, unknown satellite or bad date; 3 no satellite "
+    "loaded; 4 the element file has no usable record; 5 the satellite re-enters; 6 not enough free disk "
+    "space; 7 no numbered output file could be opened (all 1000 names taken); 8 the mode needs graphics; "
+    "9 a run mode this program does not offer.";
+
+struct RunOptions {
+    std::string mode;
+    std::string elements, satellite;
+    std::optional<double> latitude, longitude, altitude;
+    std::optional<int> utcOffset;
+    std::string start, length;
+    std::optional<double> step, twilight, frequency;
+    std::string visibility, passes, coordinates, select;
+    std::string output = "file";
+};
+
+[[noreturn]] void fail(int code, const std::string& message) {
+    std::cerr << "quelvor run: " << message << '\n';
+    throw CLI::RuntimeError(code);
+}
+
+// "YYYY-MM-DDTHH:MM:SS" into a date and the "hr:mn:ss" text the run clock reads.
+bool parseStart(const std::string& text, int32_t& year, int32_t& month, int32_t& day, std::string& time) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    int consumed = 0;
+    if (text.size() != 19 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6 ||
+        consumed != 19)
+        return false;
+    if (y < 1900 || y > 2099 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
+        return false;
+    // February 30 and the like do not come back as themselves.
+    double jd = 0.0;
+    int32_t doy = 0, m2 = 0, d2 = 0, y2 = 0;
+    JULDAT_FROM_CALDAT_GMT(mo, d, y, 12.0, jd, doy);
+    CALDAT_FROM_JULDAT(jd, m2, d2, y2, doy);
+    if (m2 != mo || d2 != d || y2 != y) return false;
+    year = y;
+    month = mo;
+    day = d;
+    time = fmt::format("{:02}:{:02}:{:02}", h, mi, s);
+    return true;
+}
+
+bool parseLength(const std::string& text) {
+    if (text.size() != 11) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool colon = i == 2 || i == 5 || i == 8;
+        if (colon ? text[i] != ':' : !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    const int hours = std::stoi(text.substr(3, 2)), minutes = std::stoi(text.substr(6, 2)),
+              seconds = std::stoi(text.substr(9, 2));
+    return hours < 24 && minutes < 60 && seconds < 60;
+}
+
+void copyText(char* field, size_t size, const std::string& text) {
+    const size_t n = std::min(text.size(), size - 1);
+    text.copy(field, n);
+    field[n] = '\0';
+}
+
+// The fixed messages of a run go to standard error: there is no screen.
+void printMessage(int number) {
+    std::string line1, line2;
+    FIXED_MESSAGE_LINES(static_cast<uint8_t>(number), line1, line2);
+    std::cerr << line1 << '\n' << line2 << '\n';
+}
+
+// QUELVOR.DEF of the current directory when there is one, read only: the command line
+// never creates or rewrites it.
+void readDefaultsIfPresent(Settings& settings) {
+    if (!std::ifstream(kDefaultsFileName)) return;
+    DefaultsHooks hooks;
+    hooks.findSatellite = [](std::string_view fileName, std::string_view name, char (&found)[13]) {
+        SatelliteFile file;
+        ElementSet scratch;
+        return LOAD_SATELLITE(file, fileName, name, 'Y', found, scratch);
+    };
+    READ_DEFAULTS(settings, hooks);
+}
+
+int exitCodeFor(int16_t status) {
+    switch (status) {
+        case RUN_DONE: return kExitDone;
+        case RUN_NO_SATELLITE: return kExitNoSatellite;
+        case RUN_BAD_INPUT_FILE: return kExitBadInputFile;
+        case RUN_REENTRY: return kExitReentry;
+        case RUN_DISK_FULL: return kExitDiskFull;
+        case RUN_OUTPUT_REFUSED: return kExitOutputRefused;
+        case RUN_NO_GRAPHICS: return kExitNoGraphics;
+        default: return kExitUnknownMode;
+    }
+}
+
+std::string statusText(int16_t status) {
+    switch (status) {
+        case RUN_NO_SATELLITE: return "No satellite data is currently loaded.";
+        case RUN_BAD_INPUT_FILE:
+            return "The input file format is NOT compatible with this program. Correct the file format.";
+        case RUN_REENTRY: return "the satellite re-enters; the run stopped.";
+        case RUN_DISK_FULL: return "Not enough free disk space.";
+        case RUN_OUTPUT_REFUSED: return std::string(CANNOT_OPEN_OUTPUT);
+        case RUN_NO_GRAPHICS: return "this run mode needs graphics.";
+        default: return "this run mode is not offered.";
+    }
+}
+
+void applyOptions(const RunOptions& o, Settings& s) {
+    if (!o.elements.empty()) copyText(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
+    if (o.latitude) {
+        if (std::fabs(*o.latitude) > 90.0) fail(kExitInputError, "--lat must lie within -90 to 90 degrees");
+        s.stationLatitude = std::clamp(*o.latitude, -89.99, 89.99);
+    }
+    if (o.longitude) {
+        if (std::fabs(*o.longitude) > 360.0) fail(kExitInputError, "--lon must lie within -360 to 360 degrees");
+        s.stationLongitude = *o.longitude;
+        s.stationLongitudeEast = *o.longitude < 0.0 ? *o.longitude + 360.0 : *o.longitude;
+    }
+    if (o.altitude) {
+        if (*o.altitude < -275.0 || *o.altitude > 9200.0) fail(kExitInputError, "--alt must lie within -275 to 9200 m");
+        s.stationAltitude = *o.altitude;
+    }
+    if (o.utcOffset) {
+        if (*o.utcOffset <= -24 || *o.utcOffset >= 24) fail(kExitInputError, "--utc-offset must lie within -23 to 23");
+        s.utcOffsetHours = static_cast<int16_t>(*o.utcOffset);
+    }
+    if (!o.visibility.empty()) s.visibilityMode = o.visibility == "optical" ? 2 : o.visibility == "ham" ? 3 : 1;
+    if (o.twilight) {
+        if (*o.twilight > -3.0 || *o.twilight < -19.0) fail(kExitInputError, "--twilight must lie within -19 to -3 degrees");
+        s.twilightAngle = *o.twilight;
+    }
+    if (o.frequency) {
+        if (*o.frequency < 0.0 || *o.frequency > 1.0e12) fail(kExitInputError, "--frequency must lie within 0 to 1e12 Hz");
+        s.frequencyHz = *o.frequency;
+    }
+    s.passFilter = o.passes == "all" ? 2 : 1;
+    s.tabularCoordinates = o.coordinates.empty() ? (s.visibilityMode == 2 ? 1 : 2) : (o.coordinates == "radec" ? 1 : 2);
+    s.satelliteSelection = o.select == "user" ? 2 : 1;
+    s.runMode = o.mode == "batch" ? 6 : 4;
+    s.timeMode = 2;
+    s.tabularDestination = 2;
+}
+
+void runCommand(const RunOptions& o) {
+    Settings settings;
+    readDefaultsIfPresent(settings);
+    applyOptions(o, settings);
+    const std::string elementFile = o.elements.empty() ? std::string(settings.satelliteFileName) : o.elements;
+    if (!std::ifstream(elementFile)) fail(kExitInputError, fmt::format("cannot open the element file \"{}\"", elementFile));
+
+    // The start: the option, else today at 0 h UTC.
+    int32_t year = 0, month = 0, day = 0;
+    std::string startTime = "00:00:00";
+    if (!o.start.empty()) {
+        if (!parseStart(o.start, year, month, day, startTime))
+            fail(kExitInputError, fmt::format("bad --start \"{}\": expected YYYY-MM-DDTHH:MM:SS", o.start));
+    } else {
+        const LocalDateTime t = localNow();
+        CurrentTime today;
+        CURRENT_TIME_FROM_LOCAL_CLOCK({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
+                                      settings.utcOffsetHours, today);
+        year = today.year;
+        month = today.month;
+        day = today.day;
+    }
+    const std::string length = o.length.empty() ? std::string(settings.simulationLength) : o.length;
+    if (!parseLength(length)) fail(kExitInputError, fmt::format("bad --length \"{}\": expected DD:HH:MM:SS", length));
+    const double step = o.step.value_or(std::atof(settings.timeStepMinutes));
+    if (!(step >= 0.0001 && step <= 100000.0)) fail(kExitInputError, "--step must lie within 0.0001 to 100000 minutes");
+
+    ElementSet elements;
+    SatelliteFile satelliteFile;
+    if (settings.runMode == 4) {
+        const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
+        if (search.find_first_not_of(' ') == std::string::npos)
+            fail(kExitInputError, "no satellite named: give --satellite");
+        char found[13] = {};
+        if (LOAD_SATELLITE(satelliteFile, elementFile, search, 'Y', found, elements) != 0)
+            fail(kExitInputError, fmt::format("no satellite matching \"{}\" in \"{}\"", search, elementFile));
+    }
+
+    CurrentTime now;
+    SatelliteState state;
+    Propagator propagator;
+    RunContext ctx(settings, elements, now, state, propagator, console());
+    const int16_t span =
+        SET_DELTA_SPAN(month, day, year, startTime, length, step, elements, settings.utcOffsetHours, ctx.clock, now);
+    if (span == 1) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
+    ctx.elementFile = elementFile;
+    ctx.showMessage = printMessage;
+    if (o.output == "-") ctx.reportStream = &std::cout;
+
+    const int16_t status = RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(settings), ctx);
+    if (status == RUN_DONE && !ctx.reportStream) {
+        const std::string name = ctx.outputName.substr(0, ctx.outputName.find_last_not_of(' ') + 1);
+        std::cout << name << '\n';
+    }
+    std::cout.flush();
+    if (status != RUN_DONE) fail(exitCodeFor(status), statusText(status));
+}
+
+}  // namespace
+
+void REGISTER_RUN_COMMAND(CLI::App& app) {
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* run = app.add_subcommand(
+        "run", "One Delta Time Mode run without the menu: a look-angle table (tabular) or a table of every "
+               "satellite of the file (batch), to the next numbered file or to standard output.");
+    run->footer(kExitStatusHelp);
+    run->add_option("--mode", options->mode, "tabular or batch")
+        ->required()
+        ->check(CLI::IsMember({"tabular", "batch"}));
+    run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
+    run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular)");
+    run->add_option("--lat", options->latitude, "station latitude, degrees north");
+    run->add_option("--lon", options->longitude, "station longitude, degrees east (west negative)");
+    run->add_option("--alt", options->altitude, "station altitude, metres");
+    run->add_option("--utc-offset", options->utcOffset, "hours from UTC to local time");
+    run->add_option("--start", options->start, "start instant, UTC, YYYY-MM-DDTHH:MM:SS (default today 00:00:00)");
+    run->add_option("--length", options->length, "length of the run, DD:HH:MM:SS (default 01:00:00:00)");
+    run->add_option("--step", options->step, "minutes between lines (default 1)");
+    run->add_option("--visibility", options->visibility, "los, optical or ham")
+        ->check(CLI::IsMember({"los", "optical", "ham"}));
+    run->add_option("--twilight", options->twilight, "Sun elevation of a dark sky, degrees (-19 to -3)");
+    run->add_option("--frequency", options->frequency, "radio frequency for the Doppler column, Hz");
+    run->add_option("--passes", options->passes, "visible (default) or all")->check(CLI::IsMember({"visible", "all"}));
+    run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)")
+        ->check(CLI::IsMember({"radec", "latlon"}));
+    run->add_option("--select", options->select, "all or user satellites (batch)")->check(CLI::IsMember({"all", "user"}));
+    run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file")
+        ->check(CLI::IsMember({"-", "file"}));
+    run->callback([options] { runCommand(*options); });
+}
+
+}  // namespace quelvor

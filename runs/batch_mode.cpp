@@ -1,0 +1,251 @@
+#include "runs/batch_mode.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <limits>
+
+#include "foundation/numbered_output.h"
+#include "platform/keys.h"
+#include "runs/run_dispatcher.h"
+
+namespace quelvor {
+
+int READ_NEXT_ELEMENT_SET(std::istream& in, ElementSet& elements) {
+    std::string name;
+    for (;;) {
+        if (!READ_ELEMENT_LINE(in, name)) return in.bad() ? -1 : 1;
+        if (name.find_first_not_of(" \t") != std::string::npos && name[0] != '-') break;
+    }
+    std::string line1, line2;
+    if (!READ_ELEMENT_LINE(in, line1) || !READ_ELEMENT_LINE(in, line2)) return in.bad() ? -1 : 1;
+    return PARSE_ELEMENT_RECORD(name, line1, line2, elements) == 0 ? 0 : -1;
+}
+
+std::vector<std::string> READ_USER_SATELLITE_NAMES(const std::string& defaultsFile, const char (*settingsNames)[13],
+                                                   int32_t settingsCount) {
+    std::vector<std::string> names;
+    std::ifstream in(defaultsFile);
+    if (in) {
+        std::string line;
+        for (int skipped = 0; skipped < 11; ++skipped)
+            if (!READ_ELEMENT_LINE(in, line)) return names;
+        while (names.size() < MAX_USER_SATELLITES && READ_ELEMENT_LINE(in, line)) {
+            std::string name = line.size() > 1 ? line.substr(1, 12) : std::string();
+            if (name.find_first_not_of(' ') != std::string::npos) names.push_back(std::move(name));
+        }
+        return names;
+    }
+    for (int32_t i = 0; i < settingsCount && i < MAX_USER_SATELLITES; ++i)
+        if (settingsNames[i][0] != '\0') names.emplace_back(settingsNames[i]);
+    return names;
+}
+
+namespace {
+
+void putAt(Console& console, int row, int col, std::string_view text) {
+    console.setTextPosition(row, col);
+    console.writeText(text);
+}
+
+class BatchRun {
+public:
+    BatchRun(const RunRequest& request, RunContext& ctx) : request_(request), ctx_(ctx), c_(ctx.console) {}
+
+    int16_t run() {
+        c_.setTextColor(7);
+        c_.setBackgroundColor(1);
+        ctx_.settings.settingsChanged = 0;
+        toFile_ = request_.tabularDestination == 2;
+        if (toFile_) {
+            const int16_t opened = openOutput();
+            if (opened != RUN_DONE) return opened;
+        } else {
+            c_.clearScreen();
+            c_.setTextWindow(1, 1, 25, 80);
+        }
+        const char filter = request_.passFilter == 1 ? 'V' : 'A';
+        const std::string fileName =
+            ctx_.elementFile.empty() ? std::string(ctx_.settings.satelliteFileName) : ctx_.elementFile;
+        userDefined_ = request_.satelliteSelection == 2;
+
+        int32_t recordCount = 0;
+        if (userDefined_) {
+            names_ = READ_USER_SATELLITE_NAMES(ctx_.defaultsFile, ctx_.settings.userSatelliteNames,
+                                               ctx_.settings.userSatelliteCount);
+            recordCount = static_cast<int32_t>(names_.size());
+        } else {
+            COUNT_ELEMENT_SETS(fileName, recordCount);
+        }
+        elementsIn_.open(fileName);
+        if (recordCount == 0 || !elementsIn_) return stop(RUN_BAD_INPUT_FILE);
+
+        heading_.stationName = ctx_.settings.stationName;
+        heading_.satelliteFileName = fileName.substr(fileName.find_last_of('/') == std::string::npos
+                                                         ? 0
+                                                         : fileName.find_last_of('/') + 1);
+        heading_.twilightAngle = ctx_.settings.twilightAngle;
+        heading_.visibilityMode = request_.visibilityMode;
+        const TableInputs in{&heading_, &ctx_.state, &ctx_.now, &ctx_.station, true};
+
+        int firstLine = 0;
+        for (int32_t record = 1; record <= recordCount; ++record) {
+            const int found = nextSatellite(record);
+            if (found < 0) return stop(RUN_BAD_INPUT_FILE);
+            if (found == 0) break;
+            if (found == 2) continue;
+            if (toFile_) putAt(c_, 13, 36, ctx_.elements.name);
+
+            PROPAGATOR_RESET(ctx_.propagator);
+            ctx_.clock.firstStep = 0;
+            bool firstRevolutionCall = true;
+            for (;;) {
+                ADVANCE_RUN_CLOCK(ctx_.clock, ctx_.elements, ctx_.station.utcOffsetHours, ctx_.now);
+                ctx_.clock.firstStep = 1;
+                if (RUN_CLOCK_EXPIRED(ctx_.clock, ctx_.now)) break;
+                // A decayed satellite is passed over without a message.
+                if (!COMPUTE_STEP(ctx_, request_.visibilityMode, false, firstRevolutionCall)) break;
+                ctx_.writer.WRITE_BATCH_LINE(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
+                                             ctx_.elements.name, in);
+                if (toFile_) {
+                    if (firstLine == 0) {
+                        c_.displayCursor(false);
+                        c_.setTextColor(14);
+                        c_.setBackgroundColor(1);
+                        putAt(c_, 14, 38, INTEGER_FIELD(recordCount, 5));
+                    }
+                    if (ctx_.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) {
+                        ctx_.elements.meanMotion = 0.0;
+                        return stop(RUN_DISK_FULL);
+                    }
+                    putAt(c_, 14, 55, INTEGER_FIELD(record, 5));
+                }
+                firstLine = 1;
+                const int code = POLL_RUN_KEY(c_);
+                if (code == key::esc) return escape();
+                if (code != 0 && !toFile_ && c_.readKey() == key::esc) return escape();
+            }
+        }
+        return finish();
+    }
+
+private:
+    int16_t openOutput() {
+        if (ctx_.reportStream) {
+            out_ = ctx_.reportStream;
+            freeBytes_ = std::numeric_limits<int64_t>::max();
+            return RUN_DONE;
+        }
+        ctx_.outputName = NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, ctx_.outputDirectory);
+        if (!ctx_.outputName.empty()) file_.open(OUTPUT_PATH(ctx_.outputDirectory, ctx_.outputName));
+        if (ctx_.outputName.empty() || !file_) {
+            if (ctx_.stopProgram) ctx_.stopProgram(CANNOT_OPEN_OUTPUT);
+            return RUN_OUTPUT_REFUSED;
+        }
+        out_ = &file_;
+        freeBytes_ = ctx_.measureFreeSpace();
+        if (freeBytes_ <= DISK_RESERVE_BYTES) {
+            ctx_.elements.meanMotion = 0.0;
+            return stop(RUN_DISK_FULL);
+        }
+        return RUN_DONE;
+    }
+
+    // Reads up to the next satellite to run: 1 one is loaded, 2 this user name is not in
+    // the file, 0 the file is exhausted, -1 a record cannot be read.
+    int nextSatellite(int32_t record) {
+        NameMatcher matcher;
+        bool firstCall = true;
+        for (;;) {
+            const int read = READ_NEXT_ELEMENT_SET(elementsIn_, ctx_.elements);
+            if (read < 0) return -1;
+            if (read == 1) {
+                if (!userDefined_) return 0;
+                rewind();
+                return 2;
+            }
+            if (!userDefined_) return 1;
+            bool found = false;
+            MATCH_NAME(matcher, names_[static_cast<size_t>(record - 1)], ctx_.elements.name, found, firstCall);
+            if (found) {
+                rewind();
+                return 1;
+            }
+        }
+    }
+
+    void rewind() {
+        elementsIn_.clear();
+        elementsIn_.seekg(0);
+    }
+
+    void closeAll() {
+        if (elementsIn_.is_open()) elementsIn_.close();
+        if (out_) out_->flush();
+        if (file_.is_open()) file_.close();
+        out_ = nullptr;
+    }
+
+    void teardown() {
+        if (!toFile_) {
+            c_.setTextWindow(1, 1, 25, 80);
+            c_.setWrap(false);
+        }
+        c_.setCursorShape(1, 7);
+        c_.displayCursor(true);
+        ctx_.clock.firstStep = 0;
+    }
+
+    int16_t stop(int16_t status) {
+        closeAll();
+        teardown();
+        return status;
+    }
+
+    int16_t escape() {
+        closeAll();
+        if (!toFile_) {
+            c_.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+            c_.clearScreen();
+        }
+        teardown();
+        return RUN_DONE;
+    }
+
+    int16_t finish() {
+        const int kept = c_.setTextColor(30);
+        if (toFile_) {
+            putAt(c_, 13, 46, SIMULATION_OVER);
+        } else {
+            // The banner stands outside the scrolling window.
+            c_.setTextWindow(1, 1, 25, 80);
+            putAt(c_, 23, 33, SIMULATION_OVER);
+        }
+        c_.setTextColor(kept);
+        closeAll();
+        c_.readKey();
+        teardown();
+        return RUN_DONE;
+    }
+
+    const RunRequest& request_;
+    RunContext& ctx_;
+    Console& c_;
+    bool toFile_ = false;
+    bool userDefined_ = false;
+    std::vector<std::string> names_;
+    std::ifstream elementsIn_;
+    std::ofstream file_;
+    std::ostream* out_ = nullptr;
+    int64_t freeBytes_ = 0;
+    TableHeadingInfo heading_;
+};
+
+}  // namespace
+
+int16_t BATCH_MODE(const RunRequest& request, RunContext& ctx) {
+    BatchRun run(request, ctx);
+    return run.run();
+}
+
+}  // namespace quelvor

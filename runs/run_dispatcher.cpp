@@ -1,0 +1,356 @@
+#include "runs/run_dispatcher.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+#include "foundation/numbered_output.h"
+#include "orbit/visibility.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "runs/batch_mode.h"
+
+namespace quelvor {
+
+RunRequest RUN_REQUEST_FROM_SETTINGS(const Settings& s) {
+    RunRequest r;
+    r.settingsChanged = s.settingsChanged;
+    r.runMode = s.runMode;
+    r.timeMode = s.timeMode;
+    r.visibilityMode = s.visibilityMode;
+    r.passFilter = s.passFilter;
+    r.tabularDestination = s.tabularDestination;
+    r.tabularCoordinates = s.tabularCoordinates;
+    r.satelliteSelection = s.satelliteSelection;
+    r.showStarNames = s.showStarNames;
+    r.lookDirection = s.lookDirection;
+    r.userStarsLoaded = s.userStarsLoaded;
+    r.multiTrackDisplay = s.multiTrackDisplay;
+    r.showSunTerminator = s.showSunTerminator;
+    r.analyticalDestination = s.analyticalDestination;
+    r.starRefreshIndex = s.starRefreshIndex;
+    r.reservedOption = s.reservedOption;
+    r.showSensor = s.showSensor;
+    r.minElevationIndex = s.minElevationIndex;
+    r.monochrome = s.monochrome;
+    r.printerType = s.printerType;
+    r.refreshRevs = s.refreshRevs;
+    r.fillLand = s.fillLand;
+    return r;
+}
+
+TrackingStation STATION_FROM_SETTINGS(const Settings& s) {
+    TrackingStation station;
+    station.latitude = s.stationLatitude;
+    station.longitudeEast = s.stationLongitudeEast;
+    station.altitude = s.stationAltitude;
+    station.utcOffsetHours = s.utcOffsetHours;
+    SET_STATION_RADIUS(station);
+    return station;
+}
+
+int64_t RunContext::measureFreeSpace() const {
+    return freeDiskBytes ? freeDiskBytes(outputDirectory) : FREE_DISK_BYTES(outputDirectory);
+}
+
+void RunContext::message(int number) const {
+    if (showMessage) showMessage(number);
+}
+
+bool RunDisplay::key(RunContext& ctx, int) { return ctx.console.readKey() == key::esc; }
+
+int POLL_RUN_KEY(Console& console) {
+    if (!console.keyWaiting()) return 0;
+    const int code = console.readKey();
+    return key::isExtended(code) ? 0 : code;
+}
+
+bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall) {
+    SatelliteState& s = ctx.state;
+    if (PROPAGATE(ctx.propagator, ctx.elements, ctx.clock.minutesSinceEpoch, ctx.now.gmst, s) != 0 ||
+        s.semiMajorAxis <= REENTRY_SEMI_MAJOR_AXIS_M)
+        return false;
+    if (fullPipeline) {
+        REVOLUTION_NUMBER(s, firstRevolutionCall, ctx.now.julianDate, ctx.elements);
+        firstRevolutionCall = false;
+    }
+    LOOK_ANGLES(s, ctx.station, ctx.now);
+    if (fullPipeline && visibilityMode == kVisibilityHam) DOPPLER_SHIFT(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
+    s.aboveHorizon = STEP_VISIBILITY(visibilityMode, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+    return true;
+}
+
+bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements, std::string& line1,
+                        std::string& line2) {
+    std::ifstream in(fileName);
+    if (!in) return false;
+    std::string a, b, c;
+    if (!READ_ELEMENT_LINE(in, a) || !READ_ELEMENT_LINE(in, b)) return false;
+    while (READ_ELEMENT_LINE(in, c)) {
+        ElementSet candidate;
+        if (PARSE_ELEMENT_RECORD(a, b, c, candidate) == 0 &&
+            std::string_view(candidate.name) == std::string_view(elements.name) &&
+            candidate.epochJulianDate == elements.epochJulianDate && candidate.meanMotion == elements.meanMotion) {
+            line1 = b;
+            line2 = c;
+            return true;
+        }
+        a = std::move(b);
+        b = std::move(c);
+    }
+    return false;
+}
+
+namespace {
+
+void putAt(Console& console, int row, int col, std::string_view text) {
+    console.setTextPosition(row, col);
+    console.writeText(text);
+}
+
+// Text colour 30 is blinking yellow.
+void writeSimulationOver(Console& console, int row, int col) {
+    const int kept = console.setTextColor(30);
+    if (row > 0) console.setTextPosition(row, col);
+    console.writeText(SIMULATION_OVER);
+    console.setTextColor(kept);
+}
+
+void restoreCursor(Console& console) {
+    console.setCursorShape(1, 7);
+    console.displayCursor(true);
+}
+
+TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
+    TableHeadingInfo info;
+    info.stationName = ctx.settings.stationName;
+    const std::string& file = ctx.elementFile.empty() ? std::string(ctx.settings.satelliteFileName) : ctx.elementFile;
+    info.satelliteFileName = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+    info.reportName = ctx.elements.reportName;
+    info.elementLine1 = ctx.elementLine1;
+    info.elementLine2 = ctx.elementLine2;
+    info.twilightAngle = ctx.settings.twilightAngle;
+    info.visibilityMode = visibilityMode;
+    return info;
+}
+
+char filterOf(const RunRequest& request) { return request.passFilter == 1 ? 'V' : 'A'; }
+
+// Tabular Output to the screen: a heading and a scrolling window of lines.
+class TableScreenDisplay : public RunDisplay {
+public:
+    explicit TableScreenDisplay(const RunRequest& request) : request_(request) {}
+    int16_t begin(RunContext& ctx) override {
+        ctx.console.setTextWindow(1, 1, 25, 80);
+        heading_ = headingFor(ctx, request_.visibilityMode);
+        return RUN_DONE;
+    }
+    int16_t show(RunContext& ctx) override {
+        const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
+        ctx.writer.WRITE_TABLE_LINE_SCREEN(ctx.console, firstLine_, filterOf(request_), in);
+        firstLine_ = 1;
+        return RUN_DONE;
+    }
+    int16_t simulationOver(RunContext& ctx) override {
+        // The banner goes where the next line of the table would: the rows below the
+        // 25th belong to graphics screens.
+        writeSimulationOver(ctx.console, 0, 0);
+        ctx.console.readKey();
+        ctx.console.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+        restoreCursor(ctx.console);
+        ctx.console.clearScreen();
+        return RUN_DONE;
+    }
+    void end(RunContext& ctx, int16_t) override {
+        ctx.console.setTextWindow(1, 1, 25, 80);
+        ctx.console.setWrap(false);
+        restoreCursor(ctx.console);
+    }
+
+private:
+    RunRequest request_;
+    TableHeadingInfo heading_;
+    int firstLine_ = 0;
+};
+
+// Tabular Output to a numbered "SAT." file (or to the stream that replaces it), with
+// the progress shown in the box the menu opened and the disk-space guard.
+class TableFileDisplay : public RunDisplay {
+public:
+    explicit TableFileDisplay(const RunRequest& request) : request_(request) {}
+    int16_t begin(RunContext& ctx) override {
+        if (ctx.reportStream) {
+            out_ = ctx.reportStream;
+            freeBytes_ = std::numeric_limits<int64_t>::max();
+        } else {
+            ctx.outputName = NEXT_OUTPUT_NAME(OutputSeries::TableFiles, ctx.outputDirectory);
+            if (!ctx.outputName.empty()) file_.open(OUTPUT_PATH(ctx.outputDirectory, ctx.outputName));
+            if (ctx.outputName.empty() || !file_) {
+                if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
+                return RUN_OUTPUT_REFUSED;
+            }
+            out_ = &file_;
+            freeBytes_ = ctx.measureFreeSpace();
+            if (freeBytes_ <= DISK_RESERVE_BYTES) return RUN_DISK_FULL;
+        }
+        heading_ = headingFor(ctx, request_.visibilityMode);
+        if (heading_.elementLine1.empty())
+            FIND_ELEMENT_LINES(ctx.elementFile.empty() ? std::string(ctx.settings.satelliteFileName) : ctx.elementFile,
+                               ctx.elements, heading_.elementLine1, heading_.elementLine2);
+        return RUN_DONE;
+    }
+    int16_t show(RunContext& ctx) override {
+        Console& c = ctx.console;
+        if (firstLine_ == 0) {
+            c.setTextColor(14);
+            c.setBackgroundColor(1);
+            putAt(c, 13, 26, PADDED_OUTPUT_NAME(ctx.outputName) + std::string(6, ' '));
+            putAt(c, 14, 33, request_.timeMode == 1 ? std::string(" UNKNOWN") : fmt::format("{}", ctx.clock.totalRecords));
+            putAt(c, 14, 44, "Record #");
+        }
+        if (ctx.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) return RUN_DISK_FULL;
+        putAt(c, 14, 53, fmt::format("{}", ctx.clock.recordNumber));
+        const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
+        ctx.writer.WRITE_TABLE_LINE_FILE(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
+        ++ctx.clock.recordNumber;
+        firstLine_ = 1;
+        return RUN_DONE;
+    }
+    int16_t simulationOver(RunContext& ctx) override {
+        // A run shorter than one step still leaves a file with its heading.
+        if (firstLine_ == 0 && out_) writeHeadingOnly(ctx);
+        writeSimulationOver(ctx.console, 13, 37);
+        close();
+        ctx.console.setTextColor(7);
+        ctx.console.readKey();
+        restoreCursor(ctx.console);
+        return RUN_DONE;
+    }
+    void end(RunContext& ctx, int16_t) override {
+        close();
+        restoreCursor(ctx.console);
+    }
+
+private:
+    void writeHeadingOnly(RunContext& ctx) {
+        for (const std::string& record :
+             TABLE_FILE_HEADING(heading_, CHOOSE_TABLE_LAYOUT(request_.tabularCoordinates == 1, request_.visibilityMode)))
+            *out_ << record << '\n';
+        ctx.writer.linesWritten = 0;
+    }
+    void close() {
+        if (out_) out_->flush();
+        if (file_.is_open()) file_.close();
+        out_ = nullptr;
+    }
+    RunRequest request_;
+    TableHeadingInfo heading_;
+    std::ofstream file_;
+    std::ostream* out_ = nullptr;
+    int64_t freeBytes_ = 0;
+    int firstLine_ = 0;
+};
+
+int16_t finish(RunDisplay& display, RunContext& ctx, int16_t status) {
+    display.end(ctx, status);
+    ctx.clock.firstStep = 0;
+    return status;
+}
+
+// Real Time Mode: the clock the program wired, else the platform's clock directly.
+void readRealTime(RunContext& ctx) {
+    if (READ_CLOCK_NOW(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now) == 0) return;
+    const LocalDateTime t = localNow();
+    const LocalClockReading reading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
+    CURRENT_TIME_FROM_LOCAL_CLOCK(reading, ctx.station.utcOffsetHours, ctx.now);
+    ctx.clock.minutesSinceEpoch = (ctx.now.julianDate - ctx.elements.epochJulianDate) * 1440.0;
+}
+
+// The common time loop of the single-satellite modes.
+int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& display) {
+    if (request.settingsChanged == 1) PROPAGATOR_RESET(ctx.propagator);
+    ctx.settings.settingsChanged = 0;
+    ctx.clock.firstStep = 0;
+    ctx.clock.minutesSinceEpoch = 0.0;
+    bool firstRevolutionCall = true;
+
+    const int16_t started = display.begin(ctx);
+    if (started != RUN_DONE) return finish(display, ctx, started);
+    for (;;) {
+        if (request.timeMode == 1) {
+            readRealTime(ctx);
+        } else {
+            ADVANCE_RUN_CLOCK(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            ctx.clock.firstStep = 1;
+            if (RUN_CLOCK_EXPIRED(ctx.clock, ctx.now)) return finish(display, ctx, display.simulationOver(ctx));
+        }
+        if (!COMPUTE_STEP(ctx, request.visibilityMode, true, firstRevolutionCall)) {
+            ctx.elements.meanMotion = 0.0;
+            display.end(ctx, RUN_REENTRY);
+            ctx.message(MESSAGE_REENTRY);
+            restoreCursor(ctx.console);
+            ctx.clock.firstStep = 0;
+            return RUN_REENTRY;
+        }
+        const int16_t shown = display.show(ctx);
+        if (shown != RUN_DONE) return finish(display, ctx, shown);
+        const int code = POLL_RUN_KEY(ctx.console);
+        if (code == key::esc) {
+            display.escape(ctx);
+            return finish(display, ctx, RUN_DONE);
+        }
+        if (code != 0 && display.key(ctx, code)) return finish(display, ctx, RUN_DONE);
+    }
+}
+
+}  // namespace
+
+int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
+    ctx.writer = TableWriter{};
+    ctx.station = STATION_FROM_SETTINGS(ctx.settings);
+    ctx.settings.visibilityMode = request.visibilityMode;
+    ctx.settings.monochrome = request.monochrome;
+    ctx.settings.printerType = request.printerType;
+    ctx.settings.fillLand = request.fillLand;
+
+    auto multiSatellite = [&]() -> int16_t {
+        if (ctx.multiSatelliteRun) return ctx.multiSatelliteRun(request, ctx);
+        ctx.message(MESSAGE_NO_GRAPHICS);
+        return RUN_NO_GRAPHICS;
+    };
+    if (request.multiTrackDisplay == 12) return multiSatellite();
+    if (request.runMode == 6) return BATCH_MODE(request, ctx);
+    if (request.multiTrackDisplay >= 11) return multiSatellite();
+
+    switch (request.runMode) {
+        case 4: {
+            if (ctx.elements.meanMotion <= 0.0) return RUN_NO_SATELLITE;
+            if (request.tabularDestination == 2) {
+                TableFileDisplay display(request);
+                return runTimeLoop(request, ctx, display);
+            }
+            TableScreenDisplay display(request);
+            return runTimeLoop(request, ctx, display);
+        }
+        case 2:
+        case 3:
+        case 5: {
+            if (request.tabularDestination != 2) ctx.console.clearScreen();
+            if (ctx.elements.meanMotion <= 0.0) return RUN_NO_SATELLITE;
+            std::unique_ptr<RunDisplay> display =
+                ctx.graphicsDisplay ? ctx.graphicsDisplay(request.runMode, ctx) : nullptr;
+            if (!display) {
+                ctx.message(MESSAGE_NO_GRAPHICS);
+                return RUN_NO_GRAPHICS;
+            }
+            return runTimeLoop(request, ctx, *display);
+        }
+        default:
+            return RUN_UNKNOWN_MODE;
+    }
+}
+
+}  // namespace quelvor

@@ -1,0 +1,158 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "foundation/settings.h"
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
+#include "orbit/time_calendar.h"
+#include "platform/console.h"
+#include "runs/run_clock.h"
+#include "runs/tabular_output.h"
+
+namespace quelvor {
+
+// What a run returns; the main menu picks its message from it.
+enum RunStatus : int16_t {
+    RUN_NO_GRAPHICS = 0,         // graphics mode could not be entered (message 6 shown)
+    RUN_DONE = 1,                // time used up, Esc, or an error already reported
+    RUN_NO_SATELLITE = -1,       // no element set loaded
+    RUN_BAD_INPUT_FILE = -10,    // batch found no usable record
+    RUN_REENTRY = -500,          // the satellite decayed (message 1 shown, satellite unloaded)
+    RUN_DISK_FULL = -1000,       // the output disk is nearly full
+    RUN_OUTPUT_REFUSED = -2000,  // no numbered output file could be opened; stopProgram was called
+    RUN_UNKNOWN_MODE = -3000,    // a run mode this program does not offer
+};
+
+// The run options the main menu hands to a run, in this order.
+struct RunRequest {
+    int16_t settingsChanged = 1;
+    int16_t runMode = 2;             // 1 Analytical, 2 Ground Tracks, 3 Orthographic, 4 Tabular, 5 Stars, 6 Batch
+    int16_t timeMode = 1;            // 1 Real Time, 2 Delta Time
+    int16_t visibilityMode = 1;      // 1 LOS, 2 Optical, 3 HAM
+    int16_t passFilter = 1;          // 1 Visible Passes, 2 All Passes
+    int16_t tabularDestination = 1;  // 1 Screen, 2 File
+    int16_t tabularCoordinates = 2;  // 1 Ra & Dec, 2 Latitude & Longitude
+    int16_t satelliteSelection = 1;  // 1 All Satellites, 2 User Defined Satellites
+    int16_t showStarNames = 1;
+    int16_t lookDirection = 1;
+    int16_t userStarsLoaded = 0;
+    int16_t multiTrackDisplay = 0;   // 0 single, 11 multi Ground Tracks, 12 multi Tabular, 13 names shown
+    int16_t showSunTerminator = 1;
+    int16_t analyticalDestination = 1;
+    int16_t starRefreshIndex = 6;
+    int16_t reservedOption = 2;
+    int16_t showSensor = 1;
+    int16_t minElevationIndex = 1;
+    int16_t monochrome = 0;
+    int16_t printerType = 1;
+    int16_t refreshRevs = 1;
+    int16_t fillLand = 1;
+};
+
+RunRequest RUN_REQUEST_FROM_SETTINGS(const Settings& settings);
+
+// The station of the settings record, with its radius.
+TrackingStation STATION_FROM_SETTINGS(const Settings& settings);
+
+struct RunContext;
+
+// What a run mode does with the steps of the common time loop. The tabular outputs are
+// displays; the graphics modes plug theirs in through RunContext::graphicsDisplay.
+class RunDisplay {
+public:
+    virtual ~RunDisplay() = default;
+    // Before the first step; any status but RUN_DONE ends the run with it.
+    virtual int16_t begin(RunContext& ctx) = 0;
+    // Each computed step, after the visibility flag; any status but RUN_DONE ends the run.
+    virtual int16_t show(RunContext& ctx) = 0;
+    // A key other than Esc between steps: the default pauses until the next key (Esc
+    // then ends the run). Returns true to end the run.
+    virtual bool key(RunContext& ctx, int code);
+    // The stop instant was reached (Delta Time Mode); returns the run's status.
+    virtual int16_t simulationOver(RunContext& ctx) = 0;
+    // Every end of the run, with the status being returned (close files, restore the screen).
+    virtual void end(RunContext& ctx, int16_t status) = 0;
+    // Esc during the run.
+    virtual void escape(RunContext&) {}
+};
+
+// The records a run reads and writes, and the hooks of the layers above it.
+struct RunContext {
+    Settings& settings;
+    ElementSet& elements;          // the loaded satellite (mean motion 0: none)
+    CurrentTime& now;
+    SatelliteState& state;
+    Propagator& propagator;
+    Console& console;
+    RunClock clock;                // set by SET_DELTA_SPAN before a Delta Time run
+    TrackingStation station;       // filled from the settings when a run starts
+    TableWriter writer;
+
+    // The element file of Batch Mode (empty: settings.satelliteFileName) and the
+    // defaults file holding the User Defined Satellites (read from line 12 on; when it
+    // is missing the settings record's list is used).
+    std::string elementFile;
+    std::string defaultsFile = "QUELVOR.DEF";
+    // The two element lines of the loaded satellite for the table heading; when empty
+    // they are looked up in the element file.
+    std::string elementLine1, elementLine2;
+
+    // Where numbered files go, and a stream that replaces them (the command line's
+    // "--output -"): the report is written there byte for byte, without a disk guard.
+    std::string outputDirectory = ".";
+    std::ostream* reportStream = nullptr;
+    std::string outputName;        // the numbered file used by the last run (padded to 12)
+
+    // Hooks wired by the program: the fixed-message box, the fatal stop, the free space
+    // measurement (tests simulate a small disk with it) and the graphics displays.
+    std::function<void(int number)> showMessage;
+    std::function<void(std::string_view message)> stopProgram;
+    std::function<int64_t(const std::string& directory)> freeDiskBytes;
+    std::function<std::unique_ptr<RunDisplay>(int runMode, RunContext& ctx)> graphicsDisplay;
+    std::function<int16_t(const RunRequest& request, RunContext& ctx)> multiSatelliteRun;
+
+    RunContext(Settings& s, ElementSet& e, CurrentTime& n, SatelliteState& st, Propagator& p, Console& c)
+        : settings(s), elements(e), now(n), state(st), propagator(p), console(c) {}
+
+    int64_t measureFreeSpace() const;
+    void message(int number) const;
+};
+
+// The run: chooses the mode's display, drives the time loop, reads the keyboard between
+// steps and tears the screen down at the end.
+int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx);
+
+// Semi-major axis at or below which the satellite counts as re-entering.
+inline constexpr double REENTRY_SEMI_MAJOR_AXIS_M = 6525447.5;
+// The disk-space guard: refuse at most this many free bytes, count this many per line.
+inline constexpr int64_t DISK_RESERVE_BYTES = 2048;
+inline constexpr int64_t DISK_BYTES_PER_LINE = 82;
+// The fixed message of a re-entry.
+inline constexpr int MESSAGE_REENTRY = 1;
+inline constexpr int MESSAGE_NO_GRAPHICS = 6;
+inline constexpr std::string_view CANNOT_OPEN_OUTPUT = "Can not open output file";
+
+// One step of the common pipeline after the clock: propagation, re-entry test, the
+// revolution count and the Doppler shift (HAM) when fullPipeline, look angles, line of
+// sight, the optical test (Optical). Batch runs leave out the revolution and Doppler.
+// Returns false when the satellite re-enters.
+bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall);
+
+// Polls the keyboard without waiting: the character code of a waiting key, or 0. An
+// extended key is taken and reported as no key.
+int POLL_RUN_KEY(Console& console);
+
+// Looks up the two element lines of `elements` (by name and epoch) in the element file.
+bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements, std::string& line1,
+                        std::string& line2);
+
+// The text of the " Simulation Over " banner.
+inline constexpr std::string_view SIMULATION_OVER = " Simulation Over ";
+
+}  // namespace quelvor

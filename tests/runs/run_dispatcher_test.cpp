@@ -1,0 +1,287 @@
+#include "runs/run_dispatcher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/numbered_output.h"
+#include "platform/headless.h"
+
+namespace quelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHeadingRecords = 15;
+
+std::vector<std::string> readLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A run of the sample Mir element set from Huntsville, starting a minute before its
+// epoch (7 March 1991, 20:09:28 UTC), with the output going to a scratch directory.
+class RunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quelvor_run_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        console().reset();
+        auto frontend = std::make_unique<HeadlessFrontend>();
+        frontend_ = frontend.get();
+        console().setFrontend(std::move(frontend));
+        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
+        ctx_->outputDirectory = dir_.string();
+        ctx_->showMessage = [this](int n) { messages_.push_back(n); };
+        ctx_->stopProgram = [this](std::string_view text) { stops_.emplace_back(text); };
+        load("run_mir.tle", "MIR");
+        span("20:09:00", "00:00:10:00");
+        request_.runMode = 4;
+        request_.timeMode = 2;
+        request_.passFilter = 2;
+        request_.tabularDestination = 2;
+        request_.tabularCoordinates = 2;
+    }
+    void TearDown() override {
+        console().reset();
+        fs::remove_all(dir_);
+    }
+    void load(const std::string& file, const std::string& name) {
+        const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
+        SatelliteFile satelliteFile;
+        char found[13] = {};
+        ASSERT_EQ(LOAD_SATELLITE(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
+        ctx_->elementFile = path;
+    }
+    void span(const char* start, const char* length, double step = 1.0) {
+        ASSERT_NE(SET_DELTA_SPAN(3, 7, 1991, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock, now_), 1);
+    }
+    void script(const std::string& keys) {
+        std::string error;
+        ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
+    }
+    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
+    fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
+    std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }
+
+    fs::path dir_;
+    Settings settings_;
+    ElementSet elements_;
+    CurrentTime now_;
+    SatelliteState state_;
+    Propagator propagator_;
+    std::unique_ptr<RunContext> ctx_;
+    HeadlessFrontend* frontend_ = nullptr;
+    RunRequest request_;
+    std::vector<int> messages_;
+    std::vector<std::string> stops_;
+};
+
+TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(ctx_->outputName, "SAT.000     ");
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 9));
+    EXPECT_EQ(lines[7], std::string(30, ' ') + "Satellite:  Mir             ");
+    EXPECT_EQ(lines[10], "     1 16609U 86 17  A 91 66.83991262  .00046826  00000-0  52346-3 0  3023 ");
+    // The first step is already on a revolution never printed: its separator comes first.
+    EXPECT_EQ(lines[kHeadingRecords], std::string(31, ' ') + "-- Rev # 28929 --");
+    // One minute after the start, then one line a minute, up to a minute before the stop.
+    EXPECT_EQ(lines[kHeadingRecords + 1].substr(0, 26), " Thr  07Mar91  20:10:00.0 ");
+    EXPECT_EQ(lines.back().substr(0, 26), " Thr  07Mar91  20:18:00.0 ");
+    for (size_t i = kHeadingRecords + 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 78u) << lines[i];
+    // The progress box: the file name, the total, and the last record number shown.
+    EXPECT_EQ(screenText(13, 26, 12), "SAT.000     ");
+    EXPECT_EQ(screenText(14, 33, 2), "10");
+    EXPECT_EQ(screenText(14, 44, 8), "Record #");
+    EXPECT_EQ(screenText(14, 53, 2), "10");
+    EXPECT_EQ(screenText(13, 37, 17), " Simulation Over ");
+    EXPECT_TRUE(stops_.empty());
+    // The next run takes the next name.
+    span("20:09:00", "00:00:02:00");
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(ctx_->outputName, "SAT.001     ");
+}
+
+TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {
+    // From 89 degrees north a 51.6-degree orbit never clears the horizon.
+    settings_.stationLatitude = 89.0;
+    request_.passFilter = 1;
+    span("00:00:00", "01:00:00:00");
+    ASSERT_EQ(run(), RUN_DONE);
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords));
+    EXPECT_EQ(lines.back(), std::string(15, ' ') + "HR:MN:Sec    Deg      Deg      Km       Deg    Deg       Km     ");
+}
+
+TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
+    load("run_decaying.tle", "DECAYER");
+    span("20:09:00", "01:00:00:00");
+    ASSERT_EQ(run(), RUN_REENTRY);
+    EXPECT_EQ(elements_.meanMotion, 0.0);
+    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_REENTRY});
+    // The lines written before the decay are all there and whole.
+    const std::string text = readAll(output());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_GT(lines.size(), static_cast<size_t>(kHeadingRecords + 1));
+    EXPECT_EQ(lines.back().size(), 78u);
+    // A following run has no satellite.
+    EXPECT_EQ(run(), RUN_NO_SATELLITE);
+}
+
+TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
+    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 3 * DISK_BYTES_PER_LINE; };
+    span("20:09:00", "01:00:00:00");
+    ASSERT_EQ(run(), RUN_DISK_FULL);
+    const std::string text = readAll(output());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = readLines(output());
+    // Three lines are allowed for: the guard stops before the fourth.
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 3));
+    EXPECT_EQ(lines.back().size(), 78u);
+
+    // With no more than the reserve free, nothing is written at all.
+    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES; };
+    ASSERT_EQ(run(), RUN_DISK_FULL);
+    EXPECT_EQ(fs::file_size(output("SAT.001")), 0u);
+}
+
+TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
+    for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n)
+        std::ofstream(output(OUTPUT_FILE_NAME(OutputSeries::TableFiles, n))) << "earlier report\n";
+    EXPECT_EQ(run(), RUN_OUTPUT_REFUSED);
+    EXPECT_EQ(stops_, std::vector<std::string>{"Can not open output file"});
+    EXPECT_EQ(readAll(output("SAT.000")), "earlier report\n");
+    EXPECT_EQ(readAll(output("SAT.999")), "earlier report\n");
+}
+
+TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
+    ASSERT_EQ(run(), RUN_DONE);
+    std::ostringstream stream;
+    ctx_->reportStream = &stream;
+    propagator_ = Propagator{};
+    request_.settingsChanged = 1;
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(stream.str(), readAll(output()));
+    EXPECT_FALSE(fs::exists(output("SAT.001")));
+}
+
+TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
+    script("<idle 3><Esc>");
+    span("20:09:00", "01:00:00:00");
+    ASSERT_EQ(run(), RUN_DONE);
+    const std::vector<std::string> lines = readLines(output());
+    EXPECT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 4));
+}
+
+TEST_F(RunFixture, RefusalsBeforeAnythingIsWritten) {
+    elements_.meanMotion = 0.0;
+    EXPECT_EQ(run(), RUN_NO_SATELLITE);
+    EXPECT_FALSE(fs::exists(output()));
+
+    load("run_mir.tle", "MIR");
+    request_.runMode = 2;  // Ground Tracks, with no graphics display wired
+    EXPECT_EQ(run(), RUN_NO_GRAPHICS);
+    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_NO_GRAPHICS});
+    request_.runMode = 9;
+    EXPECT_EQ(run(), RUN_UNKNOWN_MODE);
+}
+
+TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
+    request_.visibilityMode = 2;
+    request_.tabularCoordinates = 1;
+    ASSERT_EQ(run(), RUN_DONE);
+    std::vector<std::string> lines = readLines(output());
+    EXPECT_EQ(lines[6].substr(0, 46), std::string(24, ' ') + "[ Optical Visibility ]");
+    EXPECT_EQ(lines[13].substr(0, 20), "     Date    Time (U");
+    // Ra & Dec lines: "hh:mm:ss" and a signed "dd:mm:ss".
+    const std::string& first = lines[kHeadingRecords + 1];
+    EXPECT_EQ(first[53], ':');
+    EXPECT_TRUE(first[60] == '+' || first[60] == '-') << first;
+    EXPECT_EQ(first[63], ':');
+
+    request_.visibilityMode = 3;
+    request_.tabularCoordinates = 2;
+    settings_.frequencyHz = 145.0e6;
+    ASSERT_EQ(run(), RUN_DONE);
+    lines = readLines(output("SAT.001"));
+    EXPECT_EQ(lines[13], "   Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ");
+    // The shift scales with the satellite's speed against the station's: at most a few
+    // kilohertz at 145 MHz, and not zero throughout.
+    int largest = 0;
+    for (size_t i = kHeadingRecords + 1; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].size(), 70u);
+        largest = std::max(largest, std::abs(std::stoi(lines[i].substr(64, 6))));
+    }
+    EXPECT_GT(largest, 100);
+    EXPECT_LT(largest, 4000);
+}
+
+// The table on the screen: a fixed heading, 79-column lines scrolling in the window
+// of rows 5-24, a pause that loses no step, and " Simulation Over " at the end.
+TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
+    request_.tabularDestination = 1;
+    span("20:09:00", "00:00:30:00");
+    TextScreen atEnd;
+    frontend_->setOnStarved([&] { atEnd = console().screen(); });
+    script("<idle 5>x<idle 2>y");
+    ASSERT_EQ(run(), RUN_DONE);
+
+    EXPECT_EQ(atEnd.textAt(1, 1, 19), "Visibility: LOS    ");
+    EXPECT_EQ(atEnd.textAt(1, 29, 23), " QUELVOR  Version 2.80 ");
+    EXPECT_EQ(atEnd.textAt(2, 7, 39), "Tracking Station: Huntsville,AL        ");
+    EXPECT_EQ(atEnd.textAt(2, 51, 30), "Satellite:   Mir" + std::string(14, ' '));
+    EXPECT_EQ(atEnd.textAt(3, 5, 20), "Date      Time (UTC)");
+    EXPECT_EQ(atEnd.textAt(4, 15, 9), "HR:MN:Sec");
+    // 29 steps, a separator and the banner: the window shows the last 20 rows.
+    int minute = 29 - 19 + 10;
+    for (int row = 5; row <= 23; ++row, ++minute) {
+        const std::string line = atEnd.textAt(row, 2, 79);
+        EXPECT_EQ(line.substr(0, 23), "Thr 07Mar91  20:" + std::to_string(minute) + ":00.0") << "row " << row;
+        EXPECT_EQ(line.substr(41, 1), " ");
+    }
+    EXPECT_EQ(atEnd.textAt(24, 2, 17), " Simulation Over ");
+    EXPECT_EQ(atEnd.attributeAt(24, 3), makeAttribute(30, 1));
+    // Torn down: the whole screen is the window again and the cursor is back.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    console().textWindow(top, left, bottom, right);
+    EXPECT_EQ(top + left + bottom + right, 1 + 1 + 25 + 80);
+    EXPECT_TRUE(console().cursorVisible());
+}
+
+TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
+    request_.tabularDestination = 1;
+    span("20:09:00", "01:00:00:00");
+    script("<idle 2><Esc>");
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(console().screen().textAt(5, 2, 47), std::string(30, ' ') + "-- Rev # 28929 --");
+    // The third line came before the Esc was seen; no fourth.
+    EXPECT_EQ(console().screen().textAt(8, 2, 23), "Thr 07Mar91  20:12:00.0");
+    EXPECT_EQ(console().screen().textAt(9, 2, 23), std::string(23, ' '));
+
+    // Esc while paused ends the run as well.
+    script("<idle 1>p<Esc>");
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(console().screen().textAt(7, 2, 23), "Thr 07Mar91  20:11:00.0");
+    EXPECT_EQ(console().screen().textAt(8, 2, 23), std::string(23, ' '));
+}
+
+}  // namespace
+}  // namespace quelvor
