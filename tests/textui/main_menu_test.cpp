@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "headless_fixture.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "textui/main_menu.h"
+#include "textui/menus.h"
+
+namespace quelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps every screen shown, so a test can ask what a dialog looked like.
+class RecordingFrontend : public HeadlessFrontend {
+public:
+    void present(const Frame& frame) override {
+        HeadlessFrontend::present(frame);
+        frames.push_back(*frame.screen);
+    }
+    std::vector<TextScreen> frames;
+};
+
+struct DeltaSpanCall {
+    int month, day, year;
+    std::string startTime, length;
+    double step;
+};
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto frontend = std::make_unique<RecordingFrontend>();
+        frontend_ = frontend.get();
+        console().setFrontend(std::move(frontend));
+        console().reset();
+        RESET_KEY_INPUT();
+        dir_ = fs::temp_directory_path() / ("menu-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
+
+        hooks_.loadSatellite = [this](std::string_view file, std::string_view search, char newSearch,
+                                      std::string& found) {
+            searches_.push_back(std::string(file) + "|" + std::string(search) + "|" + newSearch);
+            if (newSearch == 'Y') {
+                next_ = 0;
+            }
+            for (; next_ < catalogue_.size(); ++next_) {
+                if (catalogue_[next_].rfind(std::string(search), 0) == 0) {
+                    found = catalogue_[next_++];
+                    loaded_ = true;
+                    return 0;
+                }
+            }
+            return 1;
+        };
+        hooks_.closeSatelliteFile = [this] { ++closes_; };
+        hooks_.unloadSatellite = [this] { loaded_ = false; };
+        hooks_.setDeltaSpan = [this](int16_t m, int16_t d, int16_t y, const std::string& t, const std::string& l,
+                                     double step) {
+            spans_.push_back({m, d, y, t, l, step});
+            return spanResults_.empty() ? int16_t{0} : spanResults_[spans_.size() - 1];
+        };
+        hooks_.runAvailable = [](const Settings& s) { return s.runMode == 4 || s.runMode == 6; };
+        hooks_.runSimulation = [this](Settings& s) {
+            runs_.push_back(s.runMode);
+            runScreen_ = console().screen();
+            return runStatus_;
+        };
+        hooks_.printerSetup = [this](int16_t type) { printer_ = type; };
+        hooks_.stationGeometry = [this](double lat, double alt) { geometry_.emplace_back(lat, alt); };
+        hooks_.runCommandInterpreter = [this] { ++shells_; };
+    }
+
+    void TearDown() override {
+        console().setFrontend(nullptr);
+        RESET_KEY_INPUT();
+        SET_BOX_COLORS(MONOCHROME_BOX_COLORS);
+        resetProgramClock();
+        fs::remove_all(dir_);
+    }
+
+    // Runs the menu on a key script that must end with the quit.
+    void run(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(frontend_->addScript(script, error)) << error;
+        MAIN_MENU(settings_, state_, hooks_);
+        EXPECT_EQ(state_.quitRequested, 1) << "the script did not reach the quit";
+        EXPECT_FALSE(INPUT_ENDED());
+    }
+
+    // Whether any screen shown had the text at (row, column).
+    bool shown(int row, int column, const std::string& text) const {
+        for (const TextScreen& s : frontend_->frames) {
+            if (s.textAt(row, column, static_cast<int>(text.size())) == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool shownUtf8(int row, int column, const char* text) const { return shown(row, column, CP437(text)); }
+
+    std::string now(int row, int column, int length) const { return console().screen().textAt(row, column, length); }
+
+    std::string writeFile(const std::string& name, const std::string& contents) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+
+    static constexpr const char* kQuit = "q<Enter><Enter>";
+
+    RecordingFrontend* frontend_ = nullptr;
+    fs::path dir_;
+    Settings settings_;
+    MenuState state_;
+    MainMenuHooks hooks_;
+    std::vector<std::string> catalogue_ = {"MIR", "NOAA 10", "NOAA 9", "HST"};
+    size_t next_ = 0;
+    bool loaded_ = false;
+    std::vector<std::string> searches_;
+    int closes_ = 0;
+    std::vector<DeltaSpanCall> spans_;
+    std::vector<int16_t> spanResults_;
+    std::vector<int> runs_;
+    int16_t runStatus_ = 1;
+    TextScreen runScreen_;
+    int16_t printer_ = 0;
+    std::vector<std::pair<double, double>> geometry_;
+    int shells_ = 0;
+};
+
+TEST_F(MainMenuTest, MainScreenBarAndQuit) {
+    run(kQuit);
+    EXPECT_TRUE(shown(11, 15, "  File  System  Time  Output  Visibility  Run  Quit  "));
+    EXPECT_TRUE(shown(17, 31, "Huntsville,AL"));
+    EXPECT_TRUE(shown(13, 59, " Quit ? "));
+    EXPECT_TRUE(shown(14, 59, "Yes"));
+}
+
+TEST_F(MainMenuTest, QuitAnsweredNoOrEscGoesBackToTheBar) {
+    run("q<Enter><Down><Enter>q<Enter><Esc><Esc><Up>q<Enter><Enter>");
+}
+
+TEST_F(MainMenuTest, LoadSatelliteByPartialNameAnsweringNoThenYes) {
+    settings_.runMode = 1;  // Analytical Solution switches to Ground Tracks on a load
+    run("f<Enter>l<Enter>noaa<Ctrl+End><Enter>"  // File, Load Satellite Elements, "noaa"
+        "n<Enter>"                              // NOAA 10: No
+        "y<Enter>" +                            // NOAA 9: Yes
+        std::string(kQuit));
+    ASSERT_EQ(searches_.size(), 2u);
+    EXPECT_EQ(searches_[0], "NASA819.TXT|NOAA|Y");  // upper-cased, trailing blanks gone
+    EXPECT_EQ(searches_[1], "NASA819.TXT|NOAA|N");
+    EXPECT_TRUE(shownUtf8(13, 36, "< Found In File >"));
+    EXPECT_TRUE(shown(14, 41, "NOAA 10"));
+    EXPECT_TRUE(shown(14, 41, "NOAA 9"));
+    EXPECT_EQ(state_.satelliteNameField, "NOAA 9      ");
+    EXPECT_EQ(now(20, 34, 12), "NOAA 9      ");  // the status box shows it
+    EXPECT_EQ(settings_.runMode, 2);
+    EXPECT_EQ(settings_.settingsChanged, 1);
+    EXPECT_EQ(state_.acceptChoice, 2);
+    EXPECT_EQ(closes_, 1);
+    EXPECT_TRUE(loaded_);
+}
+
+TEST_F(MainMenuTest, SatelliteNotFound) {
+    loaded_ = true;
+    run("f<Enter>l<Enter>ZARYA<Ctrl+End><Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(20, 30, "Unable to locate Satellite in this file."));
+    EXPECT_EQ(state_.satelliteNameField, "            ");
+    EXPECT_FALSE(loaded_);
+    EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(MainMenuTest, ChangeSatelliteFileMissingDirectoryAndFound) {
+    const std::string missing = (dir_ / "nofile.txt").string();
+    ASSERT_LE(missing.size(), 200u);
+    fs::create_directories(dir_ / "SUBDIR");
+    writeFile("ELEMENTS.TXT", "MIR\n");
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(dir_);
+    run("f<Enter>c<Enter>nofile.txt<Ctrl+End><Enter>"  // not there
+        "x"                                         // any key: edit again
+        "<Home>subdir<Ctrl+End><Enter>"             // a directory
+        "<Esc>" +                                   // Esc leaves, the name is kept
+        std::string(kQuit));
+    EXPECT_TRUE(shown(15, 40, "Unable to locate Satellite data file."));
+    EXPECT_STREQ(settings_.satelliteFileName, "SUBDIR");
+    frontend_->frames.clear();
+    run("f<Enter>c<Enter><Home>elements.txt<Enter>x" + std::string(kQuit));
+    fs::current_path(cwd);
+    EXPECT_TRUE(shown(22, 45, "Satellite data file was found."));
+    EXPECT_FALSE(shown(15, 40, "Unable to locate Satellite data file."));
+    EXPECT_STREQ(settings_.satelliteFileName, "ELEMENTS.TXT");
+    EXPECT_EQ(now(20, 54, 12), "ELEMENTS.TXT");
+}
+
+TEST_F(MainMenuTest, LowerCaseFileNameKeptWhenOnlyItExists) {
+    writeFile("mixed.tle", "x\n");
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(dir_);
+    run("f<Enter>c<Enter><Home>mixed.tle<Ctrl+End><Enter>x" + std::string(kQuit));
+    fs::current_path(cwd);
+    EXPECT_STREQ(settings_.satelliteFileName, "mixed.tle");
+}
+
+TEST_F(MainMenuTest, DeltaTimeModeIn2026) {
+    run("t"            // Time
+        "<Down>"       // confirms it from the bar
+        "d<Enter>"     // Delta Time Mode
+        "061526<Enter>"
+        "120000<Enter>"
+        "00010000<Enter>"
+        "2<Enter>" +
+        std::string(kQuit));
+    EXPECT_EQ(settings_.timeMode, 2);
+    EXPECT_STREQ(settings_.startDate, "06/15/26");
+    EXPECT_STREQ(settings_.startTime, "12:00:00");
+    EXPECT_STREQ(settings_.simulationLength, "00:01:00:00");
+    EXPECT_STREQ(settings_.timeStepMinutes, "  2.00000");
+    ASSERT_EQ(spans_.size(), 1u);
+    EXPECT_EQ(spans_[0].month, 6);
+    EXPECT_EQ(spans_[0].day, 15);
+    EXPECT_EQ(spans_[0].year, 26);
+    EXPECT_EQ(spans_[0].startTime, "12:00:00");
+    EXPECT_EQ(spans_[0].length, "00:01:00:00");
+    EXPECT_DOUBLE_EQ(spans_[0].step, 2.0);
+    EXPECT_TRUE(shownUtf8(13, 30, "< Starting Date (UTC) >"));
+    EXPECT_TRUE(shown(14, 30, "Format:    [mm/dd/yy]  "));
+    EXPECT_TRUE(shown(15, 42, "06/15/26"));
+    EXPECT_EQ(now(22, 34, 5), "Delta");
+}
+
+TEST_F(MainMenuTest, StartDateFilledFromTheClockAndChecked) {
+    setClockSource([] { return int64_t{1781568000} * 1000000; });  // 2026-06-16 UTC
+    run("t<Enter>d<Enter>"
+        "022926<Enter>"  // February 29 of 2026: refused
+        "x"              // back to the field
+        "022924<Enter>"  // 2024 is a leap year
+        "<Enter><Enter><Enter>" +
+        std::string(kQuit));
+    setClockSource(nullptr);
+    EXPECT_TRUE(shown(15, 42, "06/1"));  // the clock's date first
+    EXPECT_TRUE(shown(21, 38, "Invalid date was entered, change date."));
+    ASSERT_EQ(spans_.size(), 1u);
+    EXPECT_EQ(spans_[0].year, 24);
+    EXPECT_EQ(spans_[0].month, 2);
+    EXPECT_EQ(spans_[0].day, 29);
+}
+
+TEST_F(MainMenuTest, InvalidDateEscAbandonsAndSpanErrors) {
+    run("t<Enter>d<Enter>023026<Enter><Esc>" + std::string(kQuit));
+    EXPECT_TRUE(spans_.empty());
+    EXPECT_EQ(settings_.timeMode, 2);
+
+    spanResults_ = {1, 1, -1};
+    frontend_->frames.clear();
+    run("t<Enter>d<Enter>010126<Enter><Enter><Enter><Enter>"
+        "x"                          // after the start-after-stop error: again from the date
+        "<Enter><Enter><Enter><Enter>"
+        "<Esc>" +                    // Esc on the error ends the chain
+        std::string(kQuit));
+    EXPECT_EQ(spans_.size(), 2u);
+    EXPECT_TRUE(shown(14, 30, "The STARTING date is AFTER the STOPPING date."));
+
+    frontend_->frames.clear();
+    run("t<Enter>d<Enter><Enter><Enter><Enter><Enter>x" + std::string(kQuit));
+    EXPECT_EQ(spans_.size(), 3u);
+    EXPECT_TRUE(shown(14, 14, "         No satellite data is currently loaded,"));
+}
+
+TEST_F(MainMenuTest, TimeStepLimits) {
+    const std::pair<const char*, const char*> cases[] = {{"0", "  0.00010"}, {"250000", "100000.00000"},
+                                                         {"0.5", "  0.50000"}};
+    for (const auto& [typed, stored] : cases) {
+        run(std::string("t<Enter>d<Enter><Enter><Enter><Enter><Ctrl+End>") + typed + "<Enter>" + kQuit);
+        EXPECT_STREQ(settings_.timeStepMinutes, stored) << typed;
+    }
+}
+
+TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
+    run("v<Enter><Enter>o<Enter>"   // Visible Passes, Optical
+        "<Down><Enter>"             // -13 degrees
+        "x" +                       // the warning
+        std::string(kQuit));
+    EXPECT_EQ(settings_.visibilityMode, 2);
+    EXPECT_EQ(settings_.twilightIndex, 10);
+    EXPECT_DOUBLE_EQ(settings_.twilightAngle, -13.0);
+    EXPECT_TRUE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
+    EXPECT_EQ(now(17, 63, 4), CP437("-13°"));
+    EXPECT_EQ(now(22, 58, 7), "Optical");
+
+    frontend_->frames.clear();
+    run("v<Enter><Enter>o<Enter><Up><Enter>" + std::string(kQuit));  // back to -12: no warning
+    EXPECT_FALSE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
+    EXPECT_DOUBLE_EQ(settings_.twilightAngle, -12.0);
+
+    frontend_->frames.clear();
+    run("v<Enter><Enter>o<Enter><Esc>x" + std::string(kQuit));  // Esc still warns
+    EXPECT_TRUE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
+}
+
+TEST_F(MainMenuTest, AmateurRadioFrequency) {
+    run("v<Enter><Enter>a<Enter><Ctrl+End>435000000<Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.visibilityMode, 3);
+    EXPECT_DOUBLE_EQ(settings_.frequencyHz, 435000000.0);
+    EXPECT_TRUE(shown(14, 33, "  145000000"));
+    run("v<Enter><Enter>a<Enter><Ctrl+End>-5<Enter>" + std::string(kQuit));
+    EXPECT_DOUBLE_EQ(settings_.frequencyHz, 0.0);
+}
+
+TEST_F(MainMenuTest, OutputModesAndMultiSatellites) {
+    loaded_ = true;
+    run("o<Enter><Enter>t<Enter>"  // Single, Tabular Output
+        "l<Enter>f<Enter>" +       // Latitude & Longitude, File
+        std::string(kQuit));
+    EXPECT_EQ(settings_.runMode, 4);
+    EXPECT_EQ(settings_.tabularCoordinates, 2);
+    EXPECT_EQ(settings_.tabularDestination, 2);
+    EXPECT_EQ(now(21, 34, 21), "Tabular Output File  ");
+
+    frontend_->frames.clear();
+    run("o<Enter>m<Enter>d<Enter>x" + std::string(kQuit));  // Multi, Display Names
+    EXPECT_TRUE(shown(15, 40, "MIR"));
+    EXPECT_TRUE(shown(20, 40, "NOAA 9"));
+    EXPECT_EQ(settings_.multiTrackDisplay, 13);
+    EXPECT_EQ(settings_.runMode, 0);
+    EXPECT_FALSE(loaded_);
+    EXPECT_EQ(now(21, 58, 8), ": Multi ");
+    EXPECT_EQ(now(20, 34, 12), "            ");
+
+    run("o<Enter>m<Enter><Esc>" + std::string(kQuit));
+    EXPECT_EQ(settings_.multiTrackDisplay, 0);
+}
+
+TEST_F(MainMenuTest, AnalyticalSelectionAndHamWarning) {
+    loaded_ = true;
+    run("o<Enter><Enter>a<Enter>u<Enter><Esc>" + std::string(kQuit));
+    EXPECT_EQ(settings_.runMode, 1);
+    EXPECT_EQ(settings_.satelliteSelection, 2);
+    EXPECT_EQ(settings_.analyticalDestination, 1);  // Esc in "< Analytical Output >" gives 1
+    EXPECT_FALSE(loaded_);
+    EXPECT_EQ(now(21, 58, 9), "User Def.");
+
+    settings_.visibilityMode = 3;
+    frontend_->frames.clear();
+    run("o<Enter><Enter>t<Enter>r<Enter>x<Enter>" + std::string(kQuit));
+    EXPECT_TRUE(shown(16, 14, "No special HAM output parameters will be displayed"));
+    EXPECT_EQ(settings_.tabularCoordinates, 1);
+}
+
+TEST_F(MainMenuTest, GroundTrackAndStarDialogs) {
+    run("o<Enter><Enter>g<Enter>"
+        "n<Enter>"        // no terminator
+        "<Enter>"         // sensor yes
+        "<End><Enter>"    // 50 degrees
+        "<Down><Enter>" + // refresh after one revolution
+        std::string(kQuit));
+    EXPECT_EQ(settings_.showSunTerminator, 2);
+    EXPECT_EQ(settings_.minElevationIndex, 11);
+    EXPECT_EQ(settings_.refreshRevs, 2);
+    run("o<Enter><Enter>s<Enter>w<Enter>n<Enter><Home><Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.runMode, 5);
+    EXPECT_EQ(settings_.lookDirection, 4);
+    EXPECT_EQ(settings_.showStarNames, 2);
+    EXPECT_EQ(settings_.starRefreshIndex, 1);
+    EXPECT_EQ(now(21, 58, 9), ": West   ");
+}
+
+TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
+    settings_.runMode = 1;  // Analytical Solution in Real Time Mode
+    loaded_ = true;
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(15, 22, "To use this mode you MUST be in"));
+    EXPECT_TRUE(runs_.empty());
+    EXPECT_FALSE(loaded_);
+
+    settings_.runMode = 2;  // not available here
+    frontend_->frames.clear();
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(16, 22, "  Ground Tracks"));
+    EXPECT_TRUE(runs_.empty());
+
+    settings_.runMode = 4;
+    settings_.tabularDestination = 2;
+    settings_.settingsChanged = 1;
+    run("r<Enter>" + std::string(kQuit));
+    ASSERT_EQ(runs_.size(), 1u);
+    EXPECT_EQ(runScreen_.textAt(12, 30, 20), CP437("┤ Tabulated Output ├"));
+    EXPECT_EQ(runScreen_.textAt(13, 17, 7), "  File:");
+    EXPECT_EQ(settings_.settingsChanged, 0);
+
+    runStatus_ = -1;  // no satellite: the warning comes after the progress box closes
+    frontend_->frames.clear();
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(12, 14, "         No satellite data is currently loaded,"));
+
+    runStatus_ = -1000;
+    frontend_->frames.clear();
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(22, 32, "Not enough free disk space."));
+}
+
+TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {
+    run("s<Enter><Enter>010227<Enter>" + std::string(kQuit));  // Set System Date
+    EXPECT_EQ(localNow().year, 2027);
+    EXPECT_EQ(localNow().month, 1);
+    EXPECT_EQ(localNow().day, 2);
+    run("s<Enter>s<Enter>235900<Enter>" + std::string(kQuit));  // Set System Time: the next S
+    EXPECT_EQ(localNow().hour, 23);
+    EXPECT_EQ(state_.systemTime, "23:59:00");
+    run("s<Enter>p<Enter><End><Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.printerType, 6);
+    EXPECT_EQ(printer_, 6);
+    run("s<Enter>s<Enter><Home><Enter>" + std::string(kQuit));  // from Printer Type the next S: Satellite Color; Green
+    EXPECT_EQ(settings_.satelliteColorIndex, 1);
+    EXPECT_EQ(settings_.satelliteColor, 2);
+    run("s<Enter>l<Enter>n<Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.fillLand, 2);
+    run("s<Enter><End><Up><Enter>" + std::string(kQuit));  // Shell To DOS
+    EXPECT_EQ(shells_, 1);
+}
+
+TEST_F(MainMenuTest, ViewTextFileAndItsErrors) {
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(dir_);
+    writeFile("NOTES.TXT", "first line of the notes\n");
+    fs::create_directories(dir_ / "FOLDER");
+    run("f<Enter>v<Enter><Home>notes.txt<Ctrl+End><Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(1, 2, "first line of the notes"));
+    frontend_->frames.clear();
+    run("f<Enter>v<Enter><Home>folder<Ctrl+End><Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(23, 48, " The view file was NOT found."));
+    frontend_->frames.clear();
+    run("f<Enter>v<Enter><Home>absent<Ctrl+End><Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(23, 48, " The view file was NOT found."));
+    fs::current_path(cwd);
+}
+
+TEST_F(MainMenuTest, InformationBox) {
+    run("f<Enter>i<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(14, 22, "Satellite Tracking Program"));
+}
+
+TEST_F(MainMenuTest, StationSearchAcceptAndManualEntry) {
+    run("f<Enter>n<Enter>ville<Ctrl+End><Enter>"  // New Tracking Station, "ville"
+        "y<Enter>"                              // HUNTSVILLE,AL: Yes
+        "<Ctrl+End>300<Enter>"                  // altitude
+        "<Ctrl+End>-6<Enter>" +                 // hours from UTC
+        std::string(kQuit));
+    EXPECT_TRUE(shown(14, 43, "HUNTSVILLE,AL"));
+    EXPECT_TRUE(shown(19, 37, " 228.6 "));
+    EXPECT_STREQ(settings_.stationName, "HUNTSVILLE,AL");
+    EXPECT_DOUBLE_EQ(settings_.stationAltitude, 300.0);
+    EXPECT_EQ(settings_.utcOffsetHours, -6);
+    EXPECT_EQ(now(17, 31, 13), "HUNTSVILLE,AL");
+    EXPECT_EQ(now(18, 62, 8), "-86.5967");
+    ASSERT_FALSE(geometry_.empty());
+    EXPECT_DOUBLE_EQ(geometry_.back().second, 300.0);
+}
+
+TEST_F(MainMenuTest, StationSearchRefusedEveryMatch) {
+    run("f<Enter>n<Enter><Ctrl+End>LE<Enter>"
+        "n<Enter>"  // ALERT,CA
+        "n<Enter>"  // POLE STATION
+        "x" +       // the not-found box
+        std::string(kQuit));
+    EXPECT_TRUE(shown(14, 43, "ALERT,CA"));
+    EXPECT_FALSE(shown(14, 43, "HUNTSVILLE,AL"));
+    EXPECT_TRUE(shown(20, 20, "Unable to locate the Tracking Station. Try again with a"));
+    EXPECT_STREQ(settings_.stationName, "POLE STATION");  // the last match shown
+    EXPECT_EQ(state_.acceptChoice, 1);
+}
+
+TEST_F(MainMenuTest, StationUtcLimitAndMissingDatabase) {
+    run("f<Enter>n<Enter>ville<Ctrl+End><Enter>y<Enter><Enter><Ctrl+End>30<Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.utcOffsetHours, 0);
+    state_.stationSearch.fileName = (dir_ / "NONE.CTY").string();
+    frontend_->frames.clear();
+    run("f<Enter>n<Enter><Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(20, 34, "Unable to locate QUELVOR.CTY data file."));
+}
+
+TEST_F(MainMenuTest, EndOfInputLeavesTheMenu) {
+    std::string error;
+    ASSERT_TRUE(frontend_->addScript("<Enter>", error));
+    MAIN_MENU(settings_, state_, hooks_);
+    EXPECT_TRUE(INPUT_ENDED());
+    EXPECT_EQ(state_.quitRequested, 0);
+}
+
+}  // namespace
+}  // namespace quelvor

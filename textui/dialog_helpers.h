@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "foundation/settings.h"
+#include "textui/menus.h"
+
+namespace quelvor {
+
+// The cursor of a dialog: a full block in the monochrome mode, else an underline; shown.
+void DIALOG_CURSOR(const Settings& settings);
+
+// Edits a text field at (row, column) in yellow on the box background.
+int EDIT_FIELD_AT(int row, int column, std::string& field, int filterType);
+// Edits a masked field at (row, column) in yellow on the box background.
+int EDIT_MASKED_AT(int row, int column, std::string& field);
+// Writes a text at (row, column) in yellow on the box background.
+void WRITE_YELLOW(int row, int column, const std::string& text);
+
+// A pick list that stays open until closed; returns the selection (0 after Esc).
+int CHOOSE(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area);
+// A pick list closed as soon as it is answered; returns the selection (0 after Esc).
+int CHOOSE_AND_CLOSE(int top, int left, const BoxText& text, int firstHighlighted);
+
+// Box texts of the press-any-key pattern.
+inline constexpr const char* kErrorTitle = "┤ ERROR ├";
+inline constexpr const char* kWarningTitle = "┤ WARNING ├";
+inline constexpr const char* kPressAnyKey = "┤ Press any key to continue ├";
+
+// A box text from UTF-8 program texts.
+BoxText BOX(std::initializer_list<const char*> lines);
+
+}  // namespace quelvor

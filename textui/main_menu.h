@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "foundation/settings.h"
+#include "foundation/station_database.h"
+
+namespace quelvor {
+
+// What the menu calls in the layers above it; app/ wires them. An empty hook is
+// treated as "not available in this program" and said so in a box.
+struct MainMenuHooks {
+    // Searches fileName for the first (newSearch 'Y') or next satellite whose name
+    // matches searchText and makes it the loaded one; 0 found (foundName holds the
+    // name as stored), 1 no further match.
+    std::function<int(std::string_view fileName, std::string_view searchText, char newSearch,
+                      std::string& foundName)>
+        loadSatellite;
+    std::function<void()> closeSatelliteFile;
+    // Unloads the current satellite (its mean motion becomes 0).
+    std::function<void()> unloadSatellite;
+    // The Delta Time Mode span: 0 good, 1 start not before stop, -1 no satellite loaded.
+    std::function<int16_t(int16_t month, int16_t day, int16_t twoDigitYear, const std::string& startTime,
+                          const std::string& length, double stepMinutes)>
+        setDeltaSpan;
+    // Whether the run the settings ask for can run in this program, and the run itself
+    // (its status: 1 done, 0 no graphics, -1 no satellite, -10 bad input file, -500
+    // re-entry, -1000 disk full).
+    std::function<bool(const Settings& settings)> runAvailable;
+    std::function<int16_t(Settings& settings)> runSimulation;
+    // The user star file reader: the number of stars read.
+    std::function<int32_t(const std::string& fileName)> readUserStars;
+    std::function<void(int16_t printerType)> printerSetup;
+    std::function<void(double latitude, double altitude)> stationGeometry;
+    // Runs the command interpreter with the terminal handed over, and takes it back.
+    std::function<void()> runCommandInterpreter;
+};
+
+// The menu's own values, kept while the program runs (the menu may be entered again
+// after the quit path went back to it).
+struct MenuState {
+    int menuChoice = 1;
+    int fileChoice = 1;
+    int systemChoice = 1;
+    int multiChoice = 1;
+    int acceptChoice = 2;  // 1 "No", 2 "Yes"
+    int startDateEdited = 0;
+    bool initialised = false;
+    std::string satelliteFileField;  // 12 characters each
+    std::string satelliteNameField;
+    std::string viewFileField;
+    std::string systemTime = "00:00:00";
+    std::string frequencyText;
+    int quitRequested = 0;
+    StationSearch stationSearch;
+};
+
+// The program's home screen: the menu bar over the status box, every settings
+// dialog, Run and Quit. Returns when Quit is confirmed, or when no input can come
+// any more.
+void MAIN_MENU(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+
+// The two station dialogs of the File menu: the search of the station database
+// with acceptance of each match, then altitude and hours from UTC.
+void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+
+// A file name typed into a dialog as the program uses it: trimmed, upper-cased as
+// the program's own names are, unless only the name as typed can be opened.
+std::string TYPED_FILE_NAME(const std::string& field);
+
+}  // namespace quelvor

@@ -1,0 +1,87 @@
+#include <cstring>
+
+#include "foundation/station_database.h"
+#include "platform/console.h"
+#include "textui/dialog_helpers.h"
+#include "textui/field_editors.h"
+#include "textui/main_menu.h"
+#include "textui/text_helpers.h"
+
+namespace quelvor {
+
+namespace {
+
+void errorAndWait(int top, int left, const BoxText& text) { SHOW_BOX_AND_WAIT(top, left, text); }
+
+// Altitude and hours from UTC, which the database does not hold.
+void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
+    SavedAreaPtr box = SHOW_BOX(18, 20,
+                                BOX({"< Tracking Station >", "Altitude (m)  [       ]", "Hours From UTC [    ]",
+                                     "ie, CDT = -5, CST = -6", ""}));
+    DIALOG_CURSOR(settings);
+    std::string altitude = PAD_FIELD(FORMAT_NUMBER("%6.1f", settings.stationAltitude), 7);
+    EDIT_FIELD_AT(19, 37, altitude, FILTER_SIGNED);
+    double metres = READ_NUMBER(altitude);
+    if (metres > 9200.0) {
+        metres = 9200.0;
+    } else if (metres < -275.0) {
+        metres = -275.0;
+    }
+    settings.stationAltitude = metres;
+    WRITE_YELLOW(19, 37, PAD_FIELD(FORMAT_NUMBER("%6.1f", metres), 7));
+    if (hooks.stationGeometry) {
+        hooks.stationGeometry(settings.stationLatitude, settings.stationAltitude);
+    }
+
+    std::string hours = PAD_FIELD(FORMAT_INTEGER("%3i", settings.utcOffsetHours), 4);
+    EDIT_FIELD_AT(20, 38, hours, FILTER_SIGNED);
+    const int32_t offset = READ_INTEGER(hours);
+    settings.utcOffsetHours = static_cast<int16_t>(offset >= 24 || offset <= -24 ? 0 : offset);
+    CLOSE_BOX(box);
+}
+
+}  // namespace
+
+void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMenuHooks& hooks) {
+    SavedAreaPtr searchBox = SHOW_BOX(13, 8, BOX({"< Tracking Station >", "[                    ]", ""}));
+    DIALOG_CURSOR(settings);
+    std::string field = PAD_FIELD(settings.stationName, STATION_SEARCH_CHARS);
+    EDIT_FIELD_AT(14, 11, field, FILTER_ANY);
+    TRIM_BOTH(field);
+    char searchText[STATION_SEARCH_CHARS + 1] = {};
+    STORE_TEXT(searchText, sizeof searchText, field);
+
+    if (!STATION_DATABASE_OPENS(state.stationSearch)) {
+        errorAndWait(18, 32,
+                     BOX({kErrorTitle, "", "Unable to locate QUELVOR.CTY data file.", "",
+                          "┤ Pressing any key accepts defaults ├"}));
+        CLOSE_BOX(searchBox);
+        return;
+    }
+
+    char foundName[STATION_NAME_CHARS + 1] = {};
+    int16_t result = FIND_STATION(state.stationSearch, searchText, foundName, 'Y', settings, hooks.stationGeometry);
+    while (result == 0) {
+        SavedAreaPtr foundBox =
+            SHOW_BOX(13, 34, BOX({"< Tracking Station Found In File >", "Name: [                     ]", ""}));
+        WRITE_YELLOW(14, 43, foundName);
+        const int answer = CHOOSE_AND_CLOSE(17, 52, BOX({"< Accept? >", "No", "Yes", ""}), state.acceptChoice);
+        state.acceptChoice = answer == 0 ? 1 : answer;
+        CLOSE_BOX(foundBox);
+        if (state.acceptChoice != 1) {
+            break;
+        }
+        result = FIND_STATION(state.stationSearch, searchText, foundName, 'N', settings, hooks.stationGeometry);
+    }
+    if (result != 0) {
+        errorAndWait(18, 18,
+                     BOX({kErrorTitle, "", "Unable to locate the Tracking Station. Try again with a",
+                          "different search string or add the data to QUELVOR.CTY.", "", kPressAnyKey}));
+        CLOSE_BOX(searchBox);
+        return;
+    }
+    manualEntry(settings, hooks);
+    CLOSE_BOX(searchBox);
+}
+
+}  // namespace quelvor

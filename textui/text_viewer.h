@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace quelvor {
+
+// Pages a text file through a full-screen window (rows 1-25, columns 2-80),
+// pausing with "Press any key to continue,  Q to QUIT" when the screen is full;
+// "q", "Q" or "0" there ends the viewing. The last page waits for a key too, so a
+// short file can be read before the caller redraws its screen.
+// Returns 0 after showing the file, -1 when it cannot be opened and read (missing,
+// a directory, unreadable).
+int VIEW_TEXT_FILE(const std::string& fileName);
+
+// Whether the file opens and its first byte can be read (an empty file counts;
+// a directory or a file the system refuses to read does not).
+bool OPENS_FOR_READING(const std::string& fileName);
+
+}  // namespace quelvor
