@@ -24,14 +24,6 @@ double radiusAtLatitude(double cosLatitude) {
     return earth::kPolarRadiusM * (1.0 + x * (0.5 + x * (3.0 / 8.0 + x * (5.0 / 16.0))));
 }
 
-// Reduces a difference of longitudes in degrees into (-180, 180].
-double signedDegrees(double degrees) {
-    double d = std::fmod(degrees, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d <= -180.0) d += 360.0;
-    return d;
-}
-
 double toDegrees0To360(double radians) {
     double d = ANGLE_MOD(radians, 1) * kDegPerRad;
     if (d >= 360.0) d = 0.0;
@@ -64,6 +56,36 @@ void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric,
     const double n = std::sqrt(c * c + s * s);
     cosGeocentric = c / n;
     sinGeocentric = s / n;
+}
+
+StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
+    // Two one-entry memos: the latitude terms last as long as the station, the sidereal
+    // angle as long as the instant.
+    struct Memo {
+        double latitude = 0.0, longitudeEast = 0.0, gmst = 0.0;
+        bool latitudeValid = false, siderealValid = false;
+        StationFrame frame;
+    };
+    thread_local Memo memo;
+    StationFrame& f = memo.frame;
+    if (!memo.latitudeValid || memo.latitude != station.latitude) {
+        const double lat = station.latitude * kRadPerDeg;
+        f.cosLatitude = std::cos(lat);
+        f.sinLatitude = std::sin(lat);
+        GEOCENTRIC_LATITUDE_COS_SIN(lat, f.cosGeocentric, f.sinGeocentric);
+        memo.latitude = station.latitude;
+        memo.latitudeValid = true;
+    }
+    if (!memo.siderealValid || memo.longitudeEast != station.longitudeEast || memo.gmst != gmst) {
+        // Cosine and sine need the angle reduced into no particular turn.
+        const double theta = gmst + station.longitudeEast * kRadPerDeg;
+        f.cosSidereal = std::cos(theta);
+        f.sinSidereal = std::sin(theta);
+        memo.longitudeEast = station.longitudeEast;
+        memo.gmst = gmst;
+        memo.siderealValid = true;
+    }
+    return f;
 }
 
 void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
@@ -139,42 +161,45 @@ void OSCULATING_ANOMALIES(SatelliteState& state) {
 }
 
 void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
-    const double lon = station.longitudeEast * kRadPerDeg;
-    const double lat = station.latitude * kRadPerDeg;
-    const double theta = ANGLE_MOD_2PI(now.gmst + lon);
-    const double cosTheta = std::cos(theta), sinTheta = std::sin(theta);
-    const double cosLat = std::cos(lat), sinLat = std::sin(lat);
-    // Station in its meridian frame: rho (cos phic, 0, sin phic).
-    const double rho = station.radius;
-    double cosPhic = 0.0, sinPhic = 0.0;
-    GEOCENTRIC_LATITUDE_COS_SIN(lat, cosPhic, sinPhic);
+    const StationFrame f = STATION_FRAME(station, now.gmst);
+    const double cosLat = f.cosLatitude, sinLat = f.sinLatitude;
 
+    // Satellite turned into the station's meridian plane (x toward the station's meridian).
     const double x = state.positionKm[0] * 1000.0;
     const double y = state.positionKm[1] * 1000.0;
     const double z = state.positionKm[2] * 1000.0;
-    const double dx = x * cosTheta + y * sinTheta - rho * cosPhic;
-    const double dy = -x * sinTheta + y * cosTheta;
-    const double dz = z - rho * sinPhic;
+    const double xm = x * f.cosSidereal + y * f.sinSidereal;
+    const double ym = -x * f.sinSidereal + y * f.cosSidereal;
 
+    // Difference from the station at rho (cos phic, 0, sin phic), in the topocentric frame
+    // of the geodetic vertical.
+    const double rho = station.radius;
+    const double dx = xm - rho * f.cosGeocentric;
+    const double dz = z - rho * f.sinGeocentric;
     const double south = dx * sinLat - dz * cosLat;
-    const double east = dy;
+    const double east = ym;
     const double up = dx * cosLat + dz * sinLat;
     const double horizontal = std::sqrt(south * south + east * east);
     state.range = std::sqrt(horizontal * horizontal + up * up);
     state.elevation = std::atan2(up, horizontal) * kDegPerRad;
 
-    // Azimuth along the great circle from the station to the sub-satellite point.
-    const double subLat = state.subLatitudeRad;
-    const double cosSubLat = std::cos(subLat), sinSubLat = std::sin(subLat);
-    const double dLon = state.subLongitudeRad - lon;
-    const double cosC = std::fmax(-1.0, std::fmin(1.0, std::cos(dLon) * cosSubLat * cosLat + sinSubLat * sinLat));
+    // Azimuth along the great circle from the station to the geodetic sub-satellite point.
+    // Its latitude and its longitude difference from the station come from the same
+    // position as SUB_SATELLITE_POINT's: cos(dlon) cos(lat_s) = (1-f)^2 xm / n and
+    // sin(lat_s) = z / n with n = |((1-f)^2 sqrt(x^2 + y^2), z)|; the point lies west when ym < 0.
+    const double scaled = earth::kLatitudeFactor * std::sqrt(xm * xm + ym * ym);
+    const double n = std::sqrt(scaled * scaled + z * z);
+    double cosC = 1.0, sinSubLat = sinLat;
+    if (n > 0.0) {
+        sinSubLat = z / n;
+        cosC = std::fmax(-1.0, std::fmin(1.0, (earth::kLatitudeFactor * xm * cosLat + z * sinLat) / n));
+    }
     const double sinC = std::sqrt(1.0 - cosC * cosC);
     double denominator = sinC * cosLat;
     if (denominator == 0.0) denominator = 1e-7;
     const double cosA = std::fmax(-1.0, std::fmin(1.0, (sinSubLat - cosC * sinLat) / denominator));
     const double a = std::acos(cosA) * kDegPerRad;
-    const bool west = signedDegrees(state.subLongitude - station.longitudeEast) < 0.0;
-    state.azimuth = west ? 360.0 - a : a;
+    state.azimuth = ym < 0.0 ? 360.0 - a : a;
 }
 
 void RA_DEC(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {

@@ -63,6 +63,17 @@ double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude);
 // Cosine and sine of GEODETIC_TO_GEOCENTRIC(geodeticLatitude), without the arctangent.
 void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric);
 
+// The station's side of the geometry at one instant: geodetic and geocentric latitude and
+// the local sidereal angle (gmst + longitude), as cosines and sines. The look angles, the
+// sunlight test and the Doppler shift of a step share it; the last one computed is kept,
+// so a step pays for it once.
+struct StationFrame {
+    double cosLatitude = 1.0, sinLatitude = 0.0;
+    double cosGeocentric = 1.0, sinGeocentric = 0.0;
+    double cosSidereal = 1.0, sinSidereal = 0.0;
+};
+StationFrame STATION_FRAME(const TrackingStation& station, double gmst);
+
 // Sub-satellite point and altitude from state.positionKm and the sidereal angle gmst
 // (radians). Called by the propagator after every successful step.
 void SUB_SATELLITE_POINT(SatelliteState& state, double gmst);

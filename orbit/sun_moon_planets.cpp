@@ -148,33 +148,56 @@ double ECC_TO_TRUE_ANOMALY(double eccentricAnomaly, double eccentricity) {
 
 namespace {
 
-// True longitude and obliquity of the compact solar theory, radians.
-struct SolarLongitude {
-    double lambda, epsilon;
+constexpr double kObliquity1900 = 0.4093197475;
+
+// cos and sin of the obliquity. Within a few centuries of 1900 it is so close to its 1900
+// value that the angle-addition formula, with short series for the small difference, is
+// exact to rounding; that spares a sine and a cosine on every step of a run.
+void obliquityCosSin(double epsilon, double& c, double& s) {
+    static const double cos1900 = std::cos(kObliquity1900), sin1900 = std::sin(kObliquity1900);
+    const double d = epsilon - kObliquity1900;
+    if (!(std::fabs(d) <= 1e-3)) {
+        c = std::cos(epsilon);
+        s = std::sin(epsilon);
+        return;
+    }
+    const double d2 = d * d;
+    const double cosD = 1.0 - d2 / 2.0 + d2 * d2 / 24.0;
+    const double sinD = d * (1.0 - d2 / 6.0);
+    c = cos1900 * cosD - sin1900 * sinD;
+    s = sin1900 * cosD + cos1900 * sinD;
+}
+
+// Mean anomaly, eccentricity, eccentric anomaly (by its series), mean longitude and
+// obliquity of the compact solar theory, radians.
+struct SolarElements {
+    double m, e, bigE, meanLongitude, epsilon;
 };
 
-SolarLongitude solarLongitude(double julianDate) {
+SolarElements solarElements(double julianDate) {
     const double t = centuriesSince1900(julianDate);
     const double t2 = t * t;
-    const double m = 6.256583523 + 628.3019458 * t - 2.617993878e-6 * t2 - 5.817764e-8 * t2 * t;
-    const double e = 0.01675104 - 4.18e-5 * t - 1.26e-7 * t2;
-
-    const double sinM = std::sin(m), cosM = std::cos(m);
+    SolarElements sun{};
+    sun.m = 6.256583523 + 628.3019458 * t - 2.617993878e-6 * t2 - 5.817764e-8 * t2 * t;
+    sun.e = 0.01675104 - 4.18e-5 * t - 1.26e-7 * t2;
+    const double e = sun.e;
+    const double sinM = std::sin(sun.m), cosM = std::cos(sun.m);
     const double sin2M = 2.0 * sinM * cosM;
     const double sin3M = sinM * (3.0 - 4.0 * sinM * sinM);
-    const double bigE = m + e * sinM + (e * e / 2.0) * sin2M + e * e * e * (9.0 * sin3M - 3.0 * sinM) / 24.0;
-    const double nu = ECC_TO_TRUE_ANOMALY(bigE, e);
-
-    const double meanLongitude = 4.881627973 + 628.3319509 * t + 5.279620988e-6 * t2;
-    return {meanLongitude + nu - m, 0.4093197475 - 0.000227110969 * t - 2.86233997e-8 * t2};
+    sun.bigE = sun.m + e * sinM + (e * e / 2.0) * sin2M + e * e * e * (9.0 * sin3M - 3.0 * sinM) / 24.0;
+    sun.meanLongitude = 4.881627973 + 628.3319509 * t + 5.279620988e-6 * t2;
+    sun.epsilon = kObliquity1900 - 0.000227110969 * t - 2.86233997e-8 * t2;
+    return sun;
 }
 
 }  // namespace
 
 void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
-    const SolarLongitude sun = solarLongitude(julianDate);
-    const double cosEps = std::cos(sun.epsilon), sinEps = std::sin(sun.epsilon);
-    const double alpha = ANGLE_MOD(std::atan2(cosEps * std::sin(sun.lambda), std::cos(sun.lambda)), 1);
+    const SolarElements sun = solarElements(julianDate);
+    const double lambda = sun.meanLongitude + ECC_TO_TRUE_ANOMALY(sun.bigE, sun.e) - sun.m;
+    double cosEps = 0.0, sinEps = 0.0;
+    obliquityCosSin(sun.epsilon, cosEps, sinEps);
+    const double alpha = ANGLE_MOD(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
     const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
     rightAscensionDeg = alpha * kDegPerRad;
     if (rightAscensionDeg >= 360.0) rightAscensionDeg = 0.0;
@@ -183,12 +206,40 @@ void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinat
 
 void SUN_DIRECTION(double julianDate, double direction[3]) {
     // (cos dec cos ra, cos dec sin ra, sin dec) of SUN_POSITION's place, straight from the
-    // ecliptic longitude.
-    const SolarLongitude sun = solarLongitude(julianDate);
-    const double sinLambda = std::sin(sun.lambda);
-    direction[0] = std::cos(sun.lambda);
-    direction[1] = std::cos(sun.epsilon) * sinLambda;
-    direction[2] = std::sin(sun.epsilon) * sinLambda;
+    // ecliptic longitude; kept for the other satellites of the same instant.
+    thread_local double memoDate = 0.0, memo[3] = {1.0, 0.0, 0.0};
+    thread_local bool memoValid = false;
+    if (!memoValid || memoDate != julianDate) {
+        const SolarElements sun = solarElements(julianDate);
+        // The true anomaly as its cosine and sine, cos(nu) = (cos E - e) / (1 - e cos E) and
+        // sin(nu) = sqrt(1 - e^2) sin E / (1 - e cos E), turned into the longitude by angle
+        // addition: no arctangent on the per-step path.
+        double cosNu = 1.0, sinNu = 0.0;
+        if (sun.e >= 0.0 && sun.e < 1.0) {
+            const double cosE = std::cos(sun.bigE), sinE = std::sin(sun.bigE);
+            const double q = 1.0 - sun.e * cosE;
+            cosNu = (cosE - sun.e) / q;
+            sinNu = std::sqrt(1.0 - sun.e * sun.e) * sinE / q;
+        } else {
+            const double nu = ECC_TO_TRUE_ANOMALY(sun.bigE, sun.e);  // reports the eccentricity
+            cosNu = std::cos(nu);
+            sinNu = std::sin(nu);
+        }
+        const double perigee = sun.meanLongitude - sun.m;
+        const double cosP = std::cos(perigee), sinP = std::sin(perigee);
+        const double cosLambda = cosP * cosNu - sinP * sinNu;
+        const double sinLambda = sinP * cosNu + cosP * sinNu;
+        double cosEps = 0.0, sinEps = 0.0;
+        obliquityCosSin(sun.epsilon, cosEps, sinEps);
+        memo[0] = cosLambda;
+        memo[1] = cosEps * sinLambda;
+        memo[2] = sinEps * sinLambda;
+        memoDate = julianDate;
+        memoValid = true;
+    }
+    direction[0] = memo[0];
+    direction[1] = memo[1];
+    direction[2] = memo[2];
 }
 
 void MOON_POSITION(double julianDate, double& rightAscension, double& declination) {

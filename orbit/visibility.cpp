@@ -9,8 +9,8 @@ namespace quelvor {
 
 namespace {
 
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kStationSpeedMS = 464.51;
 constexpr double kSpeedOfLightMS = 300000000.0;
 
@@ -26,20 +26,28 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
     SUN_DIRECTION(now.julianDate, sun);
     const double sx = sun[0], sy = sun[1], sz = sun[2];
 
-    double cosPhic = 0.0, sinPhic = 0.0;
-    GEOCENTRIC_LATITUDE_COS_SIN(station.latitude * kRadPerDeg, cosPhic, sinPhic);
-    const double theta = ANGLE_MOD_2PI(station.longitudeEast * kRadPerDeg + now.gmst);
-    const double ux = cosPhic * std::cos(theta), uy = cosPhic * std::sin(theta), uz = sinPhic;
-    const double sunElevation = std::asin(clampUnit(sx * ux + sy * uy + sz * uz)) * kDegPerRad;
-    if (twilightAngleDeg < sunElevation) return 0;  // the station's sky is too bright
+    const StationFrame f = STATION_FRAME(station, now.gmst);
+    const double ux = f.cosGeocentric * f.cosSidereal, uy = f.cosGeocentric * f.sinSidereal, uz = f.sinGeocentric;
+    // The sky is too bright when the Sun stands above the twilight setting: compared as
+    // sines, with the setting's sine kept between calls.
+    thread_local double memoTwilight = 0.0, memoSine = 0.0;
+    thread_local bool memoValid = false;
+    if (!memoValid || memoTwilight != twilightAngleDeg) {
+        memoSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadPerDeg);
+        memoTwilight = twilightAngleDeg;
+        memoValid = true;
+    }
+    if (memoSine < sx * ux + sy * uy + sz * uz) return 0;
 
     const double* p = state.positionKm;
     const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (!(r > 0.0)) return 0;
     // psi is the angle between the Sun and the satellite seen from the Earth's centre, so
-    // the shadow test below is the Earth's cylindrical shadow at any distance.
-    const double psi = std::acos(clampUnit((sx * p[0] + sy * p[1] + sz * p[2]) / r)) * kDegPerRad;
-    if (psi <= 90.0) return 1;
+    // the shadow test below is the Earth's cylindrical shadow at any distance. Up to 90
+    // degrees (cos psi >= 0) the satellite is sunlit.
+    const double cosPsi = clampUnit((sx * p[0] + sy * p[1] + sz * p[2]) / r);
+    if (cosPsi >= 0.0) return 1;
+    const double psi = std::acos(cosPsi) * kDegPerRad;
     const double shadowHalfWidth = std::asin(std::fmin(1.0, station.radius / (1000.0 * r))) * kDegPerRad;
     return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
 }
@@ -53,9 +61,8 @@ int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, con
 
 double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz) {
-    const double theta = ANGLE_MOD(station.longitudeEast * kRadPerDeg + now.gmst, 1);
-    const double phi = station.latitude * kRadPerDeg;
-    const double wx = std::cos(theta) * std::cos(phi), wy = std::sin(theta) * std::cos(phi), wz = std::sin(phi);
+    const StationFrame f = STATION_FRAME(station, now.gmst);
+    const double wx = f.cosSidereal * f.cosLatitude, wy = f.sinSidereal * f.cosLatitude, wz = f.sinLatitude;
 
     const double vx = state.velocityKmS[0] * 1000.0, vy = state.velocityKmS[1] * 1000.0,
                  vz = state.velocityKmS[2] * 1000.0;
