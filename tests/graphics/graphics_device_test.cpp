@@ -1,0 +1,116 @@
+#include "graphics/graphics_device.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/font_cp437.h"
+
+namespace quelvor {
+namespace {
+
+// A display that keeps what the device sends it.
+class RecordingFrontend : public Frontend {
+public:
+    explicit RecordingFrontend(std::string* sink) : sink_(sink) {}
+    void present(const Frame&) override {}
+    bool pump(Console&, int) override { return false; }
+    bool writeRaw(std::string_view bytes) override {
+        sink_->append(bytes);
+        return true;
+    }
+    void displaySize(int& columns, int& rows) const override {
+        columns = 100;
+        rows = 40;
+    }
+
+private:
+    std::string* sink_;
+};
+
+class GraphicsDeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        console().reset();
+        console().setFrontend(std::make_unique<RecordingFrontend>(&sent_));
+    }
+    void TearDown() override {
+        console().setVideoMode(VideoMode::colourText);
+        console().setFrontend(nullptr);
+        console().reset();
+        GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::HALF_BLOCKS);
+    }
+    std::string sent_;
+};
+
+TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
+    struct Case {
+        int16_t egaOption;
+        int adapter, height, textRows;
+    } cases[] = {{1, kAdapterEga, 350, 25}, {-1, kAdapterVga, 480, 30}};
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.egaOption = c.egaOption;
+        settings.videoAdapter = 0;
+        ASSERT_EQ(INIT_GRAPHICS(settings), 1);
+        EXPECT_EQ(settings.videoAdapter, c.adapter);
+        EXPECT_EQ(GRAPHICS_DEVICE().screen().height(), c.height);
+        EXPECT_EQ(console().videoConfig().yPixels, c.height);
+        EXPECT_EQ(console().videoConfig().textRows, c.textRows);
+        EXPECT_FALSE(console().inTextMode());
+        EXPECT_TRUE(GRAPHICS_DEVICE().active());
+        console().setVideoMode(VideoMode::colourText);
+        EXPECT_FALSE(GRAPHICS_DEVICE().active());
+    }
+}
+
+TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
+    Settings settings;
+    ASSERT_EQ(INIT_GRAPHICS(settings), 1);
+    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    console().setBackgroundColor(4);  // a message box's red
+    console().setTextColor(23);       // light grey, blinking
+    console().setTextPosition(22, 2);
+    console().writeText("A");
+    EXPECT_EQ(fb.palette()[0], (Rgb{170, 0, 0}));
+    const int top = 21 * 16, left = 8;
+    for (int r = 0; r < 16; ++r) {
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(fb.pixelAt(left + k, top + r), (FONT_8X16['A'][r] & (0x80 >> k)) ? 7 : 0);
+        }
+    }
+    console().setBackgroundColor(0x2A0000);  // back to the graphics blue
+    console().clearScreen();
+    EXPECT_EQ(fb.palette()[0], (Rgb{0, 0, 170}));
+    EXPECT_EQ(fb.pixelAt(left + 2, top + 5), 0);
+}
+
+TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
+    Settings settings;
+    ASSERT_EQ(INIT_GRAPHICS(settings), 1);
+    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    console().present();
+    EXPECT_NE(sent_.find("\u2580"), std::string::npos);  // half blocks by default
+    const size_t first = sent_.size();
+    console().present();
+    EXPECT_EQ(sent_.size(), first);  // nothing changed, nothing sent
+    fb.setColor(14);
+    fb.setPixel(10, 10);
+    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::SIXEL);
+    console().present();
+    EXPECT_NE(sent_.find("\x1bP", first), std::string::npos);
+    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::KITTY);
+    fb.setPixel(11, 10);
+    const size_t beforeKitty = sent_.size();
+    console().present();
+    EXPECT_NE(sent_.find("\x1b_Ga=T", beforeKitty), std::string::npos);
+    const size_t beforeLeave = sent_.size();
+    console().setVideoMode(VideoMode::colourText);
+    const std::string leaving = sent_.substr(beforeLeave);
+    EXPECT_NE(leaving.find("\x1b_Ga=d"), std::string::npos);  // kitty images removed
+    EXPECT_NE(leaving.find("\x1b[2J"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quelvor
