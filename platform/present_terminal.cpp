@@ -182,9 +182,21 @@ std::string PRESENT_HALF_BLOCKS(const Framebuffer& screen, int columns, int rows
             }
         }
         // A line one pixel wide crossing the block leaves at least half a side's worth
-        // of pixels; scattered dots (a dotted grid) leave fewer and fade. Rare colours
-        // (track, sensor, terminator, station) show from a single pixel.
-        const int need = std::max(1, std::min(x1 - x0, y1 - y0) / 2);
+        // of pixels; scattered dots (a dotted grid) leave fewer and fade. Where the block
+        // already shows an edge between two areas (a filled coast), that edge stands for
+        // the line. Rare colours (track, sensor, terminator, station) show from one pixel.
+        const int side = std::min(x1 - x0, y1 - y0);
+        const int blockSize = (x1 - x0) * (y1 - y0);
+        std::array<bool, 16> areaShown{};
+        int areasShown = 0;
+        for (size_t c = 0; c < 16; ++c) {
+            const size_t shown = static_cast<size_t>(terminalColour[c]);
+            if (area[c] && count[c] * 10 >= blockSize && !areaShown[shown]) {
+                areaShown[shown] = true;
+                ++areasShown;
+            }
+        }
+        const int need = areasShown >= 2 ? 2 * side : std::max(1, side / 2);
         int best = -1;
         for (size_t c = 0; c < 16; ++c) {
             if (area[c] || count[c] == 0 || count[c] < (rare[c] ? 1 : need)) continue;
