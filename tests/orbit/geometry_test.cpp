@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
@@ -440,6 +442,38 @@ TEST(GeometryRevolution, RisesByOneAtEachNorthwardCrossingOverADay) {
     EXPECT_EQ(increments, expected);
     EXPECT_EQ(s.revolution, first + expected);
     EXPECT_EQ(southward, 15);  // the southward crossings happened and were not counted
+}
+
+// The same through the propagator: the International Space Station stepped every 30 s
+// for a day from half a day after its epoch; the crossings are counted from the sign of
+// the inertial z coordinate.
+TEST(GeometryRevolution, CountsTheCrossingsOfAPropagatedDay) {
+    SatelliteFile file;
+    ElementSet el;
+    char found[13];
+    ASSERT_EQ(LOAD_SATELLITE(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", 'Y',
+                             found, el),
+              0);
+    Propagator p;
+    SatelliteState s;
+    int32_t first = 0, crossings = 0;
+    double previousZ = 0.0;
+    for (int step = 0; step <= 2880; ++step) {
+        const CurrentTime now = instant(el.epochJulianDate + 0.5 + step / 2880.0);
+        ASSERT_EQ(PROPAGATE(p, el, (now.julianDate - el.epochJulianDate) * 1440.0, now.gmst, s), 0);
+        REVOLUTION_NUMBER(s, step == 0, now.julianDate, el);
+        if (step == 0) {
+            first = s.revolution;
+            // Half a day at 15.5 revolutions a day from the epoch's count.
+            EXPECT_EQ(first, el.revAtEpoch + 7);
+        } else if (previousZ < 0.0 && s.positionKm[2] >= 0.0) {
+            ++crossings;
+        }
+        previousZ = s.positionKm[2];
+    }
+    EXPECT_GE(crossings, 15);
+    EXPECT_LE(crossings, 16);
+    EXPECT_EQ(s.revolution, first + crossings);
 }
 
 TEST(GeometryRevolution, CrossingBetweenTheFirstTwoStepsCounts) {
