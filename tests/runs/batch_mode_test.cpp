@@ -1,0 +1,230 @@
+#include "runs/batch_mode.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "runs/run_dispatcher.h"
+
+namespace quelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kHeadingRecords = 15;
+
+std::string dataFile(const std::string& name) { return std::string(QUELVOR_TEST_DATA_DIR) + "/" + name; }
+
+std::vector<std::string> readLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The satellite names of a batch file's data lines, each once, in the order they come.
+std::vector<std::string> namesInOrder(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    for (size_t i = kHeadingRecords; i < lines.size(); ++i) {
+        std::string name = lines[i].substr(1, 12);
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+}
+
+TEST(ReadNextElementSet, SkipsBlankAndDashLinesBetweenSets) {
+    std::ifstream in(dataFile("batch_separated.tle"));
+    ElementSet e;
+    std::vector<std::string> names;
+    int result = 0;
+    while ((result = READ_NEXT_ELEMENT_SET(in, e)) == 0) names.emplace_back(e.name);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(names, (std::vector<std::string>{"ATLAS CENTAU", "THOR AGENA D", "SL-3 R/B    ", "CALSPHERE 1 "}));
+    EXPECT_EQ(std::string(e.reportName), "CALSPHERE 1      ");
+    EXPECT_EQ(e.epochYear, 2022);
+}
+
+TEST(ReadNextElementSet, EndOfFileAndUnreadableRecords) {
+    struct Case {
+        const char* text;
+        int result;
+    } cases[] = {
+        {"", 1},
+        {"\n\n-\n", 1},
+        {"NAME\n1 00694U 63047A   22166.79551804  .00001081  00000+0  13025-3 0  9998\n", 1},
+        {"NAME\nnot an element line\nnor this one\n", -1},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        ElementSet e;
+        EXPECT_EQ(READ_NEXT_ELEMENT_SET(in, e), c.result) << c.text;
+    }
+}
+
+TEST(UserSatelliteNames, AtMost25FromLine12On) {
+    const std::vector<std::string> names = READ_USER_SATELLITE_NAMES(dataFile("batch_user30.def"), nullptr, 0);
+    ASSERT_EQ(names.size(), 25u);
+    EXPECT_EQ(names.front(), "ECHOSTAR 14");
+    EXPECT_EQ(names.back(), "NO SUCH SAT");
+    // Without a defaults file, the list of the settings record.
+    Settings settings;
+    EXPECT_EQ(READ_USER_SATELLITE_NAMES("no such file", settings.userSatelliteNames, settings.userSatelliteCount),
+              (std::vector<std::string>{"MIR", "NOAA 10"}));
+}
+
+class BatchFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quelvor_batch_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        console().reset();
+        auto frontend = std::make_unique<HeadlessFrontend>();
+        frontend_ = frontend.get();
+        console().setFrontend(std::move(frontend));
+        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
+        ctx_->outputDirectory = dir_.string();
+        ctx_->elementFile = dataFile("batch_separated.tle");
+        ctx_->defaultsFile = dataFile("batch_user30.def");
+        span(6, 16, 2022, "00:00:03:00");
+        request_.runMode = 6;
+        request_.timeMode = 2;
+        request_.passFilter = 2;
+        request_.tabularDestination = 2;
+        request_.satelliteSelection = 1;
+    }
+    void TearDown() override {
+        console().reset();
+        fs::remove_all(dir_);
+    }
+    void span(int32_t month, int32_t day, int32_t year, const char* length, const char* start = "00:00:00") {
+        ElementSet none;
+        SET_DELTA_SPAN(month, day, year, start, length, 1.0, none, 0, ctx_->clock, now_);
+    }
+    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
+    fs::path output(const std::string& name = "QUELVOR.000") const { return dir_ / name; }
+
+    fs::path dir_;
+    Settings settings_;
+    ElementSet elements_;
+    CurrentTime now_;
+    SatelliteState state_;
+    Propagator propagator_;
+    std::unique_ptr<RunContext> ctx_;
+    HeadlessFrontend* frontend_ = nullptr;
+    RunRequest request_;
+};
+
+TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(ctx_->outputName, "QUELVOR.000 ");
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_EQ(lines.size(), kHeadingRecords + 4 * 2);
+    EXPECT_EQ(lines[8], std::string(20, ' ') + "Input File: batch_separat");
+    EXPECT_EQ(namesInOrder(lines), (std::vector<std::string>{"ATLAS CENTAU", "THOR AGENA D", "SL-3 R/B", "CALSPHERE 1"}));
+    EXPECT_EQ(lines[kHeadingRecords].substr(13, 20), " 16Jun22 00:01:00.0 ");
+    EXPECT_EQ(lines[kHeadingRecords + 1].substr(13, 20), " 16Jun22 00:02:00.0 ");
+    for (size_t i = kHeadingRecords; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 79u);
+    // The progress box: the total (every three lines of the file count), the last record.
+    EXPECT_EQ(console().screen().textAt(14, 38, 5), "    6");
+    EXPECT_EQ(console().screen().textAt(14, 55, 5), "    4");
+    EXPECT_EQ(console().screen().textAt(13, 46, 17), " Simulation Over ");
+    // The last set read stays loaded.
+    EXPECT_EQ(std::string(elements_.name), "CALSPHERE 1 ");
+}
+
+TEST_F(BatchFixture, UserDefinedSatellitesInListOrderOnlyTheFirst25) {
+    ctx_->elementFile = dataFile("catalogue-1000.tle");
+    request_.satelliteSelection = 2;
+    ASSERT_EQ(run(), RUN_DONE);
+    const std::vector<std::string> expected = {
+        "ECHOSTAR 14", "ASTRA 2D", "FENGYUN 3B", "COSMOS 1844", "NSS-12",     "AIM",         "COSMOS 2428", "COSMOS 1975",
+        "FENGYUN 2F",  "GOES 9",   "NOAA 13",    "RADUGA 31",   "AMSC 1",     "TEMPSAT 1",   "RADUGA-1 6",  "COMSATBW-2",
+        "RADUGA 15",   "COSMOS 482 D", "COSMOS 2084", "RADUGA 5",   "TERRESTAR-1", "YAOGAN 6",   "SCD 2",       "THOR 5"};
+    // "SMOS" is found as the first "S" of "COSMOS 482 DESCENT CRAFT", the name rule's
+    // first match from the top of the file.
+    const std::vector<std::string> lines = readLines(output());
+    EXPECT_EQ(namesInOrder(lines), expected);
+    EXPECT_EQ(lines.size(), kHeadingRecords + expected.size() * 2);
+}
+
+TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
+    // A day over Mir's sample file with a decaying set first: the decayed one is passed
+    // over, and only steps above the horizon are printed.
+    std::ofstream(dir_ / "mixed.tle") << std::ifstream(dataFile("run_decaying.tle")).rdbuf()
+                                      << std::ifstream(dataFile("run_mir.tle")).rdbuf();
+    ctx_->elementFile = (dir_ / "mixed.tle").string();
+    request_.passFilter = 1;
+    span(3, 7, 1991, "01:00:00:00", "20:09:00");
+    ASSERT_EQ(run(), RUN_DONE);
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_GT(lines.size(), kHeadingRecords);
+    EXPECT_EQ(namesInOrder(lines), std::vector<std::string>{" Mir"});
+    for (size_t i = kHeadingRecords; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i][78], 'Y') << lines[i];
+        EXPECT_GE(std::stod(lines[i].substr(41, 6)), 0.0) << lines[i];
+    }
+}
+
+TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
+    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 5 * DISK_BYTES_PER_LINE; };
+    ASSERT_EQ(run(), RUN_DISK_FULL);
+    EXPECT_EQ(elements_.meanMotion, 0.0);
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_EQ(lines.size(), kHeadingRecords + 5);
+    EXPECT_EQ(lines.back().size(), 79u);
+}
+
+TEST_F(BatchFixture, FilesWithoutUsableRecords) {
+    std::ofstream(dir_ / "empty.tle") << "";
+    ctx_->elementFile = (dir_ / "empty.tle").string();
+    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+
+    // A bad record after a good one: the good one's lines stay.
+    std::ofstream(dir_ / "broken.tle") << std::ifstream(dataFile("run_mir.tle")).rdbuf() << "BROKEN\nxx\nyy\n";
+    ctx_->elementFile = (dir_ / "broken.tle").string();
+    span(3, 7, 1991, "00:00:03:00");
+    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+    EXPECT_EQ(readLines(output("QUELVOR.001")).size(), kHeadingRecords + 2);
+
+    // No user names at all.
+    std::ofstream(dir_ / "short.def") << "only\nten\nlines\n";
+    ctx_->defaultsFile = (dir_ / "short.def").string();
+    request_.satelliteSelection = 2;
+    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+}
+
+TEST_F(BatchFixture, ScreenOutputAndEsc) {
+    request_.tabularDestination = 1;
+    TextScreen atEnd;
+    frontend_->setOnStarved([&] { atEnd = console().screen(); });
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(atEnd.textAt(1, 29, 21), "QUELVOR  Version 2.80");
+    EXPECT_EQ(atEnd.textAt(2, 55, 15), "Visibility: LOS");
+    EXPECT_EQ(atEnd.textAt(4, 2, 10), " Satellite");
+    EXPECT_EQ(atEnd.textAt(5, 2, 13), " ATLAS CENTAU");
+    EXPECT_EQ(atEnd.textAt(12, 2, 13), " CALSPHERE 1 ");
+    EXPECT_EQ(atEnd.textAt(23, 33, 17), " Simulation Over ");
+
+    // Esc after the third line ends the run at once.
+    auto frontend = std::make_unique<HeadlessFrontend>();
+    std::string error;
+    ASSERT_TRUE(frontend->addScript("<idle 2><Esc>", error)) << error;
+    console().reset();
+    console().setFrontend(std::move(frontend));
+    request_.tabularDestination = 2;
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(readLines(output()).size(), kHeadingRecords + 3);
+}
+
+}  // namespace
+}  // namespace quelvor
