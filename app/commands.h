@@ -13,4 +13,7 @@ namespace quelvor {
 // quelvor run --mode tabular|batch: one Delta Time Mode run without the menu.
 void REGISTER_RUN_COMMAND(CLI::App& app);
 
+// quelvor propagate --elements FILE --satellite TEXT --minutes M1,M2,...: state vectors of one set.
+void REGISTER_PROPAGATE_COMMAND(CLI::App& app);
+
 }  // namespace quelvor

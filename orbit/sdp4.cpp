@@ -457,7 +457,8 @@ void SDP4(Propagator& p, double tsince) {
         return;
     }
     const double cbrtTerm = std::cbrt(sgp::XKE / xn);
-    const double a = cbrtTerm * cbrtTerm * tempa * tempa;
+    // Past the zero of the drag factor the satellite has come down already.
+    const double a = tempa > 0.0 ? cbrtTerm * cbrtTerm * tempa * tempa : 0.0;
     p.currentSemiMajorAxis = a * sgp::EARTH_RADIUS_M;
     if (!(p.currentSemiMajorAxis > sgp::DECAY_SEMI_MAJOR_AXIS_M)) {
         p.failureFlag = 1;

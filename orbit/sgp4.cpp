@@ -271,7 +271,9 @@ void SGP4(Propagator& p, double tsince) {
     }
     p.phase = static_cast<float>(reduceTwoPi(xmp) * PHASE_PER_RADIAN);
 
-    const double a = c.aodp * tempa * tempa;
+    // Past the zero of the drag factor the satellite has come down already; the squared
+    // factor would otherwise grow again into an orbit of any size.
+    const double a = tempa > 0.0 ? c.aodp * tempa * tempa : 0.0;
     p.currentSemiMajorAxis = a * EARTH_RADIUS_M;
     if (!(p.currentSemiMajorAxis > DECAY_SEMI_MAJOR_AXIS_M)) {
         p.failureFlag = 1;

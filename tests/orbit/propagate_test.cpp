@@ -237,8 +237,19 @@ TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
     ASSERT_GT(decayedAt, 0.0);
     EXPECT_EQ(s.semiMajorAxis, 6200000.0);
     EXPECT_EQ(p.failureFlag, 1);
-    // The epoch itself still propagates: the refusal is for the instant, not the satellite.
+    // Every later instant is refused too, also far beyond, where the squared drag factor
+    // would grow again; the epoch itself still propagates.
+    for (double t = decayedAt; t < 1.0e6; t *= 1.7) EXPECT_EQ(PROPAGATE_MODEL(p, e, t, s), 1) << t;
     EXPECT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+    // The same for a deep-space orbit with an absurd drag term.
+    ElementSet deep = makeElements(2.0, 0.7, 63.4, 5.0e4);
+    Propagator q;
+    EXPECT_EQ(PROPAGATE_MODEL(q, deep, 0.0, s), 0);
+    for (double t = 1.0e4; t < 1.0e8; t *= 3.0) {
+        if (PROPAGATE_MODEL(q, deep, t, s) == 0) {
+            EXPECT_LT(std::hypot(s.positionKm[0], s.positionKm[1], s.positionKm[2]), 1.0e6) << t;
+        }
+    }
 }
 
 TEST(Propagation, BadElementsAndInstantsAreRefusedWithoutNaN) {

@@ -1,0 +1,93 @@
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
+
+namespace quelvor {
+
+namespace {
+
+struct PropagateOptions {
+    std::string elements;
+    std::string satellite;
+    std::vector<double> minutes;
+};
+
+constexpr const char* kPropagateHelp =
+    "Finds the first satellite of an element file whose name matches --satellite (the rule of the "
+    "Satellite dialog: the first 11 characters, any case, compared from the first occurrence of "
+    "their first character in the 12-character name; an empty text takes the first set) and "
+    "propagates it with SGP4 or SDP4. Prints one line per instant: the minutes since the epoch, "
+    "then x y z in km and xdot ydot zdot in km/s in the element set's inertial frame (true "
+    "equator, mean equinox), space separated with 8 decimals. An instant the model refuses "
+    "(decayed, perigee at or below 140 km, an element set it cannot carry, or more than 1e8 "
+    "minutes from the epoch) prints the minutes followed by the word decayed. A missing element "
+    "file or a name that matches nothing prints one line on standard error and exits with status 1.";
+
+int runPropagate(const PropagateOptions& options) {
+    if (!std::ifstream(options.elements).is_open()) {
+        std::fprintf(stderr, "quelvor propagate: cannot open element file %s\n", options.elements.c_str());
+        return 1;
+    }
+    SatelliteFile file;
+    ElementSet elements;
+    char found[13];
+    if (LOAD_SATELLITE(file, options.elements, options.satellite, 'Y', found, elements) != 0) {
+        std::fprintf(stderr, "quelvor propagate: no satellite matching \"%s\" in %s\n",
+                     options.satellite.c_str(), options.elements.c_str());
+        return 1;
+    }
+    Propagator propagator;
+    std::string out;
+    for (const double minutes : options.minutes) {
+        SatelliteState state;
+        if (PROPAGATE_MODEL(propagator, elements, minutes, state) != 0) {
+            out += fmt::format("{:.8f} decayed\n", minutes);
+            continue;
+        }
+        out += fmt::format("{:.8f} {:.8f} {:.8f} {:.8f} {:.8f} {:.8f} {:.8f}\n", minutes,
+                           state.positionKm[0], state.positionKm[1], state.positionKm[2],
+                           state.velocityKmS[0], state.velocityKmS[1], state.velocityKmS[2]);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void REGISTER_PROPAGATE_COMMAND(CLI::App& app) {
+    auto options = std::make_shared<PropagateOptions>();
+    CLI::App* command = app.add_subcommand("propagate", "Propagate one satellite of an element file");
+    command->footer(kPropagateHelp);
+    command->add_option("--elements", options->elements, "Element file (name line + two element lines per set)")
+        ->required();
+    command->add_option("--satellite", options->satellite, "Satellite name or part of it")->required();
+    command
+        ->add_option("--minutes", options->minutes, "Minutes since the element set's epoch, comma separated")
+        ->required()
+        ->delimiter(',')
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                double value = 0.0;
+                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value))
+                    return std::string("not a finite number: ") + text;
+                return std::string();
+            },
+            "NUMBER"));
+    command->callback([options] {
+        const int status = runPropagate(*options);
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
+}  // namespace quelvor
