@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::string_view kBar = "  File  System  Time  Output  Visibility  Run  Quit  ";
 constexpr size_t kNameField = 12;
+// What a run answers for a mode it does not offer.
+constexpr int16_t kRunModeUnknown = -3000;
 
 enum MenuItem { FILE_MENU = 1, SYSTEM_MENU, TIME_MENU, OUTPUT_MENU, VISIBILITY_MENU, RUN_MENU, QUIT_MENU };
 
@@ -730,28 +732,33 @@ private:
         const int16_t status = h_.runSimulation(s_);
         s_.settingsChanged = 0;
 
+        Console& con = console();
+        if (!con.inTextMode()) {
+            con.setVideoMode(colourMode() ? VideoMode::colourText : VideoMode::monoText);
+        }
+        con.setTextWindow(1, 1, kScreenRows, kScreenColumns);
+        if (progress) {
+            CLOSE_BOX(progress);
+        }
         if (status == -10) {
             SHOW_BOX_AND_WAIT(20, 30,
                               BOX({kErrorTitle, " The input file format is NOT compatible with",
                                    " this program. Correct the file format.", kPressAnyKey}));
         } else if (status == -1000) {
             SHOW_BOX_AND_WAIT(20, 30, BOX({kErrorTitle, "", "Not enough free disk space.", "", kPressAnyKey}));
-        }
-        if (progress) {
-            CLOSE_BOX(progress);
-        }
-        // A run that found no satellite says so even behind a progress box.
-        if (status == -1) {
+        } else if (status == -1) {
+            // Said even when a progress box was up: a run that found no satellite did nothing.
             noSatelliteWarning(11);
+        } else if (status == kRunModeUnknown) {
+            notAvailable(runName());
         }
-        if (progress && status != -500) {
-            return Next::Bar;
-        }
-        console().setTextColor(7);
+        // Always the whole screen again: a run may have left a message box or its own
+        // screen behind, even one that wrote only into its progress box.
+        con.setTextColor(7);
         if (colourMode()) {
-            console().setBackgroundColor(1);
+            con.setBackgroundColor(1);
         }
-        console().clearScreen();
+        con.clearScreen();
         return Next::Redraw;
     }
 

@@ -407,6 +407,16 @@ TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(22, 32, "Not enough free disk space."));
+
+    runStatus_ = -10;
+    frontend_->frames.clear();
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(21, 32, " The input file format is NOT compatible with"));
+
+    runStatus_ = -3000;  // a mode the run does not offer after all
+    frontend_->frames.clear();
+    run("r<Enter>x" + std::string(kQuit));
+    EXPECT_TRUE(shown(16, 22, "  Tabular Output"));
 }
 
 TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {

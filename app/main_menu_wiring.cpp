@@ -1,0 +1,103 @@
+#include "app/main_menu_wiring.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/stop_program.h"
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
+#include "orbit/time_calendar.h"
+#include "platform/command_interpreter.h"
+#include "platform/console.h"
+#include "runs/batch_mode.h"
+#include "runs/run_clock.h"
+#include "runs/run_dispatcher.h"
+#include "textui/main_menu.h"
+#include "textui/menus.h"
+
+namespace quelvor {
+
+namespace {
+
+// The loaded satellite and everything a run works on.
+struct MenuRecords {
+    explicit MenuRecords(Settings& settings)
+        : run(settings, elements, now, state, propagator, console()) {
+        run.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
+        run.stopProgram = [](std::string_view message) { STOP_PROGRAM(std::string(message).c_str()); };
+    }
+    ElementSet elements;
+    SatelliteFile satelliteFile;
+    CurrentTime now;
+    SatelliteState state;
+    Propagator propagator;
+    RunContext run;
+    MenuState menu;
+};
+
+std::unique_ptr<MenuRecords> records;
+
+bool userListEmpty(const RunContext& run, const Settings& s) {
+    return READ_USER_SATELLITE_NAMES(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
+}
+
+MainMenuHooks menuHooks(Settings& settings, const std::function<void(double, double)>& geometry) {
+    MenuRecords& r = *records;
+    MainMenuHooks h;
+    h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
+                           std::string& foundName) {
+        char found[13] = {};
+        const int result = LOAD_SATELLITE(r.satelliteFile, fileName, searchText, newSearch, found, r.elements);
+        foundName.assign(found);
+        return result;
+    };
+    h.closeSatelliteFile = [&r] { r.satelliteFile.stream.close(); };
+    h.unloadSatellite = [&r] { r.elements.meanMotion = 0.0; };
+    h.setDeltaSpan = [&r, &settings](int16_t month, int16_t day, int16_t year, const std::string& startTime,
+                                     const std::string& length, double step) {
+        return SET_DELTA_SPAN(month, day, year, startTime, length, step, r.elements, settings.utcOffsetHours,
+                              r.run.clock, r.now);
+    };
+    h.runAvailable = [&r](const Settings& s) {
+        if (s.multiTrackDisplay >= 11) {
+            return static_cast<bool>(r.run.multiSatelliteRun);
+        }
+        if (s.runMode == 2 || s.runMode == 3 || s.runMode == 5) {
+            return static_cast<bool>(r.run.graphicsDisplay);
+        }
+        return s.runMode >= 1 && s.runMode <= 6;
+    };
+    h.runSimulation = [&r](Settings& s) -> int16_t {
+        // An empty "User Defined Satellites" list has its own message, not that of a bad file.
+        if (s.multiTrackDisplay == 0 && s.runMode == 6 && s.satelliteSelection == 2 && userListEmpty(r.run, s)) {
+            SHOW_MESSAGE(23);
+            return RUN_DONE;
+        }
+        return RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(s), r.run);
+    };
+    h.stationGeometry = geometry;
+    h.runCommandInterpreter = [] { RUN_COMMAND_INTERPRETER(); };
+    return h;
+}
+
+}  // namespace
+
+void WIRE_MAIN_MENU(StartupHooks& hooks) {
+    hooks.mainMenu = [geometry = hooks.defaults.setStationGeometry](Settings& settings) {
+        if (!records) {
+            records = std::make_unique<MenuRecords>(settings);
+            // The satellite of the defaults file is the loaded one until the user picks another.
+            if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
+                char found[13] = {};
+                LOAD_SATELLITE(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
+                               found, records->elements);
+                records->satelliteFile.stream.close();
+            }
+        }
+        MAIN_MENU(settings, records->menu, menuHooks(settings, geometry));
+    };
+}
+
+}  // namespace quelvor
