@@ -158,6 +158,13 @@ int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3],
     return 0;
 }
 
+double SECULAR_MEAN_MOTION_FACTOR(const PassOrbit& orbit) {
+    const double e2 = orbit.eccentricity * orbit.eccentricity;
+    const double s = std::sin(radians(orbit.inclination));
+    const double ra = PASS_EARTH_RADIUS / orbit.semiMajorAxis;
+    return 1.0 + 1.5 * PASS_J2 * ra * ra * std::pow(1.0 - e2, -1.5) * (1.0 - 1.5 * s * s);
+}
+
 void SECULAR_RATES(PassOrbit& orbit) {
     const double a = orbit.semiMajorAxis;
     const double e = orbit.eccentricity;
@@ -174,8 +181,7 @@ void SECULAR_RATES(PassOrbit& orbit) {
     // The classical first-order factor 3/2: without it the node and perigee would drift at
     // two thirds of their real rates.
     const double b = 1.5 * PASS_J2 * ra2 / (oneMinusE2 * oneMinusE2);
-    const double delta = 1.5 * PASS_J2 * ra2 * std::pow(oneMinusE2, -1.5) * (1.0 - 1.5 * s2);
-    const double nBar = (1.0 + delta) * n;
+    const double nBar = SECULAR_MEAN_MOTION_FACTOR(orbit) * n;
 
     const double perigeeRate =
         nBar * b * (2.0 - 2.5 * s2) *
@@ -341,8 +347,15 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
     const double margin0 = margin(startAnomaly);
 
     if (slope0 <= 0.0 && margin0 > 0.0) {
-        // Above the horizon and approaching when the revolution starts.
+        // Above the horizon and approaching when the revolution starts. At the window's start
+        // that is where the listing begins; at a perigee the satellite rose in the revolution
+        // before, so the rise is searched back across the perigee.
         station.riseTime = timeAt(startAnomaly);
+        if (!firstRevolution) {
+            const RootSearch rise =
+                BRACKET_AND_REFINE(startAnomaly, -PASS_HORIZON_STEP, margin, Crossing::Any, startAnomaly - 360.0);
+            if (rise.found) station.riseTime = timeAt(rise.eccentricAnomaly);
+        }
         const RootSearch set = search(startAnomaly, PASS_HORIZON_STEP, margin, Crossing::Any);
         const RootSearch closest =
             search(set.eccentricAnomaly, -PASS_HORIZON_STEP, slope, Crossing::Rising);
@@ -363,13 +376,79 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
     // growing first brackets the maximum, which is below the horizon.
     const RootSearch closest = search(from, PASS_APPROACH_STEP, slope, Crossing::Rising);
     if (!closest.found) return nextStart;
-    if (margin(closest.eccentricAnomaly) < 0.0) return nextStart;
+    if (margin(closest.eccentricAnomaly) < 0.0) {
+        // Below the horizon at the closest approach. A high eccentric orbit can still rise
+        // after it, climbing towards an apogee over the station while the range grows, and
+        // stay up for hours: such a pass has no closest approach to anchor on.
+        const RootSearch rise = search(closest.eccentricAnomaly, PASS_HORIZON_STEP, margin, Crossing::Rising);
+        if (!rise.found) return nextStart;
+        const double riseTime = timeAt(rise.eccentricAnomaly);
+        double setTime = PASS_NOT_FOUND;
+        const RootSearch set = search(rise.eccentricAnomaly, PASS_HORIZON_STEP, margin, Crossing::Falling);
+        if (set.found) {
+            setTime = timeAt(set.eccentricAnomaly);
+        } else {
+            auto nextMargin = [&](double anomaly) {
+                return ELEVATION_MARGIN(orbit, station, minElevation, anomaly,
+                                        TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, false, nextStart));
+            };
+            const RootSearch later =
+                BRACKET_AND_REFINE(0.0, PASS_HORIZON_STEP, nextMargin, Crossing::Falling, 0.0);
+            if (!later.found) return nextStart;
+            setTime = TIME_AT_ECCENTRIC_ANOMALY(orbit, later.eccentricAnomaly, false, nextStart);
+        }
+        station.riseTime = riseTime;
+        station.setTime = setTime;
+        station.culminationTime = HIGHEST_POINT(orbit, station, riseTime, setTime).time;
+        return nextStart;
+    }
     station.culminationTime = timeAt(closest.eccentricAnomaly);
     station.setTime = PASS_NOT_FOUND;  // a set found above belongs to the earlier pass
     const RootSearch rise = search(closest.eccentricAnomaly, -PASS_HORIZON_STEP, margin, Crossing::Any);
     if (rise.found) station.riseTime = timeAt(rise.eccentricAnomaly);
     searchSet(closest.eccentricAnomaly);
     return nextStart;
+}
+
+PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& station, double from, double to) {
+    auto elevation = [&](double t) {
+        double p[3];
+        ORBIT_POSITION_AT_TIME(orbit, t, p);
+        return PASS_LOOK_ANGLES(orbit, station, p, t).elevation;
+    };
+    PassHighestPoint best{from, elevation(from)};
+    if (!(to > from)) return best;
+    // Samples first, so that the search settles on the highest hump, then golden section
+    // about the best sample to about a second.
+    constexpr int kSamples = 16;
+    const double step = (to - from) / kSamples;
+    for (int k = 1; k <= kSamples; ++k) {
+        const double t = k == kSamples ? to : from + step * k;
+        const double e = elevation(t);
+        if (e > best.elevation) best = {t, e};
+    }
+    double lo = std::fmax(from, best.time - step), hi = std::fmin(to, best.time + step);
+    constexpr double kInverseGolden = 0.6180339887498949;
+    double x1 = hi - kInverseGolden * (hi - lo), x2 = lo + kInverseGolden * (hi - lo);
+    double e1 = elevation(x1), e2 = elevation(x2);
+    while (hi - lo > 0.5 / 3600.0) {
+        if (e1 < e2) {
+            lo = x1;
+            x1 = x2;
+            e1 = e2;
+            x2 = lo + kInverseGolden * (hi - lo);
+            e2 = elevation(x2);
+        } else {
+            hi = x2;
+            x2 = x1;
+            e2 = e1;
+            x1 = hi - kInverseGolden * (hi - lo);
+            e1 = elevation(x1);
+        }
+    }
+    if (e1 > best.elevation) best = {x1, e1};
+    if (e2 > best.elevation) best = {x2, e2};
+    return best;
 }
 
 bool SUNLIT_TEST(const double sunDirection[3], const double positionKm[3]) {
@@ -404,8 +483,10 @@ int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit) {
     orbit.gmst0 = window.gmst0;
     if (ELEMENTS_FROM_STATE(window.positionKm, window.velocityKmS, orbit) != 0) return 1;
     SECULAR_RATES(orbit);
-    // The ellipse keeps the shape of the state but runs at the propagator's mean motion.
-    orbit.meanMotion = radians(window.brouwerMeanMotion * 15.0);
+    // The ellipse keeps the shape of the state but runs at the propagator's mean motion,
+    // with the part of the mean anomaly's rate that J2 adds to it: without it the satellite
+    // gains or loses up to a minute and a half a day along its track.
+    orbit.meanMotion = radians(window.brouwerMeanMotion * 15.0) * SECULAR_MEAN_MOTION_FACTOR(orbit);
     return orbit.meanMotion > 0.0 ? 0 : 1;
 }
 
@@ -413,6 +494,70 @@ namespace {
 
 // Reads a waiting key, if any: true when it was Esc.
 bool escapePressed(const KeyPoll& pollKey) { return pollKey && pollKey() == PASS_ESCAPE_KEY; }
+
+}  // namespace
+
+namespace {
+
+// Evaluates a pass from its searched times (-1 for a missing rise or set) and hands it to
+// the writer when it is to be reported. Returns 1 when Esc was pressed.
+int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
+               double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey) {
+    // A missing end is mirrored about the culmination, and its azimuth is taken there,
+    // where it is reported.
+    if (rise == PASS_NOT_FOUND && set == PASS_NOT_FOUND) {
+        rise = culmination;
+        set = culmination;
+    } else if (rise == PASS_NOT_FOUND) {
+        rise = 2.0 * culmination - set;
+    } else if (set == PASS_NOT_FOUND) {
+        set = 2.0 * culmination - rise;
+    }
+    PassEvent event;
+    double position[3];
+    ORBIT_POSITION_AT_TIME(orbit, rise, position);
+    event.riseAzimuth = PASS_LOOK_ANGLES(orbit, station, position, rise).azimuth;
+    if (escapePressed(pollKey)) return 1;
+    ORBIT_POSITION_AT_TIME(orbit, set, position);
+    event.setAzimuth = PASS_LOOK_ANGLES(orbit, station, position, set).azimuth;
+    if (escapePressed(pollKey)) return 1;
+    event.riseTime = rise;
+    event.durationHours = set - rise;
+    // The highest elevation of the pass, and its least range: for a low orbit both are at
+    // the closest approach; a high one can climb long after it, or never pass one.
+    ORBIT_POSITION_AT_TIME(orbit, culmination, position);
+    const double culminationRange = PASS_LOOK_ANGLES(orbit, station, position, culmination).range;
+    ORBIT_POSITION_AT_TIME(orbit, rise, position);
+    const double riseRange = PASS_LOOK_ANGLES(orbit, station, position, rise).range;
+    ORBIT_POSITION_AT_TIME(orbit, set, position);
+    const double setRange = PASS_LOOK_ANGLES(orbit, station, position, set).range;
+    const PassHighestPoint top = HIGHEST_POINT(orbit, station, rise, set);
+    event.culminationTime = culmination;
+    event.highestElevation = top.elevation;
+    event.leastRange = std::fmin(culminationRange, std::fmin(riseRange, setRange));
+    event.maxElevation = static_cast<int>(std::trunc(top.elevation));
+    event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
+    const bool visible =
+        site.visibility != 'O' || PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, culmination);
+    if (visible && event.maxElevation > 0 && writer) writer(event, orbit.julianDate0, site.utcOffsetHours);
+    return 0;
+}
+
+// The set of a pass that is receding when the window starts, searched in the window's first
+// revolution and, past its perigee, in the next one; -1 when not found there.
+double setOfPassInProgress(const PassOrbit& orbit, const PassStation& station, double minElevation) {
+    const double secondStart = orbit.startHours + (360.0 - orbit.meanAnomaly0) / (orbit.meanMotion * kDeg);
+    for (const bool first : {true, false}) {
+        auto margin = [&](double anomaly) {
+            return ELEVATION_MARGIN(orbit, station, minElevation, anomaly,
+                                    TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, first, secondStart));
+        };
+        const double start = first ? orbit.eccentricAnomaly0 : 0.0;
+        const RootSearch set = BRACKET_AND_REFINE(start, PASS_HORIZON_STEP, margin, Crossing::Falling, start);
+        if (set.found) return TIME_AT_ECCENTRIC_ANOMALY(orbit, set.eccentricAnomaly, first, secondStart);
+    }
+    return PASS_NOT_FOUND;
+}
 
 }  // namespace
 
@@ -425,44 +570,28 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     PassOrbit orbit;
     if (PASS_ORBIT_FROM_WINDOW(window, orbit) != 0) return 0;
 
+    // A pass receding when the window starts had its closest approach before it, where the
+    // revolution search does not look: the window start stands for its rise and culmination.
+    // (Only the first window of a run can list it; the window before lists it otherwise.)
+    const double startSlope = RANGE_SLOPE(orbit, station, orbit.eccentricAnomaly0, orbit.startHours);
+    const double startMargin =
+        ELEVATION_MARGIN(orbit, station, minElevation, orbit.eccentricAnomaly0, orbit.startHours);
+    if (startSlope > 0.0 && startMargin >= 0.0) {
+        const double set = setOfPassInProgress(orbit, station, minElevation);
+        if (set != PASS_NOT_FOUND &&
+            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey) != 0) {
+            return 1;
+        }
+    }
+
     bool first = true;
     double revolutionStart = orbit.startHours;
     for (;;) {
         const double next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart);
-        if (station.culminationTime != PASS_NOT_FOUND) {
-            const double culmination = station.culminationTime;
-            double rise = station.riseTime;
-            double set = station.setTime;
-            // A missing end is mirrored about the culmination, and its azimuth is taken
-            // there, where it is reported.
-            if (rise == PASS_NOT_FOUND && set == PASS_NOT_FOUND) {
-                rise = culmination;
-                set = culmination;
-            } else if (rise == PASS_NOT_FOUND) {
-                rise = 2.0 * culmination - set;
-            } else if (set == PASS_NOT_FOUND) {
-                set = 2.0 * culmination - rise;
-            }
-            PassEvent event;
-            double position[3];
-            ORBIT_POSITION_AT_TIME(orbit, rise, position);
-            event.riseAzimuth = PASS_LOOK_ANGLES(orbit, station, position, rise).azimuth;
-            if (escapePressed(pollKey)) return 1;
-            ORBIT_POSITION_AT_TIME(orbit, set, position);
-            event.setAzimuth = PASS_LOOK_ANGLES(orbit, station, position, set).azimuth;
-            if (escapePressed(pollKey)) return 1;
-            event.riseTime = rise;
-            event.durationHours = set - rise;
-            ORBIT_POSITION_AT_TIME(orbit, culmination, position);
-            const PassLookAngles top = PASS_LOOK_ANGLES(orbit, station, position, culmination);
-            event.maxElevation = static_cast<int>(std::trunc(top.elevation));
-            event.minRange = static_cast<int32_t>(std::trunc(top.range));
-            const bool visible =
-                site.visibility != 'O' ||
-                PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, culmination);
-            if (visible && event.maxElevation > 0 && writer) {
-                writer(event, orbit.julianDate0, site.utcOffsetHours);
-            }
+        if (station.culminationTime != PASS_NOT_FOUND &&
+            reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime, writer,
+                       pollKey) != 0) {
+            return 1;
         }
         if (!(orbit.endHours > revolutionStart)) break;
         if (escapePressed(pollKey)) return 1;

@@ -58,8 +58,13 @@ struct PassEvent {
     double durationHours = 0.0;
     double riseAzimuth = 0.0;    // degrees 0..360
     double setAzimuth = 0.0;
-    int maxElevation = 0;        // whole degrees at the closest approach, truncated
-    int32_t minRange = 0;        // whole km at the closest approach, truncated
+    int maxElevation = 0;        // whole degrees, the highest of the pass, truncated
+    int32_t minRange = 0;        // whole km, the least of the pass, truncated
+    // The same untruncated, and the culmination (the closest approach, or for a pass without
+    // one above the horizon its highest point), for callers that compare.
+    double highestElevation = 0.0;  // degrees
+    double leastRange = 0.0;        // km
+    double culminationTime = 0.0;   // hours from 0 h of the window's date
 };
 
 struct PassLookAngles {
@@ -102,6 +107,9 @@ PassStation PASS_STATION_FROM_SITE(const PassSite& site);
 // perigee0 and the anomalies at t0). Returns 0, or 1 when the state is not an ellipse.
 int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit);
 
+// 1 + delta: the secular rate of the mean anomaly over the mean motion, from J2.
+double SECULAR_MEAN_MOTION_FACTOR(const PassOrbit& orbit);
+
 // Secular node and perigee rates (degrees per day) from J2, J2 squared and J4.
 void SECULAR_RATES(PassOrbit& orbit);
 
@@ -135,7 +143,8 @@ double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly
 // Which sign changes a root search accepts, seen with E increasing.
 enum class Crossing {
     Any,
-    Rising,  // negative to positive: for RANGE_SLOPE, a range minimum
+    Rising,   // negative to positive: for RANGE_SLOPE a range minimum, for ELEVATION_MARGIN a rise
+    Falling,  // positive to negative: for ELEVATION_MARGIN a set
 };
 
 struct RootSearch {
@@ -145,7 +154,8 @@ struct RootSearch {
 
 // Steps E (degrees) from start by step until f changes sign as crossing allows, then refines
 // by false position until |f| <= the root tolerance. E stays within [lowerLimit, 360]; a
-// forward search fails once E passes 359.98, a backward one once E reaches lowerLimit.
+// forward search fails once E passes 359.98, a backward one once E reaches lowerLimit (which
+// may be negative: a search back into the revolution before).
 template <class Function>
 RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing crossing,
                               double lowerLimit = 0.0) {
@@ -166,6 +176,7 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
         // The sign change as seen with E increasing.
         const double lowF = step > 0.0 ? oldF : fe;
         if (crossing == Crossing::Rising && lowF >= 0.0) continue;
+        if (crossing == Crossing::Falling && lowF < 0.0) continue;
         break;
     }
     // False position; the Illinois weighting keeps a curved function from holding one end
@@ -174,7 +185,7 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
     int retained = 0;  // +1 when a was kept by the last step, -1 when b was
     for (int iteration = 0; iteration < 200; ++iteration) {
         double x = (fa * b - fb * a) / (fa - fb);
-        x = std::fmin(std::fmax(x, 0.0), 360.0);
+        x = std::fmin(std::fmax(x, std::fmin(a, b)), std::fmax(a, b));
         const double fx = f(x);
         if (std::fabs(fx) <= PASS_ROOT_TOLERANCE || std::fabs(b - a) < 1e-12) {
             result.eccentricAnomaly = x;
@@ -199,9 +210,18 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
 }
 
 // Searches one revolution for a pass, filling the station's culmination, rise and set times
-// (hours; -1 when not found). Returns the start of the next revolution.
+// (hours; -1 when not found). The culmination is the closest approach; for a high orbit that
+// rises only after a closest approach below the horizon, it is the highest point of the pass.
+// Returns the start of the next revolution.
 double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
                                bool firstRevolution, double revolutionStart);
+
+// The highest elevation between two times (hours) and when it is reached.
+struct PassHighestPoint {
+    double time = 0.0;
+    double elevation = 0.0;  // degrees
+};
+PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& station, double from, double to);
 
 // True when the satellite at positionKm is outside the Earth's shadow; sunDirection is a unit vector.
 bool SUNLIT_TEST(const double sunDirection[3], const double positionKm[3]);

@@ -315,6 +315,42 @@ TEST(PassGeometry, TimeOfAnAnomalyMatchesThePositionAtThatTime) {
 const Elements kLeo{6878.0, 0.0008, 51.6, 30.0, 60.0, 0.0};
 constexpr double kLatitude = 34.73, kLongitude = 273.40;
 
+// The same nearly round orbit with its perigee moved so that the satellite passes it at
+// perigeeTime; the track stays where it was.
+PassWindow perigeeMovedTo(const PassWindow& day, const PassOrbit& orbit, double perigeeTime) {
+    const double u0 = orbit.perigee0 + orbit.trueAnomaly0;
+    const double rate = orbit.meanMotion * kDeg;
+    const double perigee = u0 + rate * (perigeeTime - orbit.startHours);
+    const double trueAnomaly = u0 - perigee;
+    const double e = orbit.eccentricity;
+    const double ecc = 2.0 * std::atan2(std::sqrt(1 - e) * std::sin(trueAnomaly / 2 / kDeg),
+                                        std::sqrt(1 + e) * std::cos(trueAnomaly / 2 / kDeg));
+    PassWindow moved = windowFromElements(
+        {orbit.semiMajorAxis, e, orbit.inclination, orbit.node0, perigee, (ecc - e * std::sin(ecc)) * kDeg},
+        day.startHours, day.endHours, day.gmst0);
+    moved.brouwerMeanMotion = day.brouwerMeanMotion;
+    return moved;
+}
+
+// A state a given number of hours into the window, on the window's own ellipse.
+PassWindow laterOnTheSameEllipse(const PassWindow& day, const PassOrbit& orbit, double start) {
+    const double hours = start - orbit.startHours;
+    Elements later{orbit.semiMajorAxis, orbit.eccentricity, orbit.inclination,
+                   orbit.node0 + orbit.nodeRate / 24.0 * hours, orbit.perigee0 + orbit.perigeeRate / 24.0 * hours,
+                   orbit.meanAnomaly0 + orbit.meanMotion * kDeg * hours};
+    PassWindow window = windowFromElements(later, start, day.endHours, day.gmst0);
+    window.brouwerMeanMotion = day.brouwerMeanMotion;
+    return window;
+}
+
+const PassEvent* firstPassAbove(const std::vector<PassEvent>& passes, int elevation) {
+    for (const PassEvent& p : passes) {
+        if (p.maxElevation >= elevation) return &p;
+    }
+    return nullptr;
+}
+
+
 TEST(PassPrediction, PassInProgressAtTheWindowStartRisesAtTheWindowStart) {
     const PassWindow day = windowFromElements(kLeo, 2.0, 26.0);
     const PassSite site = siteAt(kLatitude, kLongitude);
@@ -337,12 +373,7 @@ TEST(PassPrediction, PassInProgressAtTheWindowStartRisesAtTheWindowStart) {
 
     // Start a window a quarter into that pass, on the same ellipse.
     const double start = high->riseTime + high->durationHours / 4.0;
-    const double hours = start - orbit.startHours;
-    Elements later{orbit.semiMajorAxis, orbit.eccentricity, orbit.inclination,
-                   orbit.node0 + orbit.nodeRate / 24.0 * hours, orbit.perigee0 + orbit.perigeeRate / 24.0 * hours,
-                   orbit.meanAnomaly0 + orbit.meanMotion * kDeg * hours};
-    PassWindow window = windowFromElements(later, start, 26.0);
-    window.brouwerMeanMotion = day.brouwerMeanMotion;
+    const PassWindow window = laterOnTheSameEllipse(day, orbit, start);
     const std::vector<PassEvent> fromMidPass = predict(window, site);
     ASSERT_FALSE(fromMidPass.empty());
     EXPECT_DOUBLE_EQ(fromMidPass[0].riseTime, start);
@@ -350,6 +381,55 @@ TEST(PassPrediction, PassInProgressAtTheWindowStartRisesAtTheWindowStart) {
                 high->riseTime + high->durationHours, 10.0 / 3600.0);
     EXPECT_EQ(fromMidPass[0].maxElevation, high->maxElevation);
     EXPECT_EQ(fromMidPass[0].minRange, high->minRange);
+}
+
+TEST(PassPrediction, RiseBeforeAPerigeeIsSearchedInTheRevolutionBefore) {
+    const PassSite site = siteAt(kLatitude, kLongitude);
+    const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
+    PassOrbit orbit;
+    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    const std::vector<PassEvent> passes = predict(day, site);
+    const PassEvent* high = firstPassAbove(passes, 30);
+    ASSERT_NE(high, nullptr);
+    // The perigee a fifth of the way through the pass, before its closest approach: the
+    // revolution that starts there starts with the satellite up and approaching.
+    const double perigeeTime = high->riseTime + high->durationHours * 0.2;
+    const PassWindow moved = perigeeMovedTo(day, orbit, perigeeTime);
+    const std::vector<PassEvent> movedPasses = predict(moved, site);
+    int matches = 0;
+    for (const PassEvent& p : movedPasses) {
+        if (p.riseTime < high->riseTime + high->durationHours && p.riseTime + p.durationHours > high->riseTime) {
+            ++matches;
+            EXPECT_NEAR(p.riseTime, high->riseTime, 10.0 / 3600.0);
+            EXPECT_NEAR(p.riseTime + p.durationHours, high->riseTime + high->durationHours, 10.0 / 3600.0);
+            EXPECT_NEAR(angleDifference(p.riseAzimuth, high->riseAzimuth), 0.0, 1.0);
+        }
+    }
+    EXPECT_EQ(matches, 1);
+}
+
+TEST(PassPrediction, PassRecedingAtTheWindowStartRisesThere) {
+    const PassSite site = siteAt(kLatitude, kLongitude);
+    const PassWindow day = windowFromElements(kLeo, 2.0, 26.0);
+    PassOrbit orbit;
+    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    const std::vector<PassEvent> passes = predict(day, site);
+    const PassEvent* high = firstPassAbove(passes, 20);
+    ASSERT_NE(high, nullptr);
+    // Three quarters into the pass, past the closest approach.
+    const double start = high->riseTime + high->durationHours * 0.75;
+    const std::vector<PassEvent> fromThere = predict(laterOnTheSameEllipse(day, orbit, start), site);
+    ASSERT_FALSE(fromThere.empty());
+    EXPECT_DOUBLE_EQ(fromThere[0].riseTime, start);
+    EXPECT_NEAR(fromThere[0].riseTime + fromThere[0].durationHours, high->riseTime + high->durationHours,
+                10.0 / 3600.0);
+    // The highest point left is the start itself, well below the pass's own.
+    EXPECT_LT(fromThere[0].highestElevation, high->highestElevation - 5.0);
+    EXPECT_NEAR(fromThere[0].culminationTime, start, 1e-12);
+    EXPECT_NEAR(fromThere[0].highestElevation, fromThere[0].maxElevation, 1.0);
+    // Then the passes after it, as before.
+    ASSERT_GE(fromThere.size(), 2u);
+    EXPECT_NEAR(fromThere[1].riseTime, (high + 1)->riseTime, 10.0 / 3600.0);
 }
 
 TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
@@ -367,20 +447,9 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     }
     ASSERT_NE(high, nullptr);
 
-    // Move the perigee (the orbit is nearly round, so the track stays) to two thirds of the
-    // way from the culmination to the set.
+    // The perigee two thirds of the way from the culmination to the set.
     const double perigeeTime = high->riseTime + high->durationHours * (0.5 + 0.5 * 2.0 / 3.0);
-    const double u0 = orbit.perigee0 + orbit.trueAnomaly0;
-    const double rate = orbit.meanMotion * kDeg;
-    const double perigee = u0 + rate * (perigeeTime - orbit.startHours);
-    const double trueAnomaly = u0 - perigee;
-    const double e = orbit.eccentricity;
-    const double ecc = 2.0 * std::atan2(std::sqrt(1 - e) * std::sin(trueAnomaly / 2 / kDeg),
-                                        std::sqrt(1 + e) * std::cos(trueAnomaly / 2 / kDeg));
-    PassWindow moved = windowFromElements(
-        {orbit.semiMajorAxis, e, orbit.inclination, orbit.node0, perigee, (ecc - e * std::sin(ecc)) * kDeg}, 0.0,
-        24.0);
-    moved.brouwerMeanMotion = day.brouwerMeanMotion;
+    const PassWindow moved = perigeeMovedTo(day, orbit, perigeeTime);
 
     PassOrbit movedOrbit;
     ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(moved, movedOrbit), 0);
