@@ -77,7 +77,7 @@ StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
         memo.latitudeValid = true;
     }
     if (!memo.siderealValid || memo.longitudeEast != station.longitudeEast || memo.gmst != gmst) {
-        // Cosine and sine need the angle reduced into no particular turn.
+        // No reduction into one turn: the cosine and sine do not need it.
         const double theta = gmst + station.longitudeEast * kRadPerDeg;
         f.cosSidereal = std::cos(theta);
         f.sinSidereal = std::sin(theta);

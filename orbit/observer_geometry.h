@@ -83,8 +83,8 @@ void SUB_SATELLITE_POINT(SatelliteState& state, double gmst);
 // or use them pay for them.
 void OSCULATING_ANOMALIES(SatelliteState& state);
 
-// Range, elevation and azimuth from the station; needs the sub-satellite point of the
-// same instant (SUB_SATELLITE_POINT) and station.radius.
+// Range, elevation and azimuth (along the great circle to the geodetic sub-satellite
+// point) of state.positionKm from the station; needs station.radius.
 void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
 
 // Topocentric right ascension and declination referred to J2000.0, from the look angles
@@ -95,7 +95,8 @@ void RA_DEC(SatelliteState& state, const TrackingStation& station, const Current
 void RA_DEC_SPLIT(SatelliteState& state);
 
 // Revolution counter. The first call of a run estimates the count from the time since
-// epoch; later calls add one at each northward equator crossing.
+// epoch with the mean motion of state.semiMajorAxis (the loaded one when that is 0); later
+// calls add one at each northward equator crossing of the sub-satellite point.
 void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
                        const ElementSet& elements);
 

@@ -238,6 +238,16 @@ TEST(GeometryLookAngles, SidesAreDecidedAcrossTheZeroMeridian) {
     }
 }
 
+TEST(GeometryLookAngles, PointOverThePoleIsDueNorth) {
+    const TrackingStation st = station(45.0, 30.0, 0.0);
+    const CurrentTime now = instant(2451545.3);
+    SatelliteState s = stateAt({0.0, 0.0, 7000000.0});
+    SUB_SATELLITE_POINT(s, now.gmst);
+    LOOK_ANGLES(s, st, now);
+    EXPECT_NEAR(s.azimuth, 0.0, 1e-6);
+    EXPECT_NEAR(s.elevation, topocentric(st, {0.0, 0.0, 7000000.0}).elevation, 0.005);
+}
+
 struct LookCase {
     double stLat, stLon, stAlt;
     double satLat, satLon, satHeightKm;
