@@ -73,7 +73,7 @@ bool nextNumber(std::string_view text, size_t& pos, double& value) {
 // the field in its last byte; bytes beyond what is copied stay as they were.
 void copyField(char* field, size_t size, std::string_view bytes) {
     size_t n = std::min(bytes.size(), size - 1);
-    std::memcpy(field, bytes.data(), n);
+    if (n > 0) std::memcpy(field, bytes.data(), n);
     if (n < size - 1) field[n] = '\0';
     field[size - 1] = '\0';
 }
@@ -317,8 +317,7 @@ int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
         int count = 0;
         while (count < 6 && readLine(in, line)) {
             std::string_view field = columns(line, 17, 28);
-            std::string taken(field.substr(0, std::min(field.size(), strnlen(field.data(), field.size()))));
-            if (isBlank(taken)) break;
+            if (isBlank(field.substr(0, field.find('\0')))) break;
             copyField(settings.multiTrackNames[count], sizeof settings.multiTrackNames[count], field);
             ++count;
         }
