@@ -1,0 +1,126 @@
+#include "app/start.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+#include "app/main_menu_wiring.h"
+#include "foundation/startup.h"
+#include "graphics/world_map.h"
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "platform/console.h"
+#include "platform/data_path.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "textui/menus.h"
+#include "textui/screen_boxes.h"
+
+namespace quelvor {
+
+namespace {
+
+constexpr const char* kHeadlessHelp =
+    "Without a terminal (or with --headless) the program runs headless: it reads its keys from the "
+    "--keys script, or from standard input when --keys is not given, and writes every screen it shows "
+    "to the --screens file. A key script is plain text typed as it stands, with special keys in angle "
+    "brackets: <Enter> <Esc> <Tab> <Backspace> <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> "
+    "<Ins> <Del> <Ctrl+Left> <Ctrl+Right> <Ctrl+End> <F1>..<F12>, <lt> for '<', <0x4800> for any key "
+    "code, <mouse DX DY>, <click left>, <click right>, and <idle N> (the next N keyboard polls of a "
+    "running display find no key). When the script runs out while the program waits for a key, it "
+    "stops with exit status 3. Example (start, then Quit and Yes): quelvor --headless --keys 'q<Enter><Enter>'";
+
+// The station record the geometry works on; start-up and the station dialogs set it.
+TrackingStation station;
+
+void wireHooks(StartupHooks& hooks) {
+    DefaultsHooks& d = hooks.defaults;
+    d.drawFramedScreen = DRAW_FRAMED_SCREEN;
+    d.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
+    d.findSatellite = [](std::string_view fileName, std::string_view name, char (&found)[13]) {
+        SatelliteFile file;
+        ElementSet elements;
+        return LOAD_SATELLITE(file, fileName, name, 'Y', found, elements);
+    };
+    d.setStationGeometry = [](double latitudeDeg, double altitudeM) {
+        double radius = 0.0;
+        station.latitude = latitudeDeg;
+        station.altitude = altitudeM;
+        EARTH_RADIUS(latitudeDeg, altitudeM, radius, station.radius);
+    };
+    // Until the vector fonts are read by the graphics code, registering is finding the file.
+    d.registerFont = [](const std::string& name) {
+        std::FILE* f = std::fopen(FIND_DATA_FILE(name).c_str(), "rb");
+        if (!f) return kFontFileMissing;
+        std::fclose(f);
+        return 0;
+    };
+    hooks.loadWorldMap = [] {
+        int16_t result = 0, loaded = 0;
+        LOAD_WORLD_MAP(result, loaded, FIND_DATA_FILE("EARTH.DAT"),
+                       [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); });
+    };
+    WIRE_MAIN_MENU(hooks);
+}
+
+bool useHeadless(const InteractiveOptions& options, std::string& error) {
+    auto frontend = std::make_unique<HeadlessFrontend>();
+    std::string script = options.keys;
+    if (!options.keysGiven) script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (!frontend->addScript(script, error)) return false;
+    if (!options.screensPath.empty() && !frontend->openFrameLog(options.screensPath)) {
+        error = "cannot write the screens file " + options.screensPath;
+        return false;
+    }
+    frontend->setOnStarved([] {
+        std::fflush(stdout);
+        std::fputs("quelvor: the key script ran out while the program waited for a key\n", stderr);
+        std::exit(3);
+    });
+    console().setFrontend(std::move(frontend));
+    return true;
+}
+
+}  // namespace
+
+void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options) {
+    app.add_flag("--headless", options.headless, "Run without a terminal (see below)");
+    app.add_option("--keys", options.keys, "Key script for a headless run")->each([&options](const std::string&) {
+        options.keysGiven = true;
+    });
+    app.add_option("--screens", options.screensPath, "File that receives every screen of a headless run");
+    app.footer(std::string("Interactive start: quelvor [/MONO | /EGA] (only the first two characters count, in any "
+                           "case): /MONO monochrome text, /EGA EGA graphics for the map displays.\n\n") +
+               kHeadlessHelp);
+}
+
+int RUN_INTERACTIVE(const InteractiveOptions& options) {
+    bool headless = options.headless;
+    if (!headless) {
+        if (auto terminal = TerminalFrontend::open()) {
+            console().setFrontend(std::move(terminal));
+        } else {
+            headless = true;
+        }
+    }
+    if (headless) {
+        std::string error;
+        if (!useHeadless(options, error)) {
+            std::cerr << "quelvor: " << error << '\n';
+            return 2;
+        }
+    }
+    Settings settings;
+    StartupHooks hooks;
+    wireHooks(hooks);
+    StartupState state;
+    START_PROGRAM(settings, PARSE_START_ARGUMENT(options.firstArgument), hooks, state);
+    RUN_UNTIL_QUIT(settings, hooks);
+    SHUTDOWN_PROGRAM(state);
+}
+
+}  // namespace quelvor

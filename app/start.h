@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace quelvor {
+
+// How the interactive program was asked to run.
+struct InteractiveOptions {
+    std::string firstArgument;  // "/MONO", "/EGA" or anything (ignored)
+    bool headless = false;      // no terminal: keys from a script, screens to a log
+    std::string keys;           // the key script (--keys); standard input when not given
+    bool keysGiven = false;
+    std::string screensPath;    // --screens: every screen shown, as text and attributes
+};
+
+// The interactive program's options on the command line, and their --help text.
+void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options);
+
+// Runs the program from start-up to the farewell line; returns only when it cannot
+// start (a bad key script), with the exit status.
+int RUN_INTERACTIVE(const InteractiveOptions& options);
+
+}  // namespace quelvor
