@@ -12,8 +12,6 @@ using sgp::TWOPI;
 
 namespace {
 
-constexpr double PHASE_PER_RADIAN = 57.29577951 * 0.71111111111;
-
 double reduceTwoPi(double angle) {
     double r = angle - TWOPI * std::floor(angle / TWOPI);
     if (r >= TWOPI || r < 0.0) r = 0.0;
@@ -441,7 +439,7 @@ void SDP4(Propagator& p, double tsince) {
     const NearEarthCoefficients& c = p.near;
 
     double xmdf = w.xmo + c.xmdot * tsince;
-    p.phase = static_cast<float>(reduceTwoPi(xmdf) * PHASE_PER_RADIAN);
+    p.phase = PHASE_FROM_ANOMALY(xmdf);
     double omgadf = w.omegao + c.omgdot * tsince;
     const double xnoddf = w.xnodeo + c.xnodot * tsince;
     const double tsq = tsince * tsince;

@@ -21,6 +21,12 @@ double reduceTwoPi(double angle) {
 
 }  // namespace
 
+float PHASE_FROM_ANOMALY(double meanAnomaly) {
+    const auto phase = static_cast<float>(reduceTwoPi(meanAnomaly) * PHASE_PER_RADIAN);
+    // Just below a full turn the single-precision value rounds up to 256 itself.
+    return phase < 256.0f ? phase : 0.0f;
+}
+
 bool INIT_COMMON(Propagator& p) {
     const WorkingElements& w = p.elements;
     NearEarthCoefficients& c = p.near;
@@ -269,7 +275,7 @@ void SGP4(Propagator& p, double tsince) {
         tempe = tempe + w.bstar * c.c5 * (std::sin(xmp) - c.sinmo);
         templ = templ + c.t3cof * tcube + tfour * (c.t4cof + tsince * c.t5cof);
     }
-    p.phase = static_cast<float>(reduceTwoPi(xmp) * PHASE_PER_RADIAN);
+    p.phase = PHASE_FROM_ANOMALY(xmp);
 
     // Past the zero of the drag factor the satellite has come down already; the squared
     // factor would otherwise grow again into an orbit of any size.

@@ -76,6 +76,9 @@ struct NearEarthCoefficients {
 
 struct Propagator;
 
+// The phase in 256ths of a revolution, [0, 256), of a mean anomaly in radians.
+float PHASE_FROM_ANOMALY(double meanAnomaly);
+
 // One near-earth step at tsince minutes. With p.modelInitFlag == 1 the coefficients are
 // computed first (and the flag cleared); p.failureFlag is set to 1 when the instant is
 // refused (perigee at or below 140 km at initialisation, decay at the instant, or orbital

@@ -222,6 +222,13 @@ TEST(Propagation, PhaseCountsTwoHundredFiftySixPerRevolution) {
     }
 }
 
+TEST(Propagation, PhaseJustBelowAFullTurnWrapsToZero) {
+    EXPECT_EQ(PHASE_FROM_ANOMALY(2.0 * sgp::PI - 1e-9), 0.0f);
+    EXPECT_EQ(PHASE_FROM_ANOMALY(-1e-12), 0.0f);
+    EXPECT_NEAR(PHASE_FROM_ANOMALY(sgp::PI), 128.0f, 1e-4f);
+    EXPECT_NEAR(PHASE_FROM_ANOMALY(-sgp::PI / 2.0), 192.0f, 1e-4f);
+}
+
 TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
     ElementSet e = makeElements(16.0, 0.0005, 51.6, 0.01);
     Propagator p;
