@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace quelvor {
+namespace {
+
+// The machine clock is pinned and the zone is UTC, so every case knows the time.
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tz = std::getenv("TZ");
+        oldTz_ = tz ? tz : "";
+        hadTz_ = tz != nullptr;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        // 1999-12-31 23:59:58.25 UTC
+        machine_ = 946684798LL * 1000000 + 250000;
+        setClockSource([this] { return machine_; });
+        resetProgramClock();
+    }
+    void TearDown() override {
+        setClockSource(nullptr);
+        resetProgramClock();
+        if (hadTz_) {
+            ::setenv("TZ", oldTz_.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    int64_t machine_ = 0;
+    std::string oldTz_;
+    bool hadTz_ = false;
+};
+
+TEST_F(ClockTest, LocalTimeWithHundredths) {
+    LocalDateTime t = localNow();
+    EXPECT_EQ(t.year, 1999);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 23);
+    EXPECT_EQ(t.minute, 59);
+    EXPECT_EQ(t.second, 58);
+    EXPECT_EQ(t.hundredths, 25);
+    EXPECT_EQ(t.dayOfWeek, 5);
+    machine_ += 2 * 1000000;  // the machine clock runs on; so does the program's
+    t = localNow();
+    EXPECT_EQ(t.year, 2000);
+    EXPECT_EQ(t.second, 0);
+}
+
+TEST_F(ClockTest, ProgramDateAndTimeAreAnOffsetThatKeepsRunning) {
+    ASSERT_TRUE(setProgramDate(1992, 2, 29));
+    LocalDateTime t = localNow();
+    EXPECT_EQ(t.year, 1992);
+    EXPECT_EQ(t.month, 2);
+    EXPECT_EQ(t.day, 29);
+    EXPECT_EQ(t.hour, 23);  // the time of day stays
+    EXPECT_EQ(t.minute, 59);
+    ASSERT_TRUE(setProgramTime(6, 30, 0, 50));
+    t = localNow();
+    EXPECT_EQ(t.day, 29);  // the date stays
+    EXPECT_EQ(t.hour, 6);
+    EXPECT_EQ(t.minute, 30);
+    EXPECT_EQ(t.hundredths, 50);
+    machine_ += 90 * 1000000;
+    t = localNow();
+    EXPECT_EQ(t.minute, 31);
+    EXPECT_EQ(t.second, 30);
+    resetProgramClock();
+    EXPECT_EQ(localNow().year, 2000);
+}
+
+TEST_F(ClockTest, ImpossibleDatesAndTimesChangeNothing) {
+    const int64_t before = programClockOffsetMicros();
+    struct Date { int y, m, d; } dates[] = {{1993, 2, 29}, {1999, 4, 31}, {1979, 12, 31}, {2100, 1, 1}, {2000, 13, 1}, {2000, 0, 1}};
+    for (const auto& d : dates) EXPECT_FALSE(setProgramDate(d.y, d.m, d.d)) << d.y << "-" << d.m << "-" << d.d;
+    struct Time { int h, m, s, hs; } times[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 100}, {-1, 0, 0, 0}};
+    for (const auto& t : times) EXPECT_FALSE(setProgramTime(t.h, t.m, t.s, t.hs));
+    EXPECT_EQ(programClockOffsetMicros(), before);
+    EXPECT_TRUE(setProgramDate(2099, 12, 31));
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quelvor-files-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(FilesTest, CreateOnlyWhenAbsent) {
+    std::string path = (dir_ / "SAT.000").string();
+    EXPECT_FALSE(fileExists(path));
+    EXPECT_EQ(createFileIfAbsent(path, "first"), CreateResult::created);
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(createFileIfAbsent(path, "second"), CreateResult::exists);
+    EXPECT_EQ(read(path), "first");
+    EXPECT_EQ(createFileIfAbsent((dir_ / "no" / "such").string(), "x"), CreateResult::failed);
+}
+
+TEST_F(FilesTest, AtomicReplaceKeepsModeAndLeavesNoTemporaryFile) {
+    std::string path = (dir_ / "QUELVOR.DEF").string();
+    EXPECT_TRUE(replaceFileAtomically(path, std::string("one\0two", 7)));
+    EXPECT_EQ(read(path), std::string("one\0two", 7));
+    ::chmod(path.c_str(), 0640);
+    EXPECT_TRUE(replaceFileAtomically(path, "three"));
+    EXPECT_EQ(read(path), "three");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    int files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 1);
+    // A directory in the way: the replace fails and says so.
+    fs::create_directory(dir_ / "BUSY.DEF");
+    std::ofstream(dir_ / "BUSY.DEF" / "inside") << "x";
+    EXPECT_FALSE(replaceFileAtomically((dir_ / "BUSY.DEF").string(), "data"));
+    files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 2);
+}
+
+TEST_F(FilesTest, FreeSpace) {
+    EXPECT_GT(freeDiskBytes(dir_.string()), 0);
+    EXPECT_EQ(freeDiskBytes((dir_ / "missing").string()), -1);
+}
+
+}  // namespace
+}  // namespace quelvor
