@@ -89,6 +89,7 @@ public:
         const TableInputs in{&heading_, &ctx_.state, &ctx_.now, &ctx_.station, true};
 
         int firstLine = 0;
+        int32_t shownRecord = 0;
         for (int32_t record = 1; record <= recordCount; ++record) {
             const int found = nextSatellite(record);
             if (found < 0) return stop(RUN_BAD_INPUT_FILE);
@@ -118,7 +119,9 @@ public:
                         ctx_.elements.meanMotion = 0.0;
                         return stop(RUN_DISK_FULL);
                     }
-                    putAt(c_, 14, 55, INTEGER_FIELD(record, 5));
+                    // Drawn when it changes: once per satellite, not once per line.
+                    if (record != shownRecord) putAt(c_, 14, 55, INTEGER_FIELD(record, 5));
+                    shownRecord = record;
                 }
                 firstLine = 1;
                 const int code = POLL_RUN_KEY(c_);

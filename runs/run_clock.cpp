@@ -48,7 +48,28 @@ void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcO
                        CurrentTime& now) {
     if (clock.firstStep == 0) clock.minutesSinceEpoch = (clock.startJulianDate - elements.epochJulianDate) * 1440.0;
     clock.minutesSinceEpoch += clock.stepMinutes;
-    CURRENT_TIME_FROM_JULDAT(elements.epochJulianDate + clock.minutesSinceEpoch / 1440.0, utcOffsetHours, now);
+    const double julianDate = elements.epochJulianDate + clock.minutesSinceEpoch / 1440.0;
+    const double local = julianDate + utcOffsetHours / 24.0;
+    const double utcDay = std::floor(julianDate + 0.5), localDay = std::floor(local + 0.5);
+    if (utcDay != clock.cachedUtcDay || localDay != clock.cachedLocalDay || utcOffsetHours != clock.cachedOffsetHours) {
+        CURRENT_TIME_FROM_JULDAT(julianDate, utcOffsetHours, now);
+        clock.cachedUtcDay = utcDay;
+        clock.cachedLocalDay = localDay;
+        clock.cachedOffsetHours = utcOffsetHours;
+        clock.cachedDay = now;
+        clock.cachedDay.utcDayOfYear = std::round(now.utcDayOfYear - now.utHours / 24.0);
+        const double localHours = (local - 0.5 - std::floor(local - 0.5)) * 24.0;
+        clock.cachedDay.localDayOfYear = std::round(now.localDayOfYear - localHours / 24.0);
+        return;
+    }
+    // The same days as the last step: only the hours and the sidereal time move.
+    now = clock.cachedDay;
+    now.julianDate = julianDate;
+    now.utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;
+    if (now.utHours < 0.0) now.utHours += 24.0;
+    now.utcDayOfYear = clock.cachedDay.utcDayOfYear + now.utHours / 24.0;
+    now.localDayOfYear = clock.cachedDay.localDayOfYear + (local - 0.5 - std::floor(local - 0.5));
+    now.gmst = GMST_FROM_JULDAT(julianDate, now.utHours);
 }
 
 bool RUN_CLOCK_EXPIRED(const RunClock& clock, const CurrentTime& now) {

@@ -16,6 +16,12 @@ struct RunClock {
     int32_t recordNumber = 0;      // progress counter, starts at 2
     double minutesSinceEpoch = 0.0;
     int32_t firstStep = 0;         // 0 before the first step of a run, 1 after, 2 after a map refresh
+
+    // The calendar days of the last step, so that steps within the same UTC and local
+    // days do not convert the date again.
+    double cachedUtcDay = -1.0, cachedLocalDay = -1.0;  // floor(Julian date + 0.5)
+    int32_t cachedOffsetHours = 0;
+    CurrentTime cachedDay;
 };
 
 // Steps whose instant is within this of the stop instant count as reaching it, so that

@@ -1,26 +1,85 @@
 #include "runs/tabular_output.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+#include <cstring>
 
 namespace quelvor {
 
+namespace {
+
+constexpr double kScales[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// Writes the digits of a field right-aligned into dst[0, width), or asterisks when they
+// do not fit. Built by hand rather than by printf: a batch run formats millions of them.
+void putField(char* dst, int width, const char* reversed, int length) {
+    if (length > width) {
+        std::memset(dst, '*', static_cast<size_t>(width));
+        return;
+    }
+    std::memset(dst, ' ', static_cast<size_t>(width - length));
+    for (int i = 0; i < length; ++i) dst[width - 1 - i] = reversed[i];
+}
+
+}  // namespace
+
+void PUT_FIXED(char* dst, double value, int width, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 9) decimals = 9;
+    const double scaled = std::fabs(value) * kScales[decimals];
+    if (!std::isfinite(value) || scaled >= 9.0e15) {
+        std::memset(dst, '*', static_cast<size_t>(width));
+        return;
+    }
+    uint64_t n = static_cast<uint64_t>(std::llround(scaled));
+    char digits[32];
+    int length = 0;
+    for (int i = 0; i < decimals; ++i, n /= 10) digits[length++] = static_cast<char>('0' + n % 10);
+    if (decimals > 0) digits[length++] = '.';
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (std::signbit(value)) digits[length++] = '-';
+    putField(dst, width, digits, length);
+}
+
+void PUT_INTEGER(char* dst, int64_t value, int width) {
+    uint64_t n = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char digits[24];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (value < 0) digits[length++] = '-';
+    putField(dst, width, digits, length);
+}
+
+void PUT_TWO_DIGITS(char* dst, int64_t value) {
+    if (value < 0 || value > 99) {
+        dst[0] = dst[1] = '*';
+        return;
+    }
+    dst[0] = static_cast<char>('0' + value / 10);
+    dst[1] = static_cast<char>('0' + value % 10);
+}
+
 std::string FIXED_FIELD(double value, int width, int decimals) {
-    std::string text = fmt::format("{:>{}.{}f}", value, width, decimals);
-    if (static_cast<int>(text.size()) > width || !std::isfinite(value)) return std::string(width, '*');
+    std::string text(static_cast<size_t>(width), ' ');
+    PUT_FIXED(text.data(), value, width, decimals);
     return text;
 }
 
 std::string INTEGER_FIELD(int64_t value, int width) {
-    std::string text = fmt::format("{:>{}}", value, width);
-    if (static_cast<int>(text.size()) > width) return std::string(width, '*');
+    std::string text(static_cast<size_t>(width), ' ');
+    PUT_INTEGER(text.data(), value, width);
     return text;
 }
 
 std::string TWO_DIGITS(int64_t value) {
-    if (value < 0 || value > 99) return "**";
-    return fmt::format("{:02}", value);
+    std::string text(2, ' ');
+    PUT_TWO_DIGITS(text.data(), value);
+    return text;
 }
 
 std::string TEXT_FIELD(std::string_view text, int width) {
@@ -206,13 +265,39 @@ std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step) {
     }
 }
 
-std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step) {
+void FORMAT_BATCH_LINE(char* line, std::string_view satelliteName, const TableStep& step) {
     const CurrentTime& now = *step.now;
     const SatelliteState& s = *step.state;
-    return pad79(" " + TEXT_FIELD(satelliteName, 12) + " " + dateField(now) + REPORT_TIME(now.utHours) + "  " +
-                 FIXED_FIELD(s.azimuth, 6, 2) + " " + FIXED_FIELD(s.elevation, 6, 2) + "  " +
-                 FIXED_FIELD(s.range / 1000.0, 8, 2) + "  " + rightAscension(s) + " " + signedMark(s) +
-                 declinationParts(s) + " " + (s.aboveHorizon == 1 ? 'Y' : ' '));
+    std::memset(line, ' ', BATCH_LINE_WIDTH);
+    const size_t end = satelliteName.find('\0');
+    if (end != std::string_view::npos) satelliteName = satelliteName.substr(0, end);
+    std::memcpy(line + 1, satelliteName.data(), std::min<size_t>(satelliteName.size(), 12));
+    PUT_TWO_DIGITS(line + 14, now.day);
+    std::memcpy(line + 16, MONTH_NAME(now.month).data(), 3);
+    PUT_TWO_DIGITS(line + 19, ((now.year % 100) + 100) % 100);
+    const std::string time = REPORT_TIME(now.utHours);
+    std::memcpy(line + 21, time.data(), std::min<size_t>(time.size(), 11));
+    PUT_FIXED(line + 34, s.azimuth, 6, 2);
+    PUT_FIXED(line + 41, s.elevation, 6, 2);
+    PUT_FIXED(line + 49, s.range / 1000.0, 8, 2);
+    PUT_TWO_DIGITS(line + 59, s.raHours);
+    line[61] = ':';
+    PUT_TWO_DIGITS(line + 62, s.raMinutes);
+    line[64] = ':';
+    PUT_TWO_DIGITS(line + 65, s.raSeconds);
+    line[68] = signedMark(s);
+    PUT_TWO_DIGITS(line + 69, s.decDegrees);
+    line[71] = ':';
+    PUT_TWO_DIGITS(line + 72, s.decMinutes);
+    line[74] = ':';
+    PUT_TWO_DIGITS(line + 75, s.decSeconds);
+    line[78] = s.aboveHorizon == 1 ? 'Y' : ' ';
+}
+
+std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step) {
+    char line[BATCH_LINE_WIDTH];
+    FORMAT_BATCH_LINE(line, satelliteName, step);
+    return std::string(line, BATCH_LINE_WIDTH);
 }
 
 std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution) {
@@ -323,12 +408,14 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
     SatelliteState& s = *in.state;
     if (filter == 'V' && s.aboveHorizon != 1) return;
     RA_DEC(s, *in.station, *in.now);
-    const std::string line = BATCH_LINE(satelliteName, {in.now, &s, 0.0});
+    char line[BATCH_LINE_WIDTH + 1];
+    FORMAT_BATCH_LINE(line, satelliteName, {in.now, &s, 0.0});
     if (device == 2) {
-        *out << line << '\n';
+        line[BATCH_LINE_WIDTH] = '\n';
+        out->write(line, sizeof line);
         ++linesWritten;
     } else {
-        console.writeText(line);
+        console.writeText(std::string_view(line, BATCH_LINE_WIDTH));
     }
 }
 

@@ -16,6 +16,10 @@ namespace quelvor {
 std::string FIXED_FIELD(double value, int width, int decimals);
 std::string INTEGER_FIELD(int64_t value, int width);
 std::string TWO_DIGITS(int64_t value);  // zero-padded, "**" outside 0..99
+// The same written into dst[0, width) (two characters for PUT_TWO_DIGITS).
+void PUT_FIXED(char* dst, double value, int width, int decimals);
+void PUT_INTEGER(char* dst, int64_t value, int width);
+void PUT_TWO_DIGITS(char* dst, int64_t value);
 // Left-aligned text cut or blank-padded to `width`; the text ends at its first NUL.
 std::string TEXT_FIELD(std::string_view text, int width);
 
@@ -63,6 +67,9 @@ extern const std::string_view BATCH_UNITS_LINE;
 std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step);
 std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step);  // 79 columns
 std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step);  // 79 columns
+inline constexpr int BATCH_LINE_WIDTH = 79;
+// The same into line[0, 79), without allocating.
+void FORMAT_BATCH_LINE(char* line, std::string_view satelliteName, const TableStep& step);
 std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution);
 std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution);  // 79 columns
 

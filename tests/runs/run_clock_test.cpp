@@ -59,6 +59,30 @@ TEST(DeltaSpan, OneHourAtOneMinuteSteps) {
     EXPECT_NEAR(clock.minutesSinceEpoch, (clock.stopJulianDate - e.epochJulianDate) * 1440.0, 1e-6);
 }
 
+TEST(DeltaSpan, SteppedClockMatchesTheFullConversionAcrossMidnights) {
+    // Seven-minute steps for two days from 22:00 UTC, with the station five hours west:
+    // UTC and local midnights fall between steps at different instants.
+    const ElementSet e = loadedSatellite();
+    RunClock clock;
+    CurrentTime now;
+    ASSERT_EQ(SET_DELTA_SPAN(12, 31, 2025, "22:00:00", "02:00:00:00", 7.0, e, -5, clock, now), 0);
+    int steps = 0;
+    for (clock.firstStep = 0;; clock.firstStep = 1, ++steps) {
+        ADVANCE_RUN_CLOCK(clock, e, -5, now);
+        if (RUN_CLOCK_EXPIRED(clock, now)) break;
+        CurrentTime full;
+        CURRENT_TIME_FROM_JULDAT(now.julianDate, -5, full);
+        ASSERT_EQ(now.year, full.year) << steps;
+        ASSERT_EQ(now.month, full.month) << steps;
+        ASSERT_EQ(now.day, full.day) << steps;
+        ASSERT_NEAR(now.utHours, full.utHours, 1e-9) << steps;
+        ASSERT_NEAR(now.utcDayOfYear, full.utcDayOfYear, 1e-9) << steps;
+        ASSERT_NEAR(now.localDayOfYear, full.localDayOfYear, 1e-9) << steps;
+        ASSERT_NEAR(now.gmst, full.gmst, 1e-12) << steps;
+    }
+    EXPECT_EQ(steps, 2 * 1440 / 7);
+}
+
 TEST(DeltaSpan, RefusalsAndYears) {
     const ElementSet loaded = loadedSatellite();
     RunClock clock;
