@@ -72,6 +72,12 @@ std::string AnsiWriter::sgr(uint8_t attr, bool monochrome) const {
     return fmt::format("0;{};{}", fgCode, 40 + kBiosToAnsi[bg]);
 }
 
+const std::string& AnsiWriter::cachedSgr(uint8_t attr, bool monochrome) {
+    std::string& entry = sgrCache_[monochrome ? 1 : 0][attr];
+    if (entry.empty()) entry = "\x1b[" + sgr(attr, monochrome) + "m";
+    return entry;
+}
+
 std::string AnsiWriter::update(const Frame& frame, bool blinkVisible) {
     std::string out;
     bool full = !shown_;
@@ -84,7 +90,7 @@ std::string AnsiWriter::update(const Frame& frame, bool blinkVisible) {
     }
     Shown& shown = *shown_;
     int curRow = -1, curCol = -1;
-    std::string curSgr;
+    const std::string* curSgr = nullptr;
     bool anyCell = false;
     for (int r = 1; r <= kScreenRows; ++r) {
         for (int c = 1; c <= kScreenColumns; ++c) {
@@ -99,10 +105,10 @@ std::string AnsiWriter::update(const Frame& frame, bool blinkVisible) {
                 anyCell = true;
             }
             if (r != curRow || c != curCol) appendCup(out, r, c);
-            std::string s = sgr(want.attr, frame.monochrome);
-            if (s != curSgr) {
-                out += "\x1b[" + s + "m";
-                curSgr = s;
+            const std::string& s = cachedSgr(want.attr & 0x7F, frame.monochrome);
+            if (&s != curSgr) {
+                out += s;
+                curSgr = &s;
             }
             if (style_.utf8) {
                 out += cp437ToUtf8(want.ch);

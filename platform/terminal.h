@@ -38,8 +38,10 @@ private:
         bool cursorVisible;
         int cursorRow, cursorCol, cursorStyle;
     };
+    const std::string& cachedSgr(uint8_t attr, bool monochrome);
     TerminalStyle style_;
     std::optional<Shown> shown_;
+    std::array<std::string, 256> sgrCache_[2];
 };
 
 // One event decoded from terminal input.

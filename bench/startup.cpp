@@ -1,0 +1,115 @@
+// Start-up to the main screen, as the program does it, headless in a scratch directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "foundation/startup.h"
+#include "graphics/world_map.h"
+#include "orbit/element_set.h"
+#include "platform/data_path.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "textui/screen_boxes.h"
+
+namespace fs = std::filesystem;
+using namespace quelvor;
+
+namespace {
+
+struct ScratchDirectory {
+    ScratchDirectory() {
+        home = fs::current_path();
+        dir = fs::temp_directory_path() / ("quelvor-bench-startup-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    ~ScratchDirectory() {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+    fs::path home, dir;
+};
+
+StartupHooks programHooks(const std::string& earthDat) {
+    StartupHooks hooks;
+    hooks.defaults.drawFramedScreen = DRAW_FRAMED_SCREEN;
+    hooks.defaults.findSatellite = [](std::string_view file, std::string_view name, char (&found)[13]) {
+        SatelliteFile satellites;
+        ElementSet elements;
+        return LOAD_SATELLITE(satellites, file, name, 'Y', found, elements);
+    };
+    hooks.defaults.registerFont = [](const std::string&) { return 0; };
+    hooks.loadWorldMap = [earthDat] {
+        int16_t result = 0, loaded = 0;
+        LOAD_WORLD_MAP(result, loaded, earthDat, [](int) {});
+    };
+    return hooks;
+}
+
+// From a fresh console to the main screen presented, with QUELVOR.DEF, the sample
+// element file and EARTH.DAT read as at every program start.
+void BM_StartToMainScreen(benchmark::State& state) {
+    ScratchDirectory scratch;
+    StartupHooks hooks = programHooks(FIND_DATA_FILE("EARTH.DAT"));
+    {
+        Settings first;
+        READ_DEFAULTS(first, hooks.defaults);  // creates the files once
+    }
+    for (auto _ : state) {
+        console().setFrontend(std::make_unique<HeadlessFrontend>());
+        console().reset();
+        Settings settings;
+        StartupState saved;
+        START_PROGRAM(settings, StartOptions{}, hooks, saved);
+        DRAW_MAIN_SCREEN(settings, settings.satelliteName);
+        console().present();
+        benchmark::DoNotOptimize(settings.stationLatitude);
+    }
+}
+BENCHMARK(BM_StartToMainScreen)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDefaults(benchmark::State& state) {
+    ScratchDirectory scratch;
+    DefaultsHooks hooks;
+    Settings first;
+    READ_DEFAULTS(first, hooks);
+    for (auto _ : state) {
+        Settings settings;
+        benchmark::DoNotOptimize(READ_DEFAULTS(settings, hooks));
+    }
+}
+BENCHMARK(BM_ReadDefaults)->Unit(benchmark::kMicrosecond);
+
+// Terminal output for a whole main screen, and for one changed value on it.
+void BM_TerminalWriter(benchmark::State& state) {
+    console().setFrontend(std::make_unique<HeadlessFrontend>());
+    console().reset();
+    console().setVideoMode(VideoMode::colourText);
+    Settings settings;
+    DRAW_MAIN_SCREEN(settings, "MIR");
+    TextScreen screen = console().screen();
+    Frame frame;
+    frame.screen = &screen;
+    bool full = state.range(0) == 1;
+    AnsiWriter writer({true, false});
+    writer.update(frame, true);
+    size_t bytes = 0;
+    int tick = 0;
+    for (auto _ : state) {
+        if (full) {
+            writer.invalidate();
+        } else {
+            screen.at(17, 31).ch = static_cast<uint8_t>('A' + (++tick % 26));
+        }
+        bytes += writer.update(frame, true).size();
+    }
+    state.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_TerminalWriter)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
