@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
@@ -348,6 +352,67 @@ TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
         ++loaded;
     }
     EXPECT_EQ(loaded, 1000);
+}
+
+bool propagatesCleanly(const ElementSet& e) {
+    Propagator p;
+    for (double t : {0.0, 720.0, -1440.0, 43200.0}) {
+        SatelliteState s;
+        PROPAGATE_MODEL(p, e, t, s);
+        for (int i = 0; i < 3; ++i)
+            if (!std::isfinite(s.positionKm[i]) || !std::isfinite(s.velocityKmS[i])) return false;
+        if (!std::isfinite(s.semiMajorAxis)) return false;
+    }
+    return true;
+}
+
+TEST_F(ElementFiles, AMegabyteOfRandomBytes) {
+    std::mt19937 random(1210);
+    std::string bytes(1 << 20, '\0');
+    for (auto& c : bytes) c = static_cast<char>(random() & 0xff);
+    // Some lines that look like element lines, among the noise.
+    for (std::size_t at = 1000; at + 200 < bytes.size(); at += 50000) {
+        const std::string lines = "\n1" + NOAA_LINE1.substr(1, 40) + "\n2" + NOAA_LINE2.substr(1) + "\n";
+        bytes.replace(at, lines.size(), lines);
+    }
+    const std::string path = write(bytes);
+    for (const char* search : {"", "A", "1", "NOAA 10"}) {
+        SatelliteFile file;
+        char found[13];
+        ElementSet e;
+        for (int i = 0; i < 100; ++i) {
+            const int result = LOAD_SATELLITE(file, path, search, i == 0 ? 'Y' : 'N', found, e);
+            if (result != 0) break;
+            EXPECT_TRUE(propagatesCleanly(e)) << search;
+        }
+    }
+    int32_t count = -1;
+    EXPECT_EQ(COUNT_ELEMENT_SETS(path, count), 0);
+    EXPECT_GT(count, 0);
+}
+
+TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
+    std::mt19937 random(344);
+    const std::string pairs[][2] = {{STR3_LINE1, STR3_LINE2}, {NOAA_LINE1, NOAA_LINE2},
+        {"1 11801U          80230.29629788  .01431103  00000-0  14311-1",
+         "2 11801  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848"}};
+    const char alphabet[] = "0123456789 .+-eEAZz\t\r\x01\xff";
+    int parsed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string l1 = pairs[i % 3][0], l2 = pairs[i % 3][1];
+        for (int k = 0, n = 1 + static_cast<int>(random() % 4); k < n; ++k) {
+            std::string& line = (random() & 1) ? l1 : l2;
+            line[1 + random() % (line.size() - 1)] = alphabet[random() % (sizeof alphabet - 1)];
+        }
+        if (i % 5 == 0) l1.resize(random() % l1.size());
+        if (i % 7 == 0) l2.resize(random() % l2.size());
+        ElementSet e;
+        if (PARSE_ELEMENT_RECORD("GARBLED", l1, l2, e) != 0) continue;
+        ++parsed;
+        ASSERT_TRUE(std::isfinite(e.epochJulianDate)) << l1;
+        ASSERT_TRUE(propagatesCleanly(e)) << l1 << "\n" << l2;
+    }
+    EXPECT_GT(parsed, 5000);
 }
 
 }  // namespace
