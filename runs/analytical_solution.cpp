@@ -1,0 +1,452 @@
+#include "runs/analytical_solution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+#include "foundation/numbered_output.h"
+#include "orbit/element_set.h"
+#include "orbit/propagate.h"
+#include "orbit/time_calendar.h"
+#include "platform/console.h"
+#include "runs/batch_mode.h"
+#include "runs/run_dispatcher.h"
+#include "runs/tabular_output.h"
+
+namespace quelvor {
+
+namespace {
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+std::string fitted(std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+// Calendar date and hour of day of a Julian date.
+struct DateAndHour {
+    int32_t month = 1, day = 1, year = 0;
+    double hours = 0.0;
+};
+
+DateAndHour dateAndHour(double julianDate) {
+    DateAndHour d;
+    int32_t dayOfYear = 0;
+    CALDAT_FROM_JULDAT(julianDate, d.month, d.day, d.year, dayOfYear);
+    d.hours = (julianDate - std::trunc(julianDate) - 0.5) * 24.0;
+    if (d.hours < 0.0) d.hours += 24.0;
+    return d;
+}
+
+// "15Jun22 HH:MM:SS " for the date and time of a Julian date.
+std::string dateTimeField(double julianDate) {
+    const DateAndHour d = dateAndHour(julianDate);
+    int32_t h = 0, m = 0;
+    double s = 0.0;
+    HOURS_TO_HMS(d.hours, h, m, s);
+    return TWO_DIGITS(d.day) + std::string(MONTH_NAME(d.month)) + TWO_DIGIT_YEAR(d.year) +
+           PASS_TIME_TEXT(h, m, static_cast<int32_t>(std::trunc(s)));
+}
+
+std::string durationField(double hours) {
+    const DurationSplit d = DURATION_SPLIT(hours);
+    return PASS_TIME_TEXT(d.hours, d.minutes, d.seconds);
+}
+
+// The part of a pass line from the UTC date to the set compass point, shared by the file
+// and the screen.
+std::string riseAndDirections(const PassEvent& event, double julianDate0, double utcOffset) {
+    const double rise = julianDate0 + event.riseTime / 24.0;
+    return dateTimeField(rise) + dateTimeField(rise + utcOffset / 24.0) + " " +
+           std::string(COMPASS_POINT(event.riseAzimuth, "N ")) + " TO " +
+           std::string(COMPASS_POINT(event.setAzimuth, "N "));
+}
+
+}  // namespace
+
+std::string_view COMPASS_POINT(double azimuth, std::string_view previous) {
+    static constexpr std::string_view kPoints = "N NEE SES SWW NWN ";
+    const double whole = std::trunc(azimuth);
+    if (!(whole >= 0.0)) return previous;
+    const auto index = std::min<long>(static_cast<long>((whole + 22.0) / 45.0), 8);
+    return kPoints.substr(static_cast<size_t>(index) * 2, 2);
+}
+
+DurationSplit DURATION_SPLIT(double hours) {
+    DurationSplit d;
+    if (!std::isfinite(hours) || hours < 0.0) return d;
+    const double wholeHours = std::trunc(hours);
+    d.days = static_cast<int32_t>(std::trunc(wholeHours / 24.0));
+    d.hours = static_cast<int32_t>(wholeHours - 24.0 * d.days);
+    const double minutes = hours * 60.0 - wholeHours * 60.0;
+    d.minutes = static_cast<int32_t>(std::trunc(minutes));
+    d.seconds = static_cast<int32_t>(std::trunc(minutes * 60.0 - std::trunc(minutes) * 60.0));
+    return d;
+}
+
+std::string PASS_TIME_TEXT(int32_t h, int32_t m, int32_t s) {
+    return " " + TWO_DIGITS(h) + ":" + TWO_DIGITS(m) + ":" + TWO_DIGITS(s) + " ";
+}
+
+std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info) {
+    std::string visibility =
+        info.visibility == 'O'
+            ? blanks(24) + "[ Optical Visibility ]" + "Twilight setting =" + FIXED_FIELD(info.twilightAngle, 6, 1)
+            : blanks(24) + "[ Line Of Sight (LOS) Visibility ] ";
+    return {
+        " ",
+        "",
+        "",
+        blanks(30) + "QUELVOR  Version 2.80 ",
+        "",
+        blanks(31) + "Analytical Solution",
+        "",
+        blanks(24) + "Tracking Station: " + TEXT_FIELD(info.stationName, 20),
+        visibility,
+        blanks(24) + "Input File: " + TEXT_FIELD(info.satelliteFileName, 13),
+        "",
+        "",
+        " Satellite" + blanks(4) + "UTC" + blanks(5) + "Time" + blanks(5) + "Local" + blanks(3) + "Time" +
+            blanks(6) + "Azimuth" + blanks(2) + "Max" + blanks(2) + "Min" + blanks(4) + "Duration",
+        blanks(14) + "Date" + blanks(4) + "HR:MN:SC" + " " + "Date" + blanks(4) + "HR:MN:SC" + blanks(11) + "Ele" +
+            blanks(2) + "Range" + blanks(2) + "HR:MN:SC",
+        "",
+    };
+}
+
+std::vector<std::string> PASS_SCREEN_HEADING(const PassReportInfo& info) {
+    return {
+        fitted("                   QUELVOR Version 2.80   Analytical Solution", 79),
+        "Tracking Station: " + TEXT_FIELD(info.stationName, 20) + " File: " + TEXT_FIELD(info.satelliteFileName, 13) +
+            "  Visibility: " + (info.visibility == 'O' ? "Optical" : "LOS    "),
+        fitted("Satellite    UTC     Time     Local   Time      Azimuth  Max   Min    Duration", 79),
+        fitted("             Date    HR:MN:SC Date    HR:MN:SC           Ele   Range  HR:MN:SC", 79),
+    };
+}
+
+std::string PASS_FILE_LINE(std::string_view name, const PassEvent& event, double julianDate0, double utcOffset) {
+    return " " + TEXT_FIELD(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + "  " +
+           INTEGER_FIELD(event.maxElevation, 2) + "  " + INTEGER_FIELD(event.minRange, 5) + " " +
+           durationField(event.durationHours);
+}
+
+std::string PASS_SCREEN_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+                             double utcOffset) {
+    return TEXT_FIELD(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + " " +
+           TWO_DIGITS(event.maxElevation) + blanks(4) + INTEGER_FIELD(event.minRange, 5) + " " +
+           durationField(event.durationHours) + " ";
+}
+
+std::string NOT_FOUND_FILE_LINE(std::string_view userName) {
+    return " " + TEXT_FIELD(userName, 12) + blanks(16) + "* SATELLITE DATA NOT FOUND *";
+}
+
+std::string NOT_FOUND_SCREEN_LINE(std::string_view userName) {
+    return TEXT_FIELD(userName, 12) + blanks(20) + "* Satellite Data NOT Found *" + blanks(20);
+}
+
+std::string EPOCH_AFTER_START_FILE_LINE(std::string_view name) {
+    return " " + TEXT_FIELD(name, 12) + blanks(7) + "[ Starting Date Is BEFORE Epoch Date ]";
+}
+
+std::string EPOCH_AFTER_START_SCREEN_LINE(std::string_view reportName) {
+    return TEXT_FIELD(reportName, 17) + blanks(20) + "[ Starting Date Is BEFORE Epoch Date ]" + blanks(5);
+}
+
+std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJulianDate) {
+    std::vector<PassWindowSpan> windows;
+    const double days = stopJulianDate - startJulianDate;
+    if (!(days > 0.0)) return windows;
+    // Whole days from the start; a span a rounding error over whole days gets no sliver.
+    const auto count = static_cast<int>(std::max(1.0, std::ceil(days - 1e-9)));
+    for (int k = 0; k < count; ++k) {
+        PassWindowSpan w;
+        w.startJulianDate = startJulianDate + k;
+        int32_t month = 1, day = 1, year = 0, dayOfYear = 0;
+        CALDAT_FROM_JULDAT(w.startJulianDate, month, day, year, dayOfYear);
+        JULDAT_FROM_CALDAT_GMT(month, day, year, 0.0, w.julianDate0, dayOfYear);
+        w.startHours = (w.startJulianDate - w.julianDate0) * 24.0;
+        w.endHours = w.startHours + std::min(24.0, (stopJulianDate - w.startJulianDate) * 24.0);
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+void PassReport::line(const std::string& fileText, const std::string& screenText) {
+    if (destination == 'S') {
+        if (console != nullptr) console->writeText(fitted(screenText, 80));
+    } else if (file != nullptr) {
+        *file << fileText << '\n';
+    }
+    ++linesWritten;
+}
+
+bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julianDate0) {
+    const double rise = julianDate0 + event.riseTime / 24.0;
+    if (!(rise < report.stopJulianDate)) return false;
+    // A pass that rises before the set of the one listed last is that pass again, seen by
+    // the window after the one that listed it.
+    if (report.lastSetJulianDate >= 0.0 && rise < report.lastSetJulianDate) return false;
+    report.lastSetJulianDate = rise + event.durationHours / 24.0;
+    return true;
+}
+
+bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset) {
+    if (!PASS_TO_BE_LISTED(report, event, julianDate0)) return false;
+    report.line(PASS_FILE_LINE(report.satelliteName, event, julianDate0, utcOffset),
+                PASS_SCREEN_LINE(report.satelliteName, event, julianDate0, utcOffset));
+    return true;
+}
+
+int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+                     const PassWriter& writer, const KeyPoll& pollKey) {
+    Propagator propagator;
+    SatelliteState state;
+    for (const PassWindowSpan& span : windows) {
+        PROPAGATOR_RESET(propagator);
+        const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;
+        if (PROPAGATE_MODEL(propagator, elements, minutes, state) != 0 ||
+            !(state.semiMajorAxis > REENTRY_SEMI_MAJOR_AXIS_M)) {
+            return 0;  // decayed: dropped without a word
+        }
+        PassWindow window;
+        std::copy(std::begin(state.positionKm), std::end(state.positionKm), window.positionKm);
+        std::copy(std::begin(state.velocityKmS), std::end(state.velocityKmS), window.velocityKmS);
+        window.startHours = span.startHours;
+        window.endHours = span.endHours;
+        window.julianDate0 = span.julianDate0;
+        window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
+        window.brouwerMeanMotion = propagator.brouwerMeanMotion;
+        if (PREDICT_PASSES(window, site, writer, pollKey) != 0) return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+constexpr int kEscape = 27;
+
+// Takes a waiting key, if any: true when it was Esc.
+bool escapeWaiting(Console& console) {
+    if (!console.keyWaiting()) return false;
+    return console.readKey() == kEscape;
+}
+
+void rewind(std::ifstream& in) {
+    in.clear();
+    in.seekg(0);
+}
+
+bool openElementFile(std::ifstream& in, std::string name) {
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    in.open(name, std::ios::in | std::ios::binary);
+    return in.is_open();
+}
+
+void writeAt(Console& console, int row, int col, std::string_view text) {
+    console.setTextPosition(row, col);
+    console.writeText(text);
+}
+
+// Stops the run with a console line and a line of input, as on a damaged element file.
+void consoleStop(Console& console, std::string_view text) {
+    console.writeText(text);
+    console.writeText("\r\n");
+    console.readLine(80);
+}
+
+}  // namespace
+
+PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destination, int16_t visibilityMode,
+                                       RunContext& ctx) {
+    Console& console = ctx.console;
+    const Settings& settings = ctx.settings;
+    ctx.outputName.clear();
+    auto message = [&ctx](int number) {
+        if (ctx.showMessage) ctx.showMessage(number);
+    };
+
+    std::vector<std::string> userNames;
+    const bool userDefined = satelliteSelection == 2;
+    if (userDefined) {
+        userNames = READ_USER_SATELLITE_NAMES(ctx.defaultsFile, settings.userSatelliteNames,
+                                              settings.userSatelliteCount);
+        if (userNames.empty()) {
+            message(MESSAGE_NO_USER_SATELLITES);
+            return PassRunOutcome::NoUserNames;
+        }
+    }
+    if (visibilityMode < 1 || visibilityMode > 3) return PassRunOutcome::NoVisibility;
+    const char visibility = visibilityMode == 2 ? 'O' : 'L';
+
+    const std::string elementFile = ctx.elementFile.empty() ? TEXT_FIELD(settings.satelliteFileName, 13) : ctx.elementFile;
+    PassReportInfo info;
+    info.stationName = settings.stationName;
+    info.satelliteFileName = elementFile.substr(elementFile.find_last_of('/') == std::string::npos
+                                                    ? 0
+                                                    : elementFile.find_last_of('/') + 1);
+    info.visibility = visibility;
+    info.twilightAngle = settings.twilightAngle;
+
+    PassReport report;
+    report.destination = destination == 'F' ? 'F' : 'S';
+    report.console = &console;
+    report.stopJulianDate = ctx.clock.stopJulianDate;
+    std::ofstream outputFile;
+    if (report.destination == 'S') {
+        console.displayCursor(false);
+        console.clearScreen();
+        const std::vector<std::string> rows = PASS_SCREEN_HEADING(info);
+        for (size_t k = 0; k < rows.size(); ++k) writeAt(console, static_cast<int>(k) + 1, 1, rows[k]);
+        const int color = console.textColor();
+        console.setTextColor(23);
+        writeAt(console, 23, 36, " Working ...");
+        console.setTextColor(7);
+        writeAt(console, 24, 33, " Press Esc to Quit ");
+        console.setTextColor(color);
+        console.setTextWindow(5, 1, 25, 80);
+        console.setWrap(true);
+    } else {
+        if (ctx.reportStream != nullptr) {
+            report.file = ctx.reportStream;
+        } else {
+            const std::string name = NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, ctx.outputDirectory);
+            if (!name.empty()) outputFile.open(OUTPUT_PATH(ctx.outputDirectory, name), std::ios::out | std::ios::trunc);
+            if (name.empty() || !outputFile.is_open()) {
+                if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
+                return PassRunOutcome::OutputRefused;
+            }
+            ctx.outputName = name;
+            report.file = &outputFile;
+        }
+        for (const std::string& text : PASS_FILE_HEADING(info)) *report.file << text << '\n';
+    }
+
+    console.displayCursor(false);
+    std::ifstream in;
+    if (!openElementFile(in, elementFile)) {
+        message(MESSAGE_UNKNOWN_ERROR);
+        consoleStop(console, " no file:OPPA 999 " + elementFile);
+        return PassRunOutcome::NoElementFile;
+    }
+    float startSeconds = 0.0f;
+    const bool clocked = CLOCK_SECONDS(startSeconds) == 0;
+
+    int32_t total = 0;
+    if (userDefined) {
+        total = static_cast<int32_t>(userNames.size());
+    } else {
+        COUNT_ELEMENT_SETS(elementFile, total);
+        total = std::min(total, PASS_RECORD_LIMIT);
+    }
+
+    PassSite site;
+    site.stationLatitude = settings.stationLatitude;
+    site.stationLongitude = settings.stationLongitudeEast;
+    site.stationAltitude = settings.stationAltitude;
+    site.utcOffsetHours = settings.utcOffsetHours;
+    site.visibility = visibility;
+    site.twilightAngle = settings.twilightAngle;
+    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(ctx.clock.startJulianDate, ctx.clock.stopJulianDate);
+
+    ElementSet elements;
+    for (int32_t k = 1; k <= total; ++k) {
+        if (userDefined) {
+            NameMatcher matcher;
+            bool firstCall = true, found = false;
+            for (;;) {
+                const int read = READ_NEXT_ELEMENT_SET(in, elements);
+                if (read == -1) {
+                    consoleStop(console, " FILE READ ERROR");
+                    return PassRunOutcome::ElementFileError;
+                }
+                if (read == 1) break;
+                MATCH_NAME(matcher, userNames[static_cast<size_t>(k - 1)], elements.name, found, firstCall);
+                if (found) break;
+            }
+            rewind(in);
+            if (!found) {
+                report.line(NOT_FOUND_FILE_LINE(userNames[static_cast<size_t>(k - 1)]),
+                            NOT_FOUND_SCREEN_LINE(userNames[static_cast<size_t>(k - 1)]));
+                if (escapeWaiting(console)) break;
+                continue;
+            }
+        } else {
+            const int read = READ_NEXT_ELEMENT_SET(in, elements);
+            // The count takes blank separator lines for parts of records, so the file can
+            // end before it: every record has been listed then.
+            if (read == 1) break;
+            if (read == -1) {
+                consoleStop(console, " FILE READ ERROR");
+                return PassRunOutcome::ElementFileError;
+            }
+        }
+        const std::string name = TEXT_FIELD(elements.name, 12);
+        if (report.destination == 'F') {
+            writeAt(console, 13, 22, "Record# " + INTEGER_FIELD(k, 5) + " of " + INTEGER_FIELD(total, 5) + " ");
+            writeAt(console, 14, 22, "Processing: " + name);
+        }
+        if (elements.epochJulianDate > ctx.clock.startJulianDate) {
+            report.line(EPOCH_AFTER_START_FILE_LINE(name), EPOCH_AFTER_START_SCREEN_LINE(elements.reportName));
+        } else if (!(visibility == 'O' && elements.meanMotion <= PASS_OPTICAL_MEAN_MOTION_FLOOR)) {
+            report.satelliteName = name;
+            report.lastSetJulianDate = -1.0;
+            const KeyPoll poll = [&console]() -> int { return console.keyWaiting() ? console.readKey() : 0; };
+            auto writer = [&report](const PassEvent& event, double julianDate0, double utcOffset) {
+                WRITE_PASS_LINE(report, event, julianDate0, utcOffset);
+            };
+            if (SATELLITE_PASSES(elements, site, windows, writer, poll) != 0) break;
+        }
+        if (escapeWaiting(console)) break;
+    }
+
+    // End of the run, also after Esc.
+    if (report.destination == 'F') {
+        if (outputFile.is_open()) outputFile.close();
+        if (report.file != nullptr) report.file->flush();
+    }
+    in.close();
+    std::fill(std::begin(ctx.elements.name), std::end(ctx.elements.name) - 1, ' ');
+    ctx.elements.name[12] = '\0';
+    if (report.destination == 'F') {
+        float endSeconds = 0.0f;
+        double elapsed = 0.0;
+        if (clocked && CLOCK_SECONDS(endSeconds) == 0) {
+            elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
+        }
+        writeAt(console, 14, 22, "Total Time: " + INTEGER_FIELD(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
+    }
+    const int color = console.setTextColor(30);
+    if (report.destination == 'F') {
+        writeAt(console, 14, 43, " Simulation is over  ");
+    } else {
+        console.setTextWindow(1, 1, 25, 80);
+        writeAt(console, 23, 32, " Simulation is over  ");
+    }
+    console.setTextColor(color);
+    console.readKey();
+    if (report.destination == 'S') {
+        console.clearScreen();
+        console.setTextWindow(1, 1, 25, 80);
+    }
+    return PassRunOutcome::Done;
+}
+
+int16_t ANALYTICAL_SOLUTION_RUN(const RunRequest& request, RunContext& ctx) {
+    ctx.console.displayCursor(false);
+    const PassRunOutcome outcome = RUN_ANALYTICAL_SOLUTION(
+        request.satelliteSelection, request.analyticalDestination == 2 ? 'F' : 'S', request.visibilityMode, ctx);
+    ctx.console.setCursorShape(1, 7);
+    ctx.console.displayCursor(true);
+    ctx.console.setTextColor(7);
+    ctx.console.setBackgroundColor(1);
+    // The run read its own satellites; none stays loaded.
+    ctx.elements.meanMotion = 0.0;
+    if (outcome == PassRunOutcome::OutputRefused) return RUN_OUTPUT_REFUSED;
+    if (outcome == PassRunOutcome::ElementFileError) return RUN_BAD_INPUT_FILE;
+    return RUN_DONE;
+}
+
+}  // namespace quelvor

@@ -1,0 +1,127 @@
+#pragma once
+// The Analytical Solution run: the passes of every satellite of the element file (or of
+// the user's list) over the station during the Delta Time span, found window by window
+// by the pass engine, listed on the screen or in the next "QUELVOR." file.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runs/pass_engine.h"
+
+namespace quelvor {
+
+struct RunContext;
+struct RunRequest;
+struct ElementSet;
+class Console;
+
+// Two-letter compass point of an azimuth (degrees, truncated): 0-22 "N ", 23-67 "NE", ...,
+// 293-337 "NW", 338 and above "N ". A negative azimuth leaves `previous`.
+std::string_view COMPASS_POINT(double azimuth, std::string_view previous);
+
+struct DurationSplit {
+    int32_t days = 0;
+    int32_t hours = 0;  // below 24
+    int32_t minutes = 0;
+    int32_t seconds = 0;
+};
+DurationSplit DURATION_SPLIT(double hours);
+
+// " HH:MM:SS ": a blank, three two-digit fields with leading zeros, a blank.
+std::string PASS_TIME_TEXT(int32_t h, int32_t m, int32_t s);
+
+// What the headings show besides their fixed texts.
+struct PassReportInfo {
+    std::string stationName;        // 20 columns
+    std::string satelliteFileName;  // 13 columns
+    char visibility = 'L';          // 'L' LOS and HAM, 'O' Optical
+    double twilightAngle = -12.0;
+};
+
+// Heading records of the report file, and the four 79-column heading rows of the screen.
+std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info);
+std::vector<std::string> PASS_SCREEN_HEADING(const PassReportInfo& info);
+
+// One pass: the file line (79 columns) and the screen line (80 columns). name is the
+// satellite's 12-character name; the dates and times are those of the rise, in UTC and
+// in local time (UTC + utcOffset hours).
+std::string PASS_FILE_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+                           double utcOffset);
+std::string PASS_SCREEN_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+                             double utcOffset);
+
+// A user name not in the element file, and a satellite whose epoch is after the start.
+std::string NOT_FOUND_FILE_LINE(std::string_view userName);
+std::string NOT_FOUND_SCREEN_LINE(std::string_view userName);
+std::string EPOCH_AFTER_START_FILE_LINE(std::string_view name);
+std::string EPOCH_AFTER_START_SCREEN_LINE(std::string_view reportName);
+
+// The windows of a span: every whole day from the start at the same time of day, the
+// last one cut at the stop.
+struct PassWindowSpan {
+    double startJulianDate = 0.0;
+    double julianDate0 = 0.0;  // 0 h UTC of the window's date
+    double startHours = 0.0;   // from julianDate0
+    double endHours = 0.0;
+};
+std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJulianDate);
+
+// Where the report goes and what has been listed of the current satellite. A pass is
+// listed when it rises before the stop and is not the pass listed just before it seen
+// again by the next window.
+struct PassReport {
+    char destination = 'F';          // 'S' screen, 'F' file
+    std::ostream* file = nullptr;    // destination 'F'
+    Console* console = nullptr;      // destination 'S'
+    std::string satelliteName;       // 12 characters
+    double stopJulianDate = 0.0;
+    double lastSetJulianDate = -1.0;  // of the pass listed last for this satellite
+    int32_t linesWritten = 0;
+
+    void line(const std::string& fileText, const std::string& screenText);
+};
+
+// The listing rules above; true (and the pass remembered as the last listed) when the
+// pass is to be listed.
+bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julianDate0);
+
+// Formats one pass and writes it where the report goes, unless the listing rules above
+// drop it. Returns true when it was written.
+bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset);
+
+// The passes of one satellite over the windows: one propagation at each window start,
+// then the pass engine. A satellite found decayed at a window start is dropped there.
+// Returns 1 when Esc stopped it, else 0.
+int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+                     const PassWriter& writer, const KeyPoll& pollKey);
+
+inline constexpr int32_t PASS_RECORD_LIMIT = 30000;
+inline constexpr double PASS_OPTICAL_MEAN_MOTION_FLOOR = 2.5;  // revolutions per day
+inline constexpr int MESSAGE_UNKNOWN_ERROR = 3;
+inline constexpr int MESSAGE_NO_USER_SATELLITES = 23;
+
+// Outcomes of the run, for callers that want more than the menu shows.
+enum class PassRunOutcome {
+    Done,             // the span was covered, or Esc stopped it
+    NoUserNames,      // message 23 shown, nothing else done
+    NoVisibility,     // a visibility mode other than 1, 2, 3
+    NoElementFile,    // the element file could not be opened
+    ElementFileError, // a record of the element file that cannot be read
+    OutputRefused,    // no numbered file could be opened (the program was stopped)
+};
+
+// The run. satelliteSelection 1 All Satellites, 2 User Defined Satellites; destination
+// 'S' screen or 'F' file (ctx.reportStream, when set, stands for the numbered file);
+// visibilityMode 1 LOS, 2 Optical, 3 HAM. The span is ctx.clock's start and stop.
+PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destination,
+                                       int16_t visibilityMode, RunContext& ctx);
+
+// Run mode 1 of the dispatcher: the run above with the request's selection, destination and
+// visibility, then the cursor and colours restored and no satellite left loaded. RUN_DONE,
+// or RUN_OUTPUT_REFUSED / RUN_BAD_INPUT_FILE when no report file could be opened or a
+// record of the element file could not be read.
+int16_t ANALYTICAL_SOLUTION_RUN(const RunRequest& request, RunContext& ctx);
+
+}  // namespace quelvor
