@@ -271,7 +271,12 @@ void readRealTime(RunContext& ctx) {
 
 // The common time loop of the single-satellite modes.
 int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& display) {
-    if (request.settingsChanged == 1) PROPAGATOR_RESET(ctx.propagator);
+    const ElementSet& e = ctx.elements;
+    const ElementSet& last = ctx.propagatedFor;
+    if (request.settingsChanged == 1 || std::string_view(e.name) != std::string_view(last.name) ||
+        e.epochJulianDate != last.epochJulianDate || e.meanMotion != last.meanMotion || e.bstar != last.bstar)
+        PROPAGATOR_RESET(ctx.propagator);
+    ctx.propagatedFor = ctx.elements;
     ctx.settings.settingsChanged = 0;
     ctx.clock.firstStep = 0;
     ctx.clock.minutesSinceEpoch = 0.0;

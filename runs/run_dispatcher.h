@@ -91,6 +91,9 @@ struct RunContext {
     Propagator& propagator;
     Console& console;
     RunClock clock;                // set by SET_DELTA_SPAN before a Delta Time run
+    // The element set the propagator was last initialised for: a run re-initialises
+    // for any other, even when the request does not say the settings changed.
+    ElementSet propagatedFor;
     TrackingStation station;       // filled from the settings when a run starts
     TableWriter writer;
 

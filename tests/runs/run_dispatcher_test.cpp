@@ -1,6 +1,8 @@
 #include "runs/run_dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "foundation/numbered_output.h"
+#include "platform/clock.h"
 #include "platform/headless.h"
 
 namespace quelvor {
@@ -181,6 +184,50 @@ TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
     ASSERT_EQ(run(), RUN_DONE);
     EXPECT_EQ(stream.str(), readAll(output()));
     EXPECT_FALSE(fs::exists(output("SAT.001")));
+}
+
+TEST_F(RunFixture, AnotherSatelliteIsNeverPropagatedWithTheLastOnesCoefficients) {
+    std::ostringstream first, again;
+    ctx_->reportStream = &first;
+    ASSERT_EQ(run(), RUN_DONE);
+    // A different satellite, with no word of a change in the request.
+    load("run_decaying.tle", "DECAYER");
+    request_.settingsChanged = 0;
+    span("20:09:00", "00:00:02:00");
+    std::ostringstream other;
+    ctx_->reportStream = &other;
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_NE(other.str().find("Satellite: DECAYER"), std::string::npos);
+    // Its own orbit: some 190 km lower than Mir's at the same minute.
+    const auto lineAt = [](const std::string& table) {
+        const size_t at = table.find(" Thr  07Mar91  20:10:00.0");
+        return at == std::string::npos ? std::string() : table.substr(at, 78);
+    };
+    ASSERT_FALSE(lineAt(other.str()).empty());
+    EXPECT_LT(std::stoi(lineAt(other.str()).substr(70, 5)) + 100, std::stoi(lineAt(first.str()).substr(70, 5)));
+    // Back to Mir, again unannounced: the same table as the first time.
+    load("run_mir.tle", "MIR");
+    span("20:09:00", "00:00:10:00");
+    ctx_->reportStream = &again;
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(again.str(), first.str());
+}
+
+TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
+    // The machine clock stands at 7 March 1991, 20:10 UTC and runs at its own pace.
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    settings_.utcOffsetHours = 0;
+    setClockSource([] { return int64_t{668376600} * 1000000; });
+    request_.timeMode = 1;
+    script("<idle 2><Esc>");
+    const int16_t status = run();
+    setClockSource(nullptr);
+    ASSERT_EQ(status, RUN_DONE);
+    EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
+    const std::vector<std::string> lines = readLines(output());
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 3));
+    EXPECT_EQ(lines.back().substr(0, 26), " Thr  07Mar91  20:10:00.0 ");
 }
 
 TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
