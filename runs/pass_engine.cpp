@@ -316,10 +316,11 @@ double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly
 }
 
 double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
-                               bool firstRevolution, double revolutionStart) {
+                               bool firstRevolution, double revolutionStart, double fromAnomaly) {
     station.culminationTime = PASS_NOT_FOUND;
     station.riseTime = PASS_NOT_FOUND;
     station.setTime = PASS_NOT_FOUND;
+    station.resumeAnomaly = PASS_NOT_FOUND;
     const double meanMotionDeg = orbit.meanMotion * kDeg;
     const double nextStart = firstRevolution
                                  ? orbit.startHours + (360.0 - orbit.meanAnomaly0) / meanMotionDeg
@@ -342,9 +343,14 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
         if (set.found) station.setTime = timeAt(set.eccentricAnomaly);
         return set;
     };
+    // A revolution of a low orbit can hold two passes, one at each end, and a high orbit's
+    // long revolution more: after a pass the search goes on from its set.
+    auto resumeAfter = [&](const RootSearch& set) {
+        if (set.found) station.resumeAnomaly = set.eccentricAnomaly;
+    };
 
-    const double slope0 = slope(startAnomaly);
-    const double margin0 = margin(startAnomaly);
+    const double slope0 = fromAnomaly >= 0.0 ? 0.0 : slope(startAnomaly);
+    const double margin0 = fromAnomaly >= 0.0 ? -1.0 : margin(startAnomaly);
 
     if (slope0 <= 0.0 && margin0 > 0.0) {
         // Above the horizon and approaching when the revolution starts. At the window's start
@@ -361,12 +367,12 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
             search(set.eccentricAnomaly, -PASS_HORIZON_STEP, slope, Crossing::Rising);
         if (closest.found) {
             station.culminationTime = timeAt(closest.eccentricAnomaly);
-            searchSet(closest.eccentricAnomaly);
+            resumeAfter(searchSet(closest.eccentricAnomaly));
         }
         return nextStart;
     }
 
-    double from = startAnomaly;
+    double from = fromAnomaly >= 0.0 ? fromAnomaly : startAnomaly;
     if (slope0 > 0.0 && margin0 >= 0.0) {
         // Receding from a pass that began in the revolution before: find where it sets.
         from = searchSet(startAnomaly).eccentricAnomaly;
@@ -387,6 +393,7 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
         const RootSearch set = search(rise.eccentricAnomaly, PASS_HORIZON_STEP, margin, Crossing::Falling);
         if (set.found) {
             setTime = timeAt(set.eccentricAnomaly);
+            resumeAfter(set);
         } else {
             auto nextMargin = [&](double anomaly) {
                 return ELEVATION_MARGIN(orbit, station, minElevation, anomaly,
@@ -406,7 +413,7 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
     station.setTime = PASS_NOT_FOUND;  // a set found above belongs to the earlier pass
     const RootSearch rise = search(closest.eccentricAnomaly, -PASS_HORIZON_STEP, margin, Crossing::Any);
     if (rise.found) station.riseTime = timeAt(rise.eccentricAnomaly);
-    searchSet(closest.eccentricAnomaly);
+    resumeAfter(searchSet(closest.eccentricAnomaly));
     return nextStart;
 }
 
@@ -587,11 +594,17 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     bool first = true;
     double revolutionStart = orbit.startHours;
     for (;;) {
-        const double next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart);
-        if (station.culminationTime != PASS_NOT_FOUND &&
-            reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime, writer,
-                       pollKey) != 0) {
-            return 1;
+        double next = revolutionStart;
+        double from = PASS_NOT_FOUND;
+        for (int pass = 0; pass < 16; ++pass) {
+            next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart, from);
+            if (station.culminationTime != PASS_NOT_FOUND &&
+                reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime,
+                           writer, pollKey) != 0) {
+                return 1;
+            }
+            if (!(station.resumeAnomaly > from) || station.resumeAnomaly > PASS_FORWARD_LIMIT) break;
+            from = station.resumeAnomaly;
         }
         if (!(orbit.endHours > revolutionStart)) break;
         if (escapePressed(pollKey)) return 1;

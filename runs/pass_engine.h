@@ -50,6 +50,9 @@ struct PassStation {
     double culminationTime = PASS_NOT_FOUND;
     double riseTime = PASS_NOT_FOUND;
     double setTime = PASS_NOT_FOUND;
+    // Eccentric anomaly (degrees) of the set of the pass just found when it lies in the same
+    // revolution, where the rest of the revolution may hold another pass; -1 otherwise.
+    double resumeAnomaly = PASS_NOT_FOUND;
 };
 
 // One reported pass.
@@ -212,9 +215,11 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
 // Searches one revolution for a pass, filling the station's culmination, rise and set times
 // (hours; -1 when not found). The culmination is the closest approach; for a high orbit that
 // rises only after a closest approach below the horizon, it is the highest point of the pass.
-// Returns the start of the next revolution.
+// With fromAnomaly (degrees) the search takes up the rest of the revolution from there, after
+// a pass that set there. Returns the start of the next revolution.
 double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
-                               bool firstRevolution, double revolutionStart);
+                               bool firstRevolution, double revolutionStart,
+                               double fromAnomaly = PASS_NOT_FOUND);
 
 // The highest elevation between two times (hours) and when it is reached.
 struct PassHighestPoint {
