@@ -10,6 +10,7 @@
 
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
+#include "orbit/time_calendar.h"
 
 namespace quelvor {
 namespace {
@@ -121,6 +122,36 @@ TEST(DecayAndModelChoice, DeepSpaceFromAPeriodOf225Minutes) {
     EXPECT_EQ(p.model, OrbitModel::kSdp4);
     start(p, makeElements(n225 + 1e-9, e, incl), s);
     EXPECT_EQ(p.model, OrbitModel::kSgp4);
+}
+
+TEST(DeepSpace, DaysSince1950FollowTheFourDigitYear) {
+    struct Case {
+        const char* year;
+        const char* day;
+        double ds50;
+    } const cases[] = {
+        {"80", "230.29629788", 11187.29629788},  // the published rule gives the same for 1980
+        {"57", "001.00000000", 2558.0},
+        {"99", "365.50000000", 18262.5},
+        {"00", "001.00000000", 18263.0},          // not 1980, as years below 10 once were
+        {"05", "100.00000000", 20189.0},
+        {"26", "344.50000000", 28103.5},
+    };
+    for (const auto& c : cases) {
+        std::string l1 = "1 99999U          80230.29629788  .01431103  00000-0  14311-1";
+        l1.replace(18, 2, c.year);
+        l1.replace(20, 12, c.day);
+        ElementSet e;
+        ASSERT_EQ(PARSE_ELEMENT_RECORD("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848", e), 0);
+        EXPECT_NEAR(DS50_FROM_EPOCH(e), c.ds50, 1e-8) << c.year;
+        // The epoch's sidereal angle agrees with the sidereal time of the calendar routines.
+        Propagator p;
+        SatelliteState s;
+        ASSERT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+        const double hours = (e.epochJulianDate + 0.5 - std::floor(e.epochJulianDate + 0.5)) * 24.0;
+        const double gmst = GMST_FROM_JULDAT(e.epochJulianDate, hours);
+        EXPECT_NEAR(std::remainder(p.deep.thgr - gmst, 2.0 * sgp::PI), 0.0, 1e-5) << c.year;
+    }
 }
 
 TEST(DeepSpace, ResonanceBands) {
