@@ -11,6 +11,7 @@
 #include "orbit/visibility.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "runs/analytical_solution.h"
 #include "runs/batch_mode.h"
 
 namespace quelvor {
@@ -292,6 +293,9 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
             ctx.clock.firstStep = 1;
             if (RUN_CLOCK_EXPIRED(ctx.clock, ctx.now)) return finish(display, ctx, display.simulationOver(ctx));
         }
+        // A display that wants the previous step's flag (the sky) gets it set after showing.
+        const bool flagAfterShow = display.visibilityAfterShow();
+        const int16_t keptFlag = ctx.state.aboveHorizon;
         if (!COMPUTE_STEP(ctx, request.visibilityMode, true, firstRevolutionCall)) {
             ctx.elements.meanMotion = 0.0;
             display.end(ctx, RUN_REENTRY);
@@ -300,7 +304,10 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
             ctx.clock.firstStep = 0;
             return RUN_REENTRY;
         }
+        const int16_t flag = ctx.state.aboveHorizon;
+        if (flagAfterShow) ctx.state.aboveHorizon = keptFlag;
         const int16_t shown = display.show(ctx);
+        if (flagAfterShow) ctx.state.aboveHorizon = flag;
         if (shown != RUN_DONE) return finish(display, ctx, shown);
         const int code = POLL_RUN_KEY(ctx.console);
         if (code == key::esc) {
@@ -327,6 +334,7 @@ int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
         return RUN_NO_GRAPHICS;
     };
     if (request.multiTrackDisplay == 12) return multiSatellite();
+    if (request.runMode == 1) return ANALYTICAL_SOLUTION_RUN(request, ctx);
     if (request.runMode == 6) return BATCH_MODE(request, ctx);
     if (request.multiTrackDisplay >= 11) return multiSatellite();
 
