@@ -176,7 +176,8 @@ void applyOptions(const RunOptions& o, Settings& s) {
     s.passFilter = o.passes == "all" ? 2 : 1;
     s.tabularCoordinates = o.coordinates.empty() ? (s.visibilityMode == 2 ? 1 : 2) : (o.coordinates == "radec" ? 1 : 2);
     s.satelliteSelection = o.select == "user" ? 2 : 1;
-    s.runMode = o.mode == "batch" ? 6 : 4;
+    s.runMode = o.mode == "batch" ? 6 : o.mode == "passes" ? 1 : 4;
+    s.analyticalDestination = 2;
     s.timeMode = 2;
     s.tabularDestination = 2;
 }
@@ -244,12 +245,13 @@ void runCommand(const RunOptions& o) {
 void REGISTER_RUN_COMMAND(CLI::App& app) {
     auto options = std::make_shared<RunOptions>();
     CLI::App* run = app.add_subcommand(
-        "run", "One Delta Time Mode run without the menu: a look-angle table (tabular) or a table of every "
-               "satellite of the file (batch), to the next numbered file or to standard output.");
+        "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "
+               "satellite of the file (batch) or the passes of every satellite of the file over the station "
+               "(passes), to the next numbered file or to standard output.");
     run->footer(kExitStatusHelp);
-    run->add_option("--mode", options->mode, "tabular or batch")
+    run->add_option("--mode", options->mode, "tabular, batch or passes")
         ->required()
-        ->check(CLI::IsMember({"tabular", "batch"}));
+        ->check(CLI::IsMember({"tabular", "batch", "passes"}));
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
     run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular)");
     run->add_option("--lat", options->latitude, "station latitude, degrees north");
@@ -266,7 +268,7 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->add_option("--passes", options->passes, "visible (default) or all")->check(CLI::IsMember({"visible", "all"}));
     run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)")
         ->check(CLI::IsMember({"radec", "latlon"}));
-    run->add_option("--select", options->select, "all or user satellites (batch)")->check(CLI::IsMember({"all", "user"}));
+    run->add_option("--select", options->select, "all or user satellites (batch, passes)")->check(CLI::IsMember({"all", "user"}));
     run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file")
         ->check(CLI::IsMember({"-", "file"}));
     run->callback([options] { runCommand(*options); });
