@@ -102,27 +102,39 @@ BodyTerms bodyTerms(const BodyGeometry& b, double eqsq, double siniq, double cos
 // sh / sin i, which the equatorial orbits (sin i = 0, sh already 0) leave at 0.
 double perSinI(double value, double siniq) { return siniq != 0.0 ? value / siniq : 0.0; }
 
+// A unit vector (cos a, sin a); products add the angles, so the resonance terms need
+// two sine-cosine pairs instead of ten.
+struct Turn {
+    double c, s;
+};
+constexpr Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+constexpr Turn conj(Turn a) { return {a.c, -a.s}; }
+Turn turnOf(double angle) { return {std::cos(angle), std::sin(angle)}; }
+
 // Rates of the resonant mean motion and their derivative at the integrator's state.
 void resonanceRates(const DeepSpaceState& d, double& xndot, double& xnddt, double& xldot) {
+    const Turn li = turnOf(d.xli);
+    const Turn li2 = li * li;
     if (d.resonance == Resonance::kOneDay) {
-        xndot = d.del1 * std::sin(d.xli - FASX2) + d.del2 * std::sin(2.0 * (d.xli - FASX4)) +
-                d.del3 * std::sin(3.0 * (d.xli - FASX6));
-        xnddt = d.del1 * std::cos(d.xli - FASX2) + 2.0 * d.del2 * std::cos(2.0 * (d.xli - FASX4)) +
-                3.0 * d.del3 * std::cos(3.0 * (d.xli - FASX6));
+        static const Turn f2 = turnOf(-FASX2), f4 = turnOf(-2.0 * FASX4), f6 = turnOf(-3.0 * FASX6);
+        const Turn t1 = li * f2, t2 = li2 * f4, t3 = li2 * li * f6;
+        xndot = d.del1 * t1.s + d.del2 * t2.s + d.del3 * t3.s;
+        xnddt = d.del1 * t1.c + 2.0 * d.del2 * t2.c + 3.0 * d.del3 * t3.c;
     } else {
-        const double xomi = d.omegaq + d.omgdt * d.atime;
-        const double x2omi = xomi + xomi;
-        const double x2li = d.xli + d.xli;
-        xndot = d.d2201 * std::sin(x2omi + d.xli - G22) + d.d2211 * std::sin(d.xli - G22) +
-                d.d3210 * std::sin(xomi + d.xli - G32) + d.d3222 * std::sin(-xomi + d.xli - G32) +
-                d.d4410 * std::sin(x2omi + x2li - G44) + d.d4422 * std::sin(x2li - G44) +
-                d.d5220 * std::sin(xomi + d.xli - G52) + d.d5232 * std::sin(-xomi + d.xli - G52) +
-                d.d5421 * std::sin(xomi + x2li - G54) + d.d5433 * std::sin(-xomi + x2li - G54);
-        xnddt = d.d2201 * std::cos(x2omi + d.xli - G22) + d.d2211 * std::cos(d.xli - G22) +
-                d.d3210 * std::cos(xomi + d.xli - G32) + d.d3222 * std::cos(-xomi + d.xli - G32) +
-                d.d5220 * std::cos(xomi + d.xli - G52) + d.d5232 * std::cos(-xomi + d.xli - G52) +
-                2.0 * (d.d4410 * std::cos(x2omi + x2li - G44) + d.d4422 * std::cos(x2li - G44) +
-                       d.d5421 * std::cos(xomi + x2li - G54) + d.d5433 * std::cos(-xomi + x2li - G54));
+        static const Turn g22 = turnOf(-G22), g32 = turnOf(-G32), g44 = turnOf(-G44),
+                          g52 = turnOf(-G52), g54 = turnOf(-G54);
+        const Turn omi = turnOf(d.omegaq + d.omgdt * d.atime);
+        const Turn omi2 = omi * omi;
+        const Turn back = conj(omi);
+        const Turn l22 = li * g22, l32 = li * g32, l52 = li * g52, l44 = li2 * g44, l54 = li2 * g54;
+        const Turn a2201 = omi2 * l22, a3210 = omi * l32, a3222 = back * l32, a4410 = omi2 * l44,
+                   a5220 = omi * l52, a5232 = back * l52, a5421 = omi * l54, a5433 = back * l54;
+        xndot = d.d2201 * a2201.s + d.d2211 * l22.s + d.d3210 * a3210.s + d.d3222 * a3222.s +
+                d.d4410 * a4410.s + d.d4422 * l44.s + d.d5220 * a5220.s + d.d5232 * a5232.s +
+                d.d5421 * a5421.s + d.d5433 * a5433.s;
+        xnddt = d.d2201 * a2201.c + d.d2211 * l22.c + d.d3210 * a3210.c + d.d3222 * a3222.c +
+                d.d5220 * a5220.c + d.d5232 * a5232.c +
+                2.0 * (d.d4410 * a4410.c + d.d4422 * l44.c + d.d5421 * a5421.c + d.d5433 * a5433.c);
     }
     xldot = d.xni + d.xfact;
     xnddt *= xldot;
