@@ -349,5 +349,29 @@ TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScre
     EXPECT_EQ(run.console.screen().textAt(1, 1, 80), std::string(80, ' '));
 }
 
+// The built program, as a user runs it: the defaults file of the current directory holds the
+// station and the user list.
+TEST(AnalyticalSolutionCommand, PassesRunPrintsTheReport) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quelvor_pass_command";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(kData + "/pass_defaults.def", dir / "QUELVOR.DEF");
+    const std::string command = "cd '" + dir.string() + "' && '" + QUELVOR_BINARY +
+                                "' run --mode passes --select user --elements '" + kData +
+                                "/pass_set.tle' --start 2022-06-17T00:00:00 --length 01:12:00:00 --output - 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(output, readFile(kData + "/pass_report_user_los.txt"));
+    // The defaults file is read, never rewritten; no numbered file is left.
+    EXPECT_EQ(readFile((dir / "QUELVOR.DEF").string()), readFile(kData + "/pass_defaults.def"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "QUELVOR.000"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quelvor
