@@ -90,6 +90,7 @@ bool Console::setVideoMode(VideoMode mode) {
         VideoConfig next = config_;
         if (!graphics_->enterMode(mode, next)) return false;
         config_ = next;
+        frontend_->setTextShown(false);
         return true;
     }
     if (!wasText && graphics_) graphics_->leaveMode();
@@ -106,6 +107,7 @@ bool Console::setVideoMode(VideoMode mode) {
     cursorStart_ = 6, cursorEnd_ = 7;
     screen_.cells.fill(Cell{});
     touch();
+    frontend_->setTextShown(true);
     frontend_->invalidate();
     return true;
 }
@@ -336,11 +338,20 @@ void Console::presentIfDue() {
 
 // ---- keyboard
 
+bool Console::pumpInput(int timeoutMs) {
+    bool more = frontend_->pump(*this, timeoutMs);
+    if (frontend_->takeRedrawRequest() && !inTextMode() && graphics_) {
+        graphics_->invalidate();
+        graphics_->present(*frontend_);
+    }
+    return more;
+}
+
 bool Console::keyWaiting() {
     presentIfDue();
     if (keys_.empty() && !inputEnded_) {
         int wait = (clockReadSincePoll_ || mouseReadSincePoll_) ? kPacedPollMs : 0;
-        if (!frontend_->pump(*this, wait)) inputEnded_ = true;
+        if (!pumpInput(wait)) inputEnded_ = true;
     }
     clockReadSincePoll_ = mouseReadSincePoll_ = false;
     return !keys_.empty();
@@ -349,7 +360,7 @@ bool Console::keyWaiting() {
 int Console::readKey() {
     present();
     while (keys_.empty()) {
-        if (inputEnded_ || !frontend_->pump(*this, -1)) {
+        if (inputEnded_ || !pumpInput(-1)) {
             inputEnded_ = true;
             if (keys_.empty()) return key::esc;
         }
@@ -378,7 +389,7 @@ bool Console::waitForInput(int timeoutMs) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = static_cast<int>(std::max<int64_t>(0, left.count()));
         }
-        if (!frontend_->pump(*this, wait)) {
+        if (!pumpInput(wait)) {
             inputEnded_ = true;
             return hasInput();
         }
@@ -400,7 +411,7 @@ bool Console::mousePresent() const { return frontend_->hasMouse(); }
 
 void Console::readMouseMotion(int& dx, int& dy) {
     mouseReadSincePoll_ = true;
-    if (!inputEnded_ && !frontend_->pump(*this, 0)) inputEnded_ = true;
+    if (!inputEnded_ && !pumpInput(0)) inputEnded_ = true;
     dx = mouseDx_;
     dy = mouseDy_;
     mouseDx_ = mouseDy_ = 0;

@@ -107,6 +107,11 @@ public:
     virtual void discardPending() {}
     // Forgets what is shown, so the next present draws the whole screen.
     virtual void invalidate() {}
+    // False while a graphics mode owns the display: the text screen is not drawn then.
+    virtual void setTextShown(bool) {}
+    // True once after the display was lost (resize, resume after Ctrl+Z): whatever is
+    // on it must be drawn again in full.
+    virtual bool takeRedrawRequest() { return false; }
     // Leaves the device as it was found; safe to call more than once.
     virtual void restore() {}
     // Bytes straight to the display device (for graphics presenters); false when there is none.
@@ -133,6 +138,8 @@ public:
     // Text output and clearing while a graphics mode is on (row, col of the text grid).
     virtual void writeText(int row, int col, std::string_view text, int color, int background) = 0;
     virtual void clear(int background) = 0;
+    // The display lost the picture: the next present sends all of it.
+    virtual void invalidate() {}
 };
 
 class Console {
@@ -237,6 +244,7 @@ private:
     void touch() { ++changes_; }
     bool hasInput() const { return !keys_.empty() || mouseDx_ != 0 || mouseDy_ != 0 || presses_[0] || presses_[1]; }
     void presentIfDue();
+    bool pumpInput(int timeoutMs);
     void clearRect(int top, int left, int bottom, int right);
 
     std::unique_ptr<Frontend> frontend_;

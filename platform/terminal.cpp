@@ -587,6 +587,17 @@ void TerminalFrontend::invalidate() {
     tooSmallShown_ = false;
 }
 
+void TerminalFrontend::setTextShown(bool shown) {
+    textShown_ = shown;
+    if (shown) invalidate();
+}
+
+bool TerminalFrontend::takeRedrawRequest() {
+    bool requested = redrawRequested_;
+    redrawRequested_ = false;
+    return requested;
+}
+
 void TerminalFrontend::present(const Frame& frame) {
     lastScreen_ = *frame.screen;
     lastFrame_ = frame;
@@ -600,7 +611,7 @@ void TerminalFrontend::present(const Frame& frame) {
 }
 
 void TerminalFrontend::showFrame() {
-    if (!active_ || !lastScreen_) return;
+    if (!active_ || !lastScreen_ || !textShown_) return;
     if (columns_ < kScreenColumns || rows_ < kScreenRows) {
         if (!tooSmallShown_) {
             std::string msg = fmt::format(
@@ -668,15 +679,19 @@ bool TerminalFrontend::pump(Console& console, int timeoutMs) {
             gResized = 0;
             readSize();
             invalidate();
+            redrawRequested_ = true;
             showFrame();
         }
         if (gRedraw) {
             gRedraw = 0;
             invalidate();
+            redrawRequested_ = true;
             showFrame();
         }
+        // A graphics picture is redrawn by the console, which needs the pump back for it.
+        if (redrawRequested_ && !textShown_) return true;
         auto now = steady_clock::now();
-        bool blinking = lastScreen_ && !tooSmallShown_ && AnsiWriter::hasBlinking(*lastScreen_);
+        bool blinking = textShown_ && lastScreen_ && !tooSmallShown_ && AnsiWriter::hasBlinking(*lastScreen_);
         if (blinking && now >= nextBlink_) {
             blinkVisible_ = !blinkVisible_;
             nextBlink_ = now + kBlinkHalfPeriod;

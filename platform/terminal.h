@@ -91,6 +91,8 @@ public:
     void restore() override;
     bool writeRaw(std::string_view bytes) override;
     bool hasMouse() const override { return true; }
+    void setTextShown(bool shown) override;
+    bool takeRedrawRequest() override;
     void displaySize(int& columns, int& rows) const override;
 
     // Writes the request and collects what the terminal answers for up to timeoutMs,
@@ -114,6 +116,8 @@ private:
     KeyParser parser_;
     int columns_ = kScreenColumns, rows_ = kScreenRows;
     bool tooSmallShown_ = false;
+    bool textShown_ = true;
+    bool redrawRequested_ = false;
     bool blinkVisible_ = true;
     std::chrono::steady_clock::time_point nextBlink_{};
     std::chrono::steady_clock::time_point escDeadline_{};

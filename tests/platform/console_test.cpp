@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/headless.h"
 #include "platform/keys.h"
 
@@ -172,6 +174,48 @@ TEST_F(ConsoleTest, PresentSendsOnlyWhenSomethingChanged) {
     con().present();
     EXPECT_EQ(headless_->framesPresented(), frames + 1);
     EXPECT_EQ(headless_->lastFrame().at(1, 1).ch, 'y');
+}
+
+// A display that loses its picture while a graphics mode is on gets it back from the
+// graphics device, and no text is drawn over graphics.
+TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
+    struct Display : HeadlessFrontend {
+        bool textShown = true;
+        bool lost = false;
+        void setTextShown(bool shown) override { textShown = shown; }
+        bool takeRedrawRequest() override { return std::exchange(lost, false); }
+    };
+    struct Device : GraphicsDevice {
+        int invalidated = 0, presented = 0;
+        bool enterMode(VideoMode, VideoConfig& config) override {
+            config.mode = VideoMode::vgaGraphics;
+            return true;
+        }
+        void leaveMode() override {}
+        void present(Frontend&) override { ++presented; }
+        void writeText(int, int, std::string_view, int, int) override {}
+        void clear(int) override {}
+        void invalidate() override { ++invalidated; }
+    };
+    auto owned = std::make_unique<Display>();
+    Display* display = owned.get();
+    Device device;
+    console().setFrontend(std::move(owned));
+    console().reset();
+    console().setGraphicsDevice(&device);
+    ASSERT_TRUE(console().setVideoMode(VideoMode::vgaGraphics));
+    EXPECT_FALSE(display->textShown);
+    EXPECT_FALSE(console().inTextMode());
+    display->lost = true;
+    console().keyWaiting();
+    EXPECT_EQ(device.invalidated, 1);
+    EXPECT_GE(device.presented, 1);
+    ASSERT_TRUE(console().setVideoMode(VideoMode::colourText));
+    EXPECT_TRUE(display->textShown);
+    display->lost = true;
+    console().keyWaiting();
+    EXPECT_EQ(device.invalidated, 1);  // text mode: the front-end redraws the text itself
+    console().setGraphicsDevice(nullptr);
 }
 
 TEST(KeyScriptTest, NamesNumbersAndErrors) {
