@@ -1,0 +1,135 @@
+#include "foundation/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace fs = std::filesystem;
+
+namespace quelvor {
+namespace {
+
+TEST(StartArgumentTest, FirstTwoCharactersInAnyCase) {
+    struct Case {
+        const char* argument;
+        int16_t monochrome, ega;
+    } cases[] = {
+        {"", 0, -1},       {"/MONO", 1, -1}, {"/mono", 1, -1}, {"/m", 1, -1},  {"/Mxyz", 1, -1},
+        {"/EGA", 0, 1},    {"/e", 0, 1},     {"/ega/mono", 0, 1}, {"MONO", 0, -1}, {"/", 0, -1},
+        {"-mono", 0, -1},  {"/VGA", 0, -1},
+    };
+    for (const auto& c : cases) {
+        StartOptions o = PARSE_START_ARGUMENT(c.argument);
+        EXPECT_EQ(o.monochrome, c.monochrome) << c.argument;
+        EXPECT_EQ(o.egaOption, c.ega) << c.argument;
+    }
+}
+
+class StartProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("quelvor-startup-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        console().setFrontend(std::make_unique<HeadlessFrontend>());
+        console().reset();
+        hooks_.loadWorldMap = [this] { calls_.push_back("map"); };
+        hooks_.defaults.registerFont = [this](const std::string&) {
+            calls_.push_back("font");
+            return 0;
+        };
+        hooks_.defaults.setStationGeometry = [this](double, double) { calls_.push_back("geometry"); };
+        hooks_.defaults.drawFramedScreen = [this](int r, int c, int r2, int c2) {
+            calls_.push_back("frame " + std::to_string(r) + "," + std::to_string(c) + "," + std::to_string(r2) + "," +
+                             std::to_string(c2));
+        };
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path old_, dir_;
+    StartupHooks hooks_;
+    std::vector<std::string> calls_;
+};
+
+TEST_F(StartProgramTest, ColourStartInOrder) {
+    std::ofstream("QUELVOR.DEF") << "                   Color =  14 Printer Type =     9 Visibility =  1\n";
+    console().setTextColor(3);
+    console().setBackgroundColor(5);
+    Settings s;
+    s.twilightAngle = -5.0;
+    StartupState state;
+    START_PROGRAM(s, StartOptions{}, hooks_, state);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"frame 2,2,25,80", "map", "font", "geometry"}));
+    EXPECT_EQ(state.savedTextColor, 3);
+    EXPECT_EQ(state.savedBackground, 5);
+    EXPECT_EQ(s.twilightAngle, -12.0);
+    EXPECT_EQ(s.egaOption, -1);
+    EXPECT_EQ(s.monochrome, 0);
+    EXPECT_EQ(s.videoAdapter, kAdapterVga);
+    EXPECT_EQ(s.printerType, 1);  // 9 is no printer
+    EXPECT_EQ(console().videoMode(), VideoMode::colourText);
+    EXPECT_TRUE(console().cursorVisible());
+    int start = 0, end = 0;
+    console().cursorShape(start, end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 7);
+    EXPECT_EQ(console().textColor(), 7);
+    EXPECT_EQ(console().screen().textAt(19, 33, 12), "READING DATA");
+    EXPECT_EQ(console().screen().attributeAt(19, 33), 0x9E);
+    EXPECT_EQ(console().screen().attributeAt(9, 33), 0x1E);
+}
+
+TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
+    Settings s;
+    StartupState state;
+    START_PROGRAM(s, PARSE_START_ARGUMENT("/MONO"), hooks_, state);
+    EXPECT_EQ(s.monochrome, 1);
+    EXPECT_EQ(s.videoAdapter, 4);
+    EXPECT_EQ(console().videoMode(), VideoMode::monoText);
+    EXPECT_EQ(console().biosModeByte(), 7);
+}
+
+TEST_F(StartProgramTest, EgaOptionIsRecorded) {
+    Settings s;
+    StartupState state;
+    START_PROGRAM(s, PARSE_START_ARGUMENT("/ega"), hooks_, state);
+    EXPECT_EQ(s.egaOption, 1);
+    EXPECT_EQ(s.monochrome, 0);
+}
+
+TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
+    Settings s;
+    StartupState state;
+    START_PROGRAM(s, StartOptions{}, hooks_, state);
+    int menus = 0;
+    hooks_.mainMenu = [&](Settings&) {
+        ++menus;
+        if (menus == 1) fs::remove("QUELVOR.DEF");
+    };
+    RUN_UNTIL_QUIT(s, hooks_);
+    EXPECT_EQ(menus, 2);
+    EXPECT_TRUE(fs::exists("QUELVOR.DEF"));
+}
+
+TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
+    EXPECT_EXIT(
+        {
+            Settings s;
+            StartupState state;
+            START_PROGRAM(s, StartOptions{}, hooks_, state);
+            SHUTDOWN_PROGRAM(state);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace quelvor
