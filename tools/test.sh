@@ -27,7 +27,7 @@ for f in build-fuzz/tests/fuzz/fuzz_*; do
   seeds="tests/fuzz/seeds/${name#fuzz_}"
   [ -d "$seeds" ] || seeds=""
   echo "-- $name for ${seconds}s"
-  "$f" -max_total_time="$seconds" -print_final_stats=0 "$corpus" $seeds 2>&1 | tail -n 3
+  "$f" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="build-fuzz/$name-" "$corpus" $seeds 2>&1 | tail -n 3
 done
 
 echo "== benchmarks (smoke)"
