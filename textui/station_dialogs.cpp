@@ -20,6 +20,8 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
                                      "ie, CDT = -5, CST = -6", ""}));
     DIALOG_CURSOR(settings);
     std::string altitude = PAD_FIELD(FORMAT_NUMBER("%6.1f", settings.stationAltitude), 7);
+    std::string hours = PAD_FIELD(FORMAT_INTEGER("%3i", settings.utcOffsetHours), 4);
+    WRITE_YELLOW(20, 38, hours);  // both values are in view from the start
     EDIT_FIELD_AT(19, 37, altitude, FILTER_SIGNED);
     double metres = READ_NUMBER(altitude);
     if (metres > 9200.0) {
@@ -33,7 +35,6 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
         hooks.stationGeometry(settings.stationLatitude, settings.stationAltitude);
     }
 
-    std::string hours = PAD_FIELD(FORMAT_INTEGER("%3i", settings.utcOffsetHours), 4);
     EDIT_FIELD_AT(20, 38, hours, FILTER_SIGNED);
     const int32_t offset = READ_INTEGER(hours);
     settings.utcOffsetHours = static_cast<int16_t>(offset >= 24 || offset <= -24 ? 0 : offset);
