@@ -226,5 +226,33 @@ TEST(StationDatabaseFile, ShippedDatabaseReadsWholeAndHoldsHuntsville) {
     EXPECT_LT(records, MAX_STATION_RECORDS);  // every place can be reached by the search
 }
 
+TEST(StationDatabaseFile, ShippedDatabaseSearches) {
+    StationSearch search;
+    search.fileName = std::string(QUELVOR_SOURCE_DATA_DIR) + "/QUELVOR.CTY";
+    Settings settings;
+    char text[21] = "Huntsville,AL";
+    char found[22] = {};
+    ASSERT_EQ(FIND_STATION(search, text, found, 'Y', settings), 0);  // the default station's own name
+    EXPECT_STREQ(found, "HUNTSVILLE,AL");
+    EXPECT_NEAR(settings.stationLatitude, 34.73, 0.01);
+
+    // "VILLE", answered "No" until Huntsville comes; "LE" never offers it.
+    std::strcpy(text, "VILLE");
+    int offered = 0;
+    for (int16_t r = FIND_STATION(search, text, found, 'Y', settings); r == 0;
+         r = FIND_STATION(search, text, found, 'N', settings)) {
+        ++offered;
+        if (std::strcmp(found, "HUNTSVILLE,AL") == 0) {
+            break;
+        }
+    }
+    EXPECT_STREQ(found, "HUNTSVILLE,AL") << "after " << offered << " places";
+    std::strcpy(text, "LE");
+    for (int16_t r = FIND_STATION(search, text, found, 'Y', settings); r == 0;
+         r = FIND_STATION(search, text, found, 'N', settings)) {
+        EXPECT_STRNE(found, "HUNTSVILLE,AL");
+    }
+}
+
 }  // namespace
 }  // namespace quelvor
