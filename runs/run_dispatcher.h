@@ -80,6 +80,9 @@ public:
     virtual void end(RunContext& ctx, int16_t status) = 0;
     // Esc during the run.
     virtual void escape(RunContext&) {}
+    // True for a display that is shown the visibility flag of the previous step (the
+    // sky view computes the flag after drawing).
+    virtual bool visibilityAfterShow() const { return false; }
 };
 
 // The records a run reads and writes, and the hooks of the layers above it.

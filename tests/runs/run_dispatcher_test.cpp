@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -228,6 +229,49 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 3));
     EXPECT_EQ(lines.back().substr(0, 26), " Thr  07Mar91  20:10:00.0 ");
+}
+
+// A display plugged in as the graphics modes plug theirs in.
+class RecordingDisplay : public RunDisplay {
+public:
+    RecordingDisplay(std::vector<int>& flags, bool afterShow) : flags_(flags), afterShow_(afterShow) {}
+    int16_t begin(RunContext&) override { return RUN_DONE; }
+    int16_t show(RunContext& ctx) override {
+        flags_.push_back(ctx.state.aboveHorizon);
+        return RUN_DONE;
+    }
+    int16_t simulationOver(RunContext&) override { return RUN_DONE; }
+    void end(RunContext&, int16_t) override {}
+    bool visibilityAfterShow() const override { return afterShow_; }
+
+private:
+    std::vector<int>& flags_;
+    bool afterShow_;
+};
+
+TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
+    // A station Mir passes over during these minutes.
+    settings_.stationLatitude = 12.0;
+    settings_.stationLongitudeEast = 360.0 - 18.0;
+    span("20:09:00", "00:00:40:00");
+    std::vector<int> ofTheStep, ofThePrevious;
+    bool afterShow = false;
+    ctx_->graphicsDisplay = [&](int mode, RunContext&) -> std::unique_ptr<RunDisplay> {
+        EXPECT_EQ(mode, 5);
+        return std::make_unique<RecordingDisplay>(afterShow ? ofThePrevious : ofTheStep, afterShow);
+    };
+    request_.runMode = 5;
+    state_.aboveHorizon = 0;
+    ASSERT_EQ(run(), RUN_DONE);
+    afterShow = true;
+    state_.aboveHorizon = 0;
+    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(ofTheStep.size(), 39u);
+    ASSERT_EQ(ofThePrevious.size(), 39u);
+    EXPECT_NE(std::count(ofTheStep.begin(), ofTheStep.end(), 1), 0);
+    EXPECT_NE(std::count(ofTheStep.begin(), ofTheStep.end(), 0), 0);
+    EXPECT_EQ(ofThePrevious.front(), 0);
+    for (size_t k = 1; k < ofTheStep.size(); ++k) EXPECT_EQ(ofThePrevious[k], ofTheStep[k - 1]) << k;
 }
 
 TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
