@@ -9,6 +9,7 @@
 
 #include "foundation/startup.h"
 #include "foundation/stop_program.h"
+#include "textui/menus.h"
 
 namespace quelvor {
 
@@ -49,52 +50,6 @@ void setChar(int row, int col, uint8_t ch) {
 void writeAt(int row, int col, std::string_view text) {
     console().setTextPosition(row, col);
     console().writeText(text);
-}
-
-// The colours of the static boxes on the main screen.
-struct BoxStyle {
-    int border, background, title, body, label;
-    bool shadows;
-};
-
-// A static box: title on the top border, body lines, label on the bottom border;
-// rows top to top + n - 1 and columns left to left + w + 3 for n texts (title and
-// label included) whose longest is w characters.
-void drawStaticBox(int top, int left, std::initializer_list<std::string_view> texts, const BoxStyle& style) {
-    Console& con = console();
-    int n = static_cast<int>(texts.size());
-    int w = 0;
-    for (auto t : texts) w = std::max(w, static_cast<int>(t.size()));
-    int bottom = top + n - 1, right = left + w + 3;
-    con.setTextColor(style.border);
-    con.setBackgroundColor(style.background);
-    FILL_CHARS(top, left, bottom, right, ' ');
-    SET_ATTRIBUTES(top, left, bottom, right);
-    DRAW_BORDER(top, left, bottom, right, kBorderSingle);
-    if (style.shadows) {
-        for (int c = left + 2; c <= right + 2; ++c) {
-            Cell cell = con.readCell(bottom + 1, c);
-            cell.attr = 0x08;
-            con.writeCell(bottom + 1, c, cell);
-        }
-        for (int r = top + 1; r <= bottom + 1; ++r) {
-            for (int c = right + 1; c <= right + 2; ++c) {
-                Cell cell = con.readCell(r, c);
-                cell.attr = 0x08;
-                con.writeCell(r, c, cell);
-            }
-        }
-    }
-    auto it = texts.begin();
-    auto centred = [&](std::string_view t, int row, int color) {
-        if (t.empty()) return;
-        con.setTextColor(color);
-        writeAt(row, left + (w - static_cast<int>(t.size()) + 4) / 2, t);
-    };
-    centred(*it++, top, style.title);
-    con.setTextColor(style.body);
-    for (int row = top + 1; row <= bottom - 1; ++row) writeAt(row, left + 2, *it++);
-    centred(*it, bottom, style.label);
 }
 
 }  // namespace
@@ -203,24 +158,22 @@ void DRAW_MAIN_SCREEN(const Settings& settings, std::string_view satelliteNameFi
     DRAW_BORDER(1, 1, 25, 80, kBorderSingle);
     FILL_CHARS(2, 2, 24, 79, mono ? ' ' : 176);
 
-    BoxStyle box = mono ? BoxStyle{0, 7, 0, 0, 0, false} : BoxStyle{7, 9, 7, 2, 7, true};
-    BoxStyle logo = box;
-    if (!mono) logo.body = 12;
-    std::string version = "        Version 2.80         ";
-    drawStaticBox(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], version, ""}, logo);
-
-    drawStaticBox(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""}, box);
-
-    drawStaticBox(16, 10,
-                  {"\xB4 CURRENT STATUS BOX \xC3",
-                   "Tracking Station =                      Twilight =",
-                   "Latitude (deg)   =              Longitude  (deg) =",
-                   "Altitude (m)     =              UTC Offset (hrs) =",
-                   "Current Satellite   =               File:                  ",
-                   "Current Output Mode =",
-                   "Current Time Mode   =          Visibility =",
-                   ""},
-                  box);
+    // The boxes take the scheme of the screen's mode; the caller's scheme comes back after.
+    const BoxColors callers = BOX_COLORS();
+    BoxColors scheme = mono ? MONOCHROME_BOX_COLORS : COLOUR_BOX_COLORS;
+    if (!mono) scheme.bodyColor = 12;
+    SET_BOX_COLORS(scheme);
+    SHOW_BOX(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
+    scheme.bodyColor = mono ? MONOCHROME_BOX_COLORS.bodyColor : COLOUR_BOX_COLORS.bodyColor;
+    SET_BOX_COLORS(scheme);
+    SHOW_BOX(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
+    SHOW_BOX(16, 10,
+             {"\xB4 CURRENT STATUS BOX \xC3", "Tracking Station =                      Twilight =",
+              "Latitude (deg)   =              Longitude  (deg) =",
+              "Altitude (m)     =              UTC Offset (hrs) =",
+              "Current Satellite   =               File:                  ", "Current Output Mode =",
+              "Current Time Mode   =          Visibility =", ""});
+    SET_BOX_COLORS(callers);
     DRAW_STATUS_VALUES(settings, satelliteNameField);
 }
 
