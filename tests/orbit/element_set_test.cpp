@@ -159,6 +159,17 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
         EXPECT_NEAR(e.epochJulianDate, c.julianDate, 1e-8) << c.year;
         EXPECT_NEAR(e.epochHours, c.hours, 1e-7) << c.year;
     }
+    // 26 344.5 is 2026 December 10 at 12 h UTC.
+    std::string l1 = NOAA_LINE1;
+    ElementSet e;
+    ASSERT_EQ(PARSE_ELEMENT_RECORD("SAT", l1, NOAA_LINE2, e), 0);
+    int32_t month = 0, day = 0, year = 0, doy = 0;
+    CALDAT_FROM_JULDAT(e.epochJulianDate, month, day, year, doy);
+    EXPECT_EQ(year, 2026);
+    EXPECT_EQ(month, 12);
+    EXPECT_EQ(day, 10);
+    EXPECT_EQ(doy, 344);
+    EXPECT_DOUBLE_EQ(e.epochHours, 12.0);
 }
 
 TEST(ElementRecord, FixedColumnFields) {
