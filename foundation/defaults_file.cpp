@@ -97,45 +97,47 @@ std::string fitted(std::string text, size_t width) {
     return text.size() > width ? std::string(width, '*') : text;
 }
 
-// Lines 1 to 3 of the file: the values only, no repairs.
-struct StationLines {
-    int color = 0, printer = 0, visibility = 0;
-    char stationName[20] = {};
-    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
-    int utcOffset = 0;
-    char fileName[13] = {};
-    char satelliteName[13] = {};
-};
-
-void parseLine1(std::string_view line, StationLines& out) {
-    out.color = parseIntField(columns(line, 28, 30));
-    out.printer = parseIntField(columns(line, 47, 51));
-    out.visibility = parseIntField(columns(line, 66, 67));
+void parseLine1(std::string_view line, Settings& out) {
+    out.satelliteColor = parseIntField(columns(line, 28, 30));
+    out.printerType = static_cast<int16_t>(std::clamp(parseIntField(columns(line, 47, 51)), -32768, 32767));
+    out.visibilityMode = static_cast<int16_t>(parseIntField(columns(line, 66, 67)));
 }
 
-void parseLine2(std::string_view line, StationLines& out) {
+void parseLine2(std::string_view line, Settings& out) {
     copyField(out.stationName, sizeof out.stationName, columns(line, 2, 21));
     // The numbers follow the name in free format, as far as they can be read.
     std::string_view rest = line.size() > 21 ? line.substr(21) : std::string_view{};
     size_t pos = 0;
     double v = 0.0;
     if (!nextNumber(rest, pos, v)) return;
-    out.latitude = v;
+    out.stationLatitude = v;
     if (!nextNumber(rest, pos, v)) return;
-    out.longitude = v;
+    out.stationLongitude = v;
     if (!nextNumber(rest, pos, v)) return;
-    out.altitude = v;
+    out.stationAltitude = v;
     if (!nextNumber(rest, pos, v)) return;
-    out.utcOffset = static_cast<int>(std::clamp(v, -999.0, 999.0));
+    out.utcOffsetHours = static_cast<int16_t>(std::clamp(v, -999.0, 999.0));
 }
 
-void parseLine3(std::string_view line, StationLines& out) {
+void parseLine3(std::string_view line, Settings& out) {
     // A file name cannot end in blanks here, so padding blanks are not part of it.
     std::string file = trimRight(std::string(columns(line, 2, 13)));
-    copyField(out.fileName, sizeof out.fileName, file);
+    copyField(out.satelliteFileName, sizeof out.satelliteFileName, file);
     std::string sat(columns(line, 15, 26));
     sat.resize(12, ' ');
     copyField(out.satelliteName, sizeof out.satelliteName, sat);
+}
+
+// Lines 1 to 3 (colours, station, files) as far as the file has them; the values
+// of missing lines stay as they were.
+void parseStationLines(std::istream& in, Settings& out) {
+    std::string line;
+    if (!readLine(in, line)) return;
+    parseLine1(line, out);
+    if (!readLine(in, line)) return;
+    parseLine2(line, out);
+    if (!readLine(in, line)) return;
+    parseLine3(line, out);
 }
 
 void registerFontOnce(Settings& settings, const DefaultsHooks& hooks) {
@@ -167,13 +169,12 @@ void writeAt(int row, int col, std::string_view text) {
     console().writeText(text);
 }
 
-void showDataBlock(int firstRow, const std::string& name, const std::string& file, int utc, int printer, int color,
-                   int visibility) {
-    writeAt(firstRow, 23, "Tracking Station:  " + name);
-    writeAt(firstRow + 1, 23, "Default Data File: " + file);
-    writeAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", utc, printer));
-    writeAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", color));
-    writeAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(visibility));
+void showDataBlock(int firstRow, const Settings& s) {
+    writeAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
+    writeAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
+    writeAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
+    writeAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
+    writeAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
 }
 
 }  // namespace
@@ -259,36 +260,7 @@ int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
     registerFontOnce(settings, hooks);
     if (!in.is_open()) return CREATE_DEFAULTS(settings, hooks) ? 1 : -1;
 
-    std::string line;
-    StationLines file;
-    // Values of lines that are missing stay as they were.
-    file.color = settings.satelliteColor;
-    file.printer = settings.printerType;
-    file.visibility = settings.visibilityMode;
-    std::memcpy(file.stationName, settings.stationName, sizeof file.stationName);
-    file.latitude = settings.stationLatitude;
-    file.longitude = settings.stationLongitude;
-    file.altitude = settings.stationAltitude;
-    file.utcOffset = settings.utcOffsetHours;
-    std::memcpy(file.fileName, settings.satelliteFileName, sizeof file.fileName);
-    std::memcpy(file.satelliteName, settings.satelliteName, sizeof file.satelliteName);
-    if (readLine(in, line)) {
-        parseLine1(line, file);
-        if (readLine(in, line)) {
-            parseLine2(line, file);
-            if (readLine(in, line)) parseLine3(line, file);
-        }
-    }
-    settings.satelliteColor = file.color;
-    settings.printerType = static_cast<int16_t>(std::clamp(file.printer, -32768, 32767));
-    settings.visibilityMode = static_cast<int16_t>(std::clamp(file.visibility, -32768, 32767));
-    std::memcpy(settings.stationName, file.stationName, sizeof settings.stationName);
-    settings.stationLatitude = file.latitude;
-    settings.stationLongitude = file.longitude;
-    settings.stationAltitude = file.altitude;
-    settings.utcOffsetHours = static_cast<int16_t>(file.utcOffset);
-    std::memcpy(settings.satelliteFileName, file.fileName, sizeof settings.satelliteFileName);
-    std::memcpy(settings.satelliteName, file.satelliteName, sizeof settings.satelliteName);
+    parseStationLines(in, settings);
 
     std::string name = fieldText(settings.satelliteName, sizeof settings.satelliteName);
     if (isBlank(name)) {
@@ -311,6 +283,7 @@ int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
     settings.satelliteFileName[sizeof settings.satelliteFileName - 1] = '\0';
     settings.satelliteName[sizeof settings.satelliteName - 1] = '\0';
 
+    std::string line;
     settings.multiTrackCount = 0;
     if (readLine(in, line)) {
         copyField(settings.defaultsHeader, sizeof settings.defaultsHeader, columns(line, 2, 41));
@@ -335,16 +308,14 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
         // would only bring the user here again, so the quit goes on.
         return CREATE_DEFAULTS(settings, hooks) ? 1 : 0;
     }
-    std::string line;
-    StationLines file;
-    if (readLine(in, line)) {
-        parseLine1(line, file);
-        if (readLine(in, line)) {
-            parseLine2(line, file);
-            if (readLine(in, line)) parseLine3(line, file);
-        }
-    }
+    // The file's values go to a scratch record; what the file lacks reads as zero.
+    Settings file;
+    file.satelliteColor = file.printerType = file.visibilityMode = file.utcOffsetHours = 0;
+    file.stationLatitude = file.stationLongitude = file.stationAltitude = 0.0;
+    file.stationName[0] = file.satelliteFileName[0] = file.satelliteName[0] = '\0';
+    parseStationLines(in, file);
 
+    std::string line;
     int multiCount = 0;
     int userCount = 0;
     if (readLine(in, line)) {
@@ -381,10 +352,11 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
     in.close();
 
     std::string currentFile = fieldText(settings.satelliteFileName, 12);
-    bool same = settings.utcOffsetHours == file.utcOffset && currentFile == fieldText(file.fileName, 12) &&
-                settings.stationLatitude == file.latitude && settings.stationAltitude == file.altitude &&
-                settings.printerType == file.printer && settings.satelliteColor == settings.startupSatelliteColor &&
-                settings.visibilityMode == file.visibility;
+    bool same = settings.utcOffsetHours == file.utcOffsetHours &&
+                currentFile == fieldText(file.satelliteFileName, 12) &&
+                settings.stationLatitude == file.stationLatitude && settings.stationAltitude == file.stationAltitude &&
+                settings.printerType == file.printerType && settings.satelliteColor == settings.startupSatelliteColor &&
+                settings.visibilityMode == file.visibilityMode;
     if (same) return 0;
 
     Console& con = console();
@@ -393,13 +365,11 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
     con.clearScreen();
     if (hooks.drawFramedScreen) hooks.drawFramedScreen(2, 2, 25, 80);
     writeAt(4, 28, "Current Default Data");
-    showDataBlock(5, fieldText(file.stationName, 20), fieldText(file.fileName, 12), file.utcOffset, file.printer,
-                  file.color, file.visibility);
+    showDataBlock(5, file);
     writeAt(12, 27, "New Default Data");
     bool plain = settings.videoAdapter == 4 || settings.monochrome == 1;
     con.setTextColor(plain ? 0 : 7);
-    showDataBlock(13, fieldText(settings.stationName, 20), currentFile, settings.utcOffsetHours, settings.printerType,
-                  settings.satelliteColor, settings.visibilityMode);
+    showDataBlock(13, settings);
     con.setCursorShape(0, 7);
     con.displayCursor(true);
     con.setTextColor(plain ? 16 : 30);
