@@ -301,6 +301,11 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
             display.end(ctx, RUN_REENTRY);
             ctx.message(MESSAGE_REENTRY);
             restoreCursor(ctx.console);
+            // A graphics display stays up for the message; the text screen comes back after it.
+            if (!ctx.console.inTextMode()) {
+                ctx.console.setVideoMode(request.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+                ctx.console.clearScreen();
+            }
             ctx.clock.firstStep = 0;
             return RUN_REENTRY;
         }
@@ -322,6 +327,7 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
 
 int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
     ctx.writer = TableWriter{};
+    ctx.request = request;
     ctx.station = STATION_FROM_SETTINGS(ctx.settings);
     ctx.settings.visibilityMode = request.visibilityMode;
     ctx.settings.monochrome = request.monochrome;

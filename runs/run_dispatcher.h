@@ -94,6 +94,7 @@ struct RunContext {
     Propagator& propagator;
     Console& console;
     RunClock clock;                // set by SET_DELTA_SPAN before a Delta Time run
+    RunRequest request;            // the options of the run in progress (set when it starts)
     // The element set the propagator was last initialised for: a run re-initialises
     // for any other, even when the request does not say the settings changed.
     ElementSet propagatedFor;
