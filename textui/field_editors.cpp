@@ -77,6 +77,22 @@ size_t nextWordStart(const std::string& field, size_t pos) {
 
 bool isSeparatorPosition(size_t pos) { return pos == 2 || pos == 5 || pos == 8; }
 
+// Where a field editor works: the text position when it is called. Keys typed
+// before the field appeared are dropped.
+struct FieldPlace {
+    int row;
+    int column;
+};
+
+FieldPlace startField(std::string& field) {
+    Console& con = console();
+    con.flushKeys();
+    if (field.empty()) {
+        field = " ";
+    }
+    return {con.textRow(), con.textColumn()};
+}
+
 }  // namespace
 
 int MOUSE_STATE() { return mouseState; }
@@ -154,12 +170,7 @@ bool FIELD_ACCEPTS(int filterType, int code) {
 
 int EDIT_TEXT_FIELD(std::string& field, int filterType) {
     Console& con = console();
-    con.flushKeys();
-    const int row = con.textRow();
-    const int column = con.textColumn();
-    if (field.empty()) {
-        field = " ";
-    }
+    const auto [row, column] = startField(field);
     const size_t last = field.size() - 1;
     size_t pos = 0;
     bool insert = false;
@@ -241,12 +252,7 @@ int EDIT_TEXT_FIELD(std::string& field, int filterType) {
 
 int EDIT_MASKED_FIELD(std::string& field) {
     Console& con = console();
-    con.flushKeys();
-    const int row = con.textRow();
-    const int column = con.textColumn();
-    if (field.empty()) {
-        field = " ";
-    }
+    const auto [row, column] = startField(field);
     const size_t last = field.size() - 1;
     size_t pos = 0;
     underlineCursor();
