@@ -88,7 +88,7 @@ FieldPlace startField(std::string& field) {
     Console& con = console();
     con.flushKeys();
     if (field.empty()) {
-        field = " ";
+        field.push_back(' ');
     }
     return {con.textRow(), con.textColumn()};
 }
