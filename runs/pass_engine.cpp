@@ -381,12 +381,13 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
     // Closest approach: only a range minimum will do. A revolution that starts with the range
     // growing first brackets the maximum, which is below the horizon.
     const RootSearch closest = search(from, PASS_APPROACH_STEP, slope, Crossing::Rising);
-    if (!closest.found) return nextStart;
-    if (margin(closest.eccentricAnomaly) < 0.0) {
-        // Below the horizon at the closest approach. A high eccentric orbit can still rise
-        // after it, climbing towards an apogee over the station while the range grows, and
-        // stay up for hours: such a pass has no closest approach to anchor on.
-        const RootSearch rise = search(closest.eccentricAnomaly, PASS_HORIZON_STEP, margin, Crossing::Rising);
+    if (!closest.found || margin(closest.eccentricAnomaly) < 0.0) {
+        // No closest approach above the horizon. A high eccentric orbit can still rise, after
+        // a closest approach below the horizon or in a revolution whose range only grows and
+        // shrinks again, climbing towards an apogee over the station and staying up for hours:
+        // such a pass has no closest approach to anchor on.
+        const double riseFrom = closest.found ? closest.eccentricAnomaly : from;
+        const RootSearch rise = search(riseFrom, PASS_HORIZON_STEP, margin, Crossing::Rising);
         if (!rise.found) return nextStart;
         const double riseTime = timeAt(rise.eccentricAnomaly);
         double setTime = PASS_NOT_FOUND;
@@ -508,8 +509,11 @@ namespace {
 
 // Evaluates a pass from its searched times (-1 for a missing rise or set) and hands it to
 // the writer when it is to be reported. Returns 1 when Esc was pressed.
+// lastSet is the set of the pass reported before in the window: a pass rising before it is
+// that pass again, found from the other side of a perigee.
 int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
-               double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey) {
+               double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey,
+               double& lastSet) {
     // A missing end is mirrored about the culmination, and its azimuth is taken there,
     // where it is reported.
     if (rise == PASS_NOT_FOUND && set == PASS_NOT_FOUND) {
@@ -520,6 +524,8 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     } else if (set == PASS_NOT_FOUND) {
         set = 2.0 * culmination - rise;
     }
+    if (rise < lastSet) return 0;
+    lastSet = set;
     PassEvent event;
     double position[3];
     ORBIT_POSITION_AT_TIME(orbit, rise, position);
@@ -580,13 +586,14 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     // A pass receding when the window starts had its closest approach before it, where the
     // revolution search does not look: the window start stands for its rise and culmination.
     // (Only the first window of a run can list it; the window before lists it otherwise.)
+    double lastSet = -1.0e30;
     const double startSlope = RANGE_SLOPE(orbit, station, orbit.eccentricAnomaly0, orbit.startHours);
     const double startMargin =
         ELEVATION_MARGIN(orbit, station, minElevation, orbit.eccentricAnomaly0, orbit.startHours);
     if (startSlope > 0.0 && startMargin >= 0.0) {
         const double set = setOfPassInProgress(orbit, station, minElevation);
         if (set != PASS_NOT_FOUND &&
-            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey) != 0) {
+            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, lastSet) != 0) {
             return 1;
         }
     }
@@ -600,7 +607,7 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
             next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart, from);
             if (station.culminationTime != PASS_NOT_FOUND &&
                 reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime,
-                           writer, pollKey) != 0) {
+                           writer, pollKey, lastSet) != 0) {
                 return 1;
             }
             if (!(station.resumeAnomaly > from) || station.resumeAnomaly > PASS_FORWARD_LIMIT) break;
