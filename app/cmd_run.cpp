@@ -5,11 +5,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "foundation/defaults_file.h"
@@ -43,15 +46,17 @@ constexpr const char* kExitStatusHelp =
     "space; 7 no numbered output file could be opened (all 1000 names taken); 8 the mode needs graphics; "
     "9 a run mode this program does not offer.";
 
+// Every option is taken as text and checked here, so that any mistake gives one line
+// and the input-error status.
 struct RunOptions {
     std::string mode;
     std::string elements, satellite;
-    std::optional<double> latitude, longitude, altitude;
-    std::optional<int> utcOffset;
+    std::string latitude, longitude, altitude, utcOffset;
     std::string start, length;
-    std::optional<double> step, twilight, frequency;
+    std::string step, twilight, frequency;
     std::string visibility, passes, coordinates, select;
     std::string output = "file";
+    std::vector<std::string> unexpected;
 };
 
 [[noreturn]] void fail(int code, const std::string& message) {
@@ -145,33 +150,67 @@ std::string statusText(int16_t status) {
     }
 }
 
+std::optional<double> number(const std::string& text, const char* option) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(value))
+        fail(kExitInputError, fmt::format("bad {} \"{}\": expected a number", option, text));
+    return value;
+}
+
+void requireOneOf(const std::string& value, const char* option, std::initializer_list<const char*> choices) {
+    std::string list;
+    for (const char* choice : choices) {
+        if (value == choice) return;
+        list += list.empty() ? choice : std::string(", ") + choice;
+    }
+    fail(kExitInputError, fmt::format("bad {} \"{}\": expected one of {}", option, value, list));
+}
+
+void checkChoices(const RunOptions& o) {
+    if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
+    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch or passes");
+    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes"});
+    if (!o.visibility.empty()) requireOneOf(o.visibility, "--visibility", {"los", "optical", "ham"});
+    if (!o.passes.empty()) requireOneOf(o.passes, "--passes", {"visible", "all"});
+    if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
+    if (!o.select.empty()) requireOneOf(o.select, "--select", {"all", "user"});
+    requireOneOf(o.output, "--output", {"-", "file"});
+}
+
 void applyOptions(const RunOptions& o, Settings& s) {
+    const std::optional<double> latitude = number(o.latitude, "--lat"), longitude = number(o.longitude, "--lon"),
+                                altitude = number(o.altitude, "--alt"), utcOffset = number(o.utcOffset, "--utc-offset"),
+                                twilight = number(o.twilight, "--twilight"),
+                                frequency = number(o.frequency, "--frequency");
     if (!o.elements.empty()) copyText(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
-    if (o.latitude) {
-        if (std::fabs(*o.latitude) > 90.0) fail(kExitInputError, "--lat must lie within -90 to 90 degrees");
-        s.stationLatitude = std::clamp(*o.latitude, -89.99, 89.99);
+    if (latitude) {
+        if (std::fabs(*latitude) > 90.0) fail(kExitInputError, "--lat must lie within -90 to 90 degrees");
+        s.stationLatitude = std::clamp(*latitude, -89.99, 89.99);
     }
-    if (o.longitude) {
-        if (std::fabs(*o.longitude) > 360.0) fail(kExitInputError, "--lon must lie within -360 to 360 degrees");
-        s.stationLongitude = *o.longitude;
-        s.stationLongitudeEast = *o.longitude < 0.0 ? *o.longitude + 360.0 : *o.longitude;
+    if (longitude) {
+        if (std::fabs(*longitude) > 360.0) fail(kExitInputError, "--lon must lie within -360 to 360 degrees");
+        s.stationLongitude = *longitude;
+        s.stationLongitudeEast = *longitude < 0.0 ? *longitude + 360.0 : *longitude;
     }
-    if (o.altitude) {
-        if (*o.altitude < -275.0 || *o.altitude > 9200.0) fail(kExitInputError, "--alt must lie within -275 to 9200 m");
-        s.stationAltitude = *o.altitude;
+    if (altitude) {
+        if (*altitude < -275.0 || *altitude > 9200.0) fail(kExitInputError, "--alt must lie within -275 to 9200 m");
+        s.stationAltitude = *altitude;
     }
-    if (o.utcOffset) {
-        if (*o.utcOffset <= -24 || *o.utcOffset >= 24) fail(kExitInputError, "--utc-offset must lie within -23 to 23");
-        s.utcOffsetHours = static_cast<int16_t>(*o.utcOffset);
+    if (utcOffset) {
+        if (*utcOffset != std::trunc(*utcOffset) || *utcOffset <= -24.0 || *utcOffset >= 24.0)
+            fail(kExitInputError, "--utc-offset must be a whole number of hours within -23 to 23");
+        s.utcOffsetHours = static_cast<int16_t>(*utcOffset);
     }
     if (!o.visibility.empty()) s.visibilityMode = o.visibility == "optical" ? 2 : o.visibility == "ham" ? 3 : 1;
-    if (o.twilight) {
-        if (*o.twilight > -3.0 || *o.twilight < -19.0) fail(kExitInputError, "--twilight must lie within -19 to -3 degrees");
-        s.twilightAngle = *o.twilight;
+    if (twilight) {
+        if (*twilight > -3.0 || *twilight < -19.0) fail(kExitInputError, "--twilight must lie within -19 to -3 degrees");
+        s.twilightAngle = *twilight;
     }
-    if (o.frequency) {
-        if (*o.frequency < 0.0 || *o.frequency > 1.0e12) fail(kExitInputError, "--frequency must lie within 0 to 1e12 Hz");
-        s.frequencyHz = *o.frequency;
+    if (frequency) {
+        if (*frequency < 0.0 || *frequency > 1.0e12) fail(kExitInputError, "--frequency must lie within 0 to 1e12 Hz");
+        s.frequencyHz = *frequency;
     }
     s.passFilter = o.passes == "all" ? 2 : 1;
     s.tabularCoordinates = o.coordinates.empty() ? (s.visibilityMode == 2 ? 1 : 2) : (o.coordinates == "radec" ? 1 : 2);
@@ -183,6 +222,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
 }
 
 void runCommand(const RunOptions& o) {
+    checkChoices(o);
     Settings settings;
     readDefaultsIfPresent(settings);
     applyOptions(o, settings);
@@ -206,7 +246,7 @@ void runCommand(const RunOptions& o) {
     }
     const std::string length = o.length.empty() ? std::string(settings.simulationLength) : o.length;
     if (!parseLength(length)) fail(kExitInputError, fmt::format("bad --length \"{}\": expected DD:HH:MM:SS", length));
-    const double step = o.step.value_or(std::atof(settings.timeStepMinutes));
+    const double step = number(o.step, "--step").value_or(std::atof(settings.timeStepMinutes));
     if (!(step >= 0.0001 && step <= 100000.0)) fail(kExitInputError, "--step must lie within 0.0001 to 100000 minutes");
 
     ElementSet elements;
@@ -249,9 +289,8 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
                "satellite of the file (batch) or the passes of every satellite of the file over the station "
                "(passes), to the next numbered file or to standard output.");
     run->footer(kExitStatusHelp);
-    run->add_option("--mode", options->mode, "tabular, batch or passes")
-        ->required()
-        ->check(CLI::IsMember({"tabular", "batch", "passes"}));
+    run->allow_extras();  // reported by the command itself, in one line
+    run->add_option("--mode", options->mode, "tabular, batch or passes (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
     run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular)");
     run->add_option("--lat", options->latitude, "station latitude, degrees north");
@@ -261,17 +300,17 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->add_option("--start", options->start, "start instant, UTC, YYYY-MM-DDTHH:MM:SS (default today 00:00:00)");
     run->add_option("--length", options->length, "length of the run, DD:HH:MM:SS (default 01:00:00:00)");
     run->add_option("--step", options->step, "minutes between lines (default 1)");
-    run->add_option("--visibility", options->visibility, "los, optical or ham")
-        ->check(CLI::IsMember({"los", "optical", "ham"}));
+    run->add_option("--visibility", options->visibility, "los, optical or ham");
     run->add_option("--twilight", options->twilight, "Sun elevation of a dark sky, degrees (-19 to -3)");
     run->add_option("--frequency", options->frequency, "radio frequency for the Doppler column, Hz");
-    run->add_option("--passes", options->passes, "visible (default) or all")->check(CLI::IsMember({"visible", "all"}));
-    run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)")
-        ->check(CLI::IsMember({"radec", "latlon"}));
-    run->add_option("--select", options->select, "all or user satellites (batch, passes)")->check(CLI::IsMember({"all", "user"}));
-    run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file")
-        ->check(CLI::IsMember({"-", "file"}));
-    run->callback([options] { runCommand(*options); });
+    run->add_option("--passes", options->passes, "visible (default) or all");
+    run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)");
+    run->add_option("--select", options->select, "all or user satellites (batch, passes)");
+    run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file");
+    run->callback([options, run] {
+        options->unexpected = run->remaining();
+        runCommand(*options);
+    });
 }
 
 }  // namespace quelvor

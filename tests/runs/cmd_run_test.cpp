@@ -237,6 +237,12 @@ TEST_F(CommandRun, ErrorsGiveOneLineAndTheirExitStatus) {
         {"--mode tabular --step 0", 2, "--step"},
         {"--mode tabular --lat 95", 2, "--lat"},
         {"--mode batch --elements empty.tle --start 2026-01-01T00:00:00", 4, "NOT compatible"},
+        {"--satellite MIR", 2, "--mode is required"},
+        {"--mode orbit", 2, "bad --mode"},
+        {"--mode tabular --visibility radar", 2, "bad --visibility"},
+        {"--mode tabular --lat north", 2, "bad --lat"},
+        {"--mode tabular --utc-offset 5.5", 2, "--utc-offset"},
+        {"--mode tabular --sattelite MIR", 2, "unexpected argument"},
     };
     std::ofstream(dir_ / "empty.tle") << "";
     for (const Case& c : cases) {
@@ -250,9 +256,6 @@ TEST_F(CommandRun, ErrorsGiveOneLineAndTheirExitStatus) {
     const Result decay = run("--mode tabular --elements decay.tle --satellite DEC --start 1991-03-07T20:09:00 --output -");
     EXPECT_EQ(decay.status, 5);
     EXPECT_NE(decay.err.find("Re-Entry is Imminent"), std::string::npos) << decay.err;
-    // An option value outside its list is refused by the parser.
-    EXPECT_NE(run("--mode orbit").status, 0);
-    EXPECT_NE(run("--mode tabular --visibility radar").status, 0);
 }
 
 }  // namespace
