@@ -368,6 +368,11 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
         if (closest.found) {
             station.culminationTime = timeAt(closest.eccentricAnomaly);
             resumeAfter(searchSet(closest.eccentricAnomaly));
+        } else if (set.found) {
+            // A high orbit that sets still approaching: no closest approach in the pass.
+            station.setTime = timeAt(set.eccentricAnomaly);
+            station.culminationTime = HIGHEST_POINT(orbit, station, station.riseTime, station.setTime).time;
+            resumeAfter(set);
         }
         return nextStart;
     }
