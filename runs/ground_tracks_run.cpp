@@ -1,0 +1,183 @@
+#include "runs/ground_tracks_run.h"
+
+#include <fmt/format.h>
+
+#include "foundation/numbered_output.h"
+#include "graphics/graphics_device.h"
+#include "graphics/ground_track.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/present_png.h"
+
+namespace quelvor {
+
+std::string SAVE_SCREEN_PICTURE(const Framebuffer& screen, const std::string& directory) {
+    const std::string png = PRESENT_PNG(screen);
+    if (png.empty()) return {};
+    for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n) {
+        const std::string name = fmt::format("{}{:03}.PNG", SCREEN_PICTURE_PREFIX, n);
+        switch (createFileIfAbsent(OUTPUT_PATH(directory, name), png)) {
+            case CreateResult::created: return name;
+            case CreateResult::exists: continue;
+            case CreateResult::failed: return {};
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// The run's options as the map routines read them from the settings record.
+Settings mapSettings(const RunContext& ctx) {
+    Settings s = ctx.settings;
+    const RunRequest& r = ctx.request;
+    s.timeMode = r.timeMode;
+    s.visibilityMode = r.visibilityMode;
+    s.showSunTerminator = r.showSunTerminator;
+    s.showSensor = r.showSensor;
+    s.minElevationIndex = r.minElevationIndex;
+    s.monochrome = r.monochrome;
+    s.printerType = r.printerType;
+    s.refreshRevs = r.refreshRevs;
+    s.fillLand = r.fillLand;
+    return s;
+}
+
+bool isPrintKey(int code) { return code == 'P' || code == 'p'; }
+
+class GroundTracksDisplay : public RunDisplay {
+public:
+    explicit GroundTracksDisplay(GroundTracksOptions options) : options_(std::move(options)) {}
+
+    int16_t begin(RunContext& ctx) override {
+        if (INIT_GRAPHICS(ctx.settings) == 0) {
+            ctx.message(MESSAGE_NO_GRAPHICS);
+            return RUN_NO_GRAPHICS;
+        }
+        graphics_ = true;
+        map_ = mapSettings(ctx);
+        GROUND_TRACK_START(screen(), run_, map_, std::string_view(ctx.elements.reportName));
+        return RUN_DONE;
+    }
+
+    int16_t show(RunContext& ctx) override {
+        Framebuffer& fb = screen();
+        GROUND_TRACK_STEP(fb, run_, ctx.state, ctx.now, ctx.elements, map_, ctx.clock.minutesSinceEpoch,
+                          ctx.state.aboveHorizon, ctx.state.dopplerShiftHz,
+                          [&ctx] { return ctx.console.peekKey(); });
+        pen_ = fb.currentPosition();
+        return RUN_DONE;
+    }
+
+    bool key(RunContext& ctx, int code) override {
+        if (isPrintKey(code)) {
+            print(ctx);
+            return false;
+        }
+        const int next = ctx.console.readKey();
+        if (next == key::esc) return true;
+        if (isPrintKey(next)) print(ctx);
+        return false;
+    }
+
+    int16_t simulationOver(RunContext& ctx) override {
+        Framebuffer& fb = screen();
+        if (options_.finalScreen) {
+            options_.finalScreen(fb);
+            return RUN_DONE;
+        }
+        writeBanner(fb);
+        if (isPrintKey(ctx.console.readKey())) print(ctx);
+        leaveGraphics(ctx);
+        return RUN_DONE;
+    }
+
+    void end(RunContext& ctx, int16_t status) override {
+        // After a re-entry the map stays up for the message; the run takes it down then.
+        if (status != RUN_REENTRY) leaveGraphics(ctx);
+        ctx.console.setCursorShape(1, 7);
+        ctx.console.displayCursor(true);
+    }
+
+private:
+    Framebuffer& screen() { return GRAPHICS_DEVICE().screen(); }
+
+    // The last text row is free on both screens (the panel takes the two above it).
+    int lastRow() { return screen().videoConfig().textRows; }
+
+    // Where the adapter puts the banner: row 27 on VGA (code 8), row 26 for codes up to
+    // 4 and from 10, which is past the 25 rows of the EGA screen: its last row then.
+    void writeBanner(Framebuffer& fb) {
+        const int adapter = map_.videoAdapter;
+        int row = fb.textRow();
+        int column = fb.textColumn();
+        if (adapter == kAdapterVga) {
+            row = 27;
+            column = 32;
+        } else if (adapter <= kAdapterEga || adapter >= 10) {
+            row = std::min(26, lastRow());
+            column = 32;
+        }
+        const int kept = fb.textColor();
+        RESTORE_GRAPHICS_BACKGROUND(fb);
+        fb.setTextColor(30);
+        fb.setTextPosition(row, column);
+        fb.outText(SIMULATION_OVER);
+        fb.setTextColor(kept);
+    }
+
+    // Until the screen can go to a printer it is kept as a picture; the panel's free
+    // row says where.
+    void print(RunContext& ctx) {
+        Framebuffer& fb = screen();
+        if (options_.printScreen) options_.printScreen(fb, map_.printerType);
+        const std::string name = SAVE_SCREEN_PICTURE(fb, ctx.outputDirectory);
+        const int kept = fb.textColor();
+        RESTORE_GRAPHICS_BACKGROUND(fb);
+        fb.setTextColor(14);
+        fb.setTextPosition(lastRow(), 3);
+        fb.outText(name.empty() ? std::string(" Can not save the screen: no free MAPnnn.PNG name ")
+                                : fmt::format(" Screen saved as {:<12} ", name));
+        fb.setTextColor(kept);
+        fb.moveTo(pen_.x, pen_.y);
+    }
+
+    void leaveGraphics(RunContext& ctx) {
+        if (!graphics_) return;
+        graphics_ = false;
+        if (!ctx.console.inTextMode()) {
+            ctx.console.setVideoMode(map_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+        }
+        ctx.console.clearScreen();
+    }
+
+    GroundTracksOptions options_;
+    GroundTrackRun run_;
+    Settings map_;
+    WindowPoint pen_;
+    bool graphics_ = false;
+};
+
+// The globe and the sky view are not part of this program.
+class NotOfferedDisplay : public RunDisplay {
+public:
+    int16_t begin(RunContext&) override { return RUN_UNKNOWN_MODE; }
+    int16_t show(RunContext&) override { return RUN_UNKNOWN_MODE; }
+    int16_t simulationOver(RunContext&) override { return RUN_UNKNOWN_MODE; }
+    void end(RunContext&, int16_t) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<RunDisplay> MAKE_GROUND_TRACKS_DISPLAY(GroundTracksOptions options) {
+    return std::make_unique<GroundTracksDisplay>(std::move(options));
+}
+
+std::unique_ptr<RunDisplay> PROGRAM_GRAPHICS_DISPLAY(int runMode, RunContext&) {
+    if (GRAPHICS_RUN_OFFERED(runMode)) return MAKE_GROUND_TRACKS_DISPLAY();
+    return std::make_unique<NotOfferedDisplay>();
+}
+
+bool GRAPHICS_RUN_OFFERED(int runMode) { return runMode == 2; }
+
+}  // namespace quelvor

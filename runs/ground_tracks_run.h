@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/framebuffer.h"
+#include "runs/run_dispatcher.h"
+
+namespace quelvor {
+
+// "P" keeps the screen as a picture: the first free name of MAP000.PNG .. MAP999.PNG
+// (8.3 names, numbered like the report files) in the directory, created exclusively so
+// that no earlier picture is replaced. Returns the name, or an empty text when every
+// name is taken or the file could not be written.
+inline constexpr const char* SCREEN_PICTURE_PREFIX = "MAP";
+std::string SAVE_SCREEN_PICTURE(const Framebuffer& screen, const std::string& directory);
+
+struct GroundTracksOptions {
+    // Set for a run without anyone watching (the command line): the picture of the last
+    // step is handed here when the time is used up, with no banner and no wait for a key.
+    std::function<void(const Framebuffer& screen)> finalScreen;
+    // What "P" does besides saving the picture (a printer dump); may be empty.
+    std::function<void(const Framebuffer& screen, int printerType)> printScreen;
+};
+
+// The display of run mode 2, Ground Tracks: the world map with the growing track, the
+// sensor circle, the terminator and the panel; "P" saves (and prints) the screen, any
+// other key pauses, Esc ends; " Simulation Over " waits for a key at the end.
+std::unique_ptr<RunDisplay> MAKE_GROUND_TRACKS_DISPLAY(GroundTracksOptions options = {});
+
+// RunContext::graphicsDisplay of the program: Ground Tracks for run mode 2. The globe
+// and the sky views are not offered: their runs end at once with RUN_UNKNOWN_MODE,
+// before anything is drawn.
+std::unique_ptr<RunDisplay> PROGRAM_GRAPHICS_DISPLAY(int runMode, RunContext& ctx);
+// True for the graphics run modes PROGRAM_GRAPHICS_DISPLAY draws.
+bool GRAPHICS_RUN_OFFERED(int runMode);
+
+}  // namespace quelvor

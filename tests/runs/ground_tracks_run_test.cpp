@@ -1,0 +1,257 @@
+#include "runs/ground_tracks_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics_device.h"
+#include "graphics/world_map.h"
+#include "platform/headless.h"
+#include "tests/runs/ground_tracks_png.h"
+
+namespace quelvor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::countInMap;
+using testing::IndexedPicture;
+using testing::mapColourAt;
+using testing::readIndexedPng;
+using testing::showsText;
+
+constexpr double kStartJulianDate = 2459745.5;  // 2022-06-15 00:00 UTC
+
+// Ground Tracks runs of the space station from the sample catalogue, on the headless
+// console, with "P" pictures going to a scratch directory.
+class GroundTracksRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        int16_t code = 0, loaded = 0;
+        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        ASSERT_EQ(loaded, 1);
+    }
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quelvor_map_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        console().reset();
+        auto frontend = std::make_unique<HeadlessFrontend>();
+        frontend_ = frontend.get();
+        console().setFrontend(std::move(frontend));
+        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
+        ctx_->outputDirectory = dir_.string();
+        ctx_->graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
+        ctx_->showMessage = [this](int n) {
+            messages_.push_back(n);
+            messageInGraphics_.push_back(!console().inTextMode());
+        };
+        load("catalogue-1000.tle", "ISS");
+        span("00:00:00", "00:03:00:00");
+        request_.runMode = 2;
+        request_.timeMode = 2;
+        request_.showSunTerminator = 2;  // one key poll per step: the scripts count steps
+        request_.showSensor = 2;
+        settings_.satelliteColor = 10;
+    }
+    void TearDown() override {
+        console().setVideoMode(VideoMode::colourText);
+        console().setFrontend(nullptr);
+        console().reset();
+        fs::remove_all(dir_);
+    }
+    void load(const std::string& file, const std::string& name) {
+        const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
+        SatelliteFile satelliteFile;
+        char found[13] = {};
+        ASSERT_EQ(LOAD_SATELLITE(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
+        ctx_->elementFile = path;
+    }
+    void span(const char* start, const char* length, double step = 1.0) {
+        ASSERT_NE(SET_DELTA_SPAN(6, 15, 2022, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock,
+                                 now_),
+                  1);
+    }
+    void script(const std::string& keys) {
+        std::string error;
+        ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
+    }
+    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
+    IndexedPicture picture(const std::string& name) const {
+        IndexedPicture p = readIndexedPng((dir_ / name).string());
+        EXPECT_TRUE(p.ok) << name;
+        return p;
+    }
+    // Minutes from the start to the last computed step.
+    double minutesRun() const { return (now_.julianDate - kStartJulianDate) * 1440.0; }
+
+    fs::path dir_;
+    Settings settings_;
+    ElementSet elements_;
+    CurrentTime now_;
+    SatelliteState state_;
+    Propagator propagator_;
+    std::unique_ptr<RunContext> ctx_;
+    HeadlessFrontend* frontend_ = nullptr;
+    RunRequest request_;
+    std::vector<int> messages_;
+    std::vector<bool> messageInGraphics_;
+};
+
+TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
+    script("<idle 5>P<idle 40>P<Esc>");
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_NEAR(minutesRun(), 48.0, 1e-6);
+    EXPECT_TRUE(messages_.empty());
+    // Esc put the text screen back, blank, and left no picture device running.
+    EXPECT_TRUE(console().inTextMode());
+    EXPECT_FALSE(GRAPHICS_DEVICE().active());
+    EXPECT_EQ(console().screen().rowText(1), std::string(80, ' '));
+    EXPECT_TRUE(console().cursorVisible());
+
+    const IndexedPicture early = picture("MAP000.PNG");
+    const IndexedPicture late = picture("MAP001.PNG");
+    ASSERT_EQ(early.height, 480);
+    // The map: water at the Pacific seed, land inland, the station's cross.
+    EXPECT_EQ(mapColourAt(early, -143, 3), 1);
+    EXPECT_EQ(mapColourAt(early, 20, 10), 4);
+    EXPECT_EQ(mapColourAt(early, 273.4033 - 360.0 + 1.0, 34.7317), 11);
+    // The track grows in the satellite colour and ends at the last sub-satellite point.
+    const int shortTrack = countInMap(early, 10);
+    const int longTrack = countInMap(late, 10);
+    EXPECT_GT(shortTrack, 50);
+    EXPECT_GT(longTrack, shortTrack + 200);
+    // The second picture shows what the first "P" said on the free last row.
+    EXPECT_TRUE(showsText(late, 30, 3, " Screen saved as MAP000.PNG   ", 14));
+    EXPECT_FALSE(showsText(early, 30, 3, " Screen saved as MAP000.PNG   ", 14));
+    // The panel of the last step: rows 28 and 29 on VGA.
+    EXPECT_TRUE(showsText(late, 28, 3, " Lat   ", 15));
+    EXPECT_TRUE(showsText(late, 29, 3, " Long ", 15));
+    EXPECT_TRUE(showsText(late, 2, 40, "Satellite Name:   ISS (ZARYA)", 15));
+}
+
+TEST_F(GroundTracksRunTest, PauseResumesWithoutSkippingAStepAndEscInAPauseEnds) {
+    struct Case {
+        const char* keys;
+        double minutes;
+        int pictures;
+    } cases[] = {
+        {"<idle 4>x<Esc>", 5.0, 0},               // paused at step 5, Esc ends
+        {"<idle 4>xq<idle 2><Esc>", 8.0, 0},      // any key resumes with step 6
+        {"<idle 4>xp<idle 2><Esc>", 8.0, 1},      // "p" in a pause saves and resumes
+        {"<idle 2><0x4800><idle 1><Esc>", 5.0, 0},  // an arrow key is no key at all
+    };
+    for (const Case& c : cases) {
+        script(c.keys);
+        ASSERT_EQ(run(), RUN_DONE) << c.keys;
+        EXPECT_NEAR(minutesRun(), c.minutes, 1e-6) << c.keys;
+        EXPECT_EQ(fs::exists(dir_ / "MAP000.PNG"), c.pictures == 1) << c.keys;
+        EXPECT_TRUE(console().inTextMode()) << c.keys;
+        fs::remove(dir_ / "MAP000.PNG");
+    }
+}
+
+TEST_F(GroundTracksRunTest, SimulationOverBannerAtTheAdaptersRowThenAKeyEndsTheRun) {
+    struct Case {
+        int16_t egaOption;
+        int height, row;
+    } cases[] = {{-1, 480, 27}, {1, 350, 25}};
+    for (const Case& c : cases) {
+        settings_.egaOption = c.egaOption;
+        span("00:00:00", "00:00:30:00");
+        script("<idle 10000>P");  // the key that ends the wait saves the screen first
+        ASSERT_EQ(run(), RUN_DONE);
+        EXPECT_NEAR(minutesRun(), 30.0, 1e-6);  // the stop instant
+        EXPECT_TRUE(console().inTextMode());
+        const IndexedPicture over = picture("MAP000.PNG");
+        ASSERT_EQ(over.height, c.height);
+        EXPECT_TRUE(showsText(over, c.row, 32, " Simulation Over ", 14)) << c.height;
+        // The panel rows sit above the banner on either screen.
+        EXPECT_TRUE(showsText(over, c.height == 480 ? 28 : 23, 3, " Lat   ", 15)) << c.height;
+        fs::remove(dir_ / "MAP000.PNG");
+    }
+}
+
+TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
+    // The settings record says "None"; the request's refresh after one revolution cuts
+    // a three-hour track back to its last turn.
+    settings_.refreshRevs = 1;
+    script("<idle 10000>P");
+    ASSERT_EQ(run(), RUN_DONE);
+    const int wholeTrack = countInMap(picture("MAP000.PNG"), 10);
+    fs::remove(dir_ / "MAP000.PNG");
+    request_.refreshRevs = 2;
+    script("<idle 10000>P");
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_LT(countInMap(picture("MAP000.PNG"), 10), wholeTrack * 2 / 3);
+    fs::remove(dir_ / "MAP000.PNG");
+
+    // The sensor circle and the terminator appear when the request asks for them.
+    request_.refreshRevs = 1;
+    span("00:00:00", "00:00:10:00");
+    script("<idle 10000>P");
+    ASSERT_EQ(run(), RUN_DONE);
+    const IndexedPicture plain = picture("MAP000.PNG");
+    fs::remove(dir_ / "MAP000.PNG");
+    request_.showSensor = 1;
+    request_.showSunTerminator = 1;
+    script("<idle 10000>P");
+    ASSERT_EQ(run(), RUN_DONE);
+    const IndexedPicture withBoth = picture("MAP000.PNG");
+    EXPECT_EQ(countInMap(plain, 12), 0);
+    EXPECT_GT(countInMap(withBoth, 12), 300);  // terminator and sub-solar cross
+    EXPECT_GT(countInMap(withBoth, 10), countInMap(plain, 10) + 100);  // the circle
+}
+
+TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
+    for (const int16_t mode : {int16_t{3}, int16_t{5}}) {
+        request_.runMode = mode;
+        EXPECT_EQ(run(), RUN_UNKNOWN_MODE) << mode;
+        EXPECT_TRUE(console().inTextMode()) << mode;
+        EXPECT_FALSE(GRAPHICS_RUN_OFFERED(mode));
+    }
+    EXPECT_TRUE(GRAPHICS_RUN_OFFERED(2));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
+    load("run_decaying.tle", "DECAYER");
+    ASSERT_EQ(SET_DELTA_SPAN(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, elements_, settings_.utcOffsetHours,
+                             ctx_->clock, now_),
+              0);
+    EXPECT_EQ(run(), RUN_REENTRY);
+    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_REENTRY});
+    EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});
+    EXPECT_TRUE(console().inTextMode());
+    EXPECT_EQ(elements_.meanMotion, 0.0);
+}
+
+TEST(ScreenPictureTest, NextFreeNumberWithoutReplacingAndRefusalWhenItCannotWrite) {
+    const fs::path dir = fs::temp_directory_path() / ("quelvor_pictures_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "MAP000.PNG") << "kept";
+    Framebuffer fb = Framebuffer::forMode(true);
+    fb.setColor(13);
+    fb.setPixel(0.5, 0.5);
+    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, dir.string()), "MAP001.PNG");
+    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, dir.string()), "MAP002.PNG");
+    std::ifstream kept(dir / "MAP000.PNG");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+    const IndexedPicture p = readIndexedPng((dir / "MAP001.PNG").string());
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.height, 350);
+    EXPECT_EQ(p.index, fb.pixels());
+    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, (dir / "missing").string()), "");
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace quelvor
