@@ -12,6 +12,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "runs/batch_mode.h"
+#include "runs/ground_tracks_run.h"
 #include "runs/run_clock.h"
 #include "runs/run_dispatcher.h"
 #include "textui/main_menu.h"
@@ -27,6 +28,7 @@ struct MenuRecords {
         : run(settings, elements, now, state, propagator, console()) {
         run.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
         run.stopProgram = [](std::string_view message) { STOP_PROGRAM(std::string(message).c_str()); };
+        run.graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
     }
     ElementSet elements;
     SatelliteFile satelliteFile;
@@ -65,7 +67,7 @@ MainMenuHooks menuHooks(Settings& settings, const std::function<void(double, dou
             return static_cast<bool>(r.run.multiSatelliteRun);
         }
         if (s.runMode == 2 || s.runMode == 3 || s.runMode == 5) {
-            return static_cast<bool>(r.run.graphicsDisplay);
+            return r.run.graphicsDisplay && GRAPHICS_RUN_OFFERED(s.runMode);
         }
         return s.runMode >= 1 && s.runMode <= 6;
     };
