@@ -192,7 +192,7 @@ TEST_F(MenuEndToEnd, EmptyUserListAndModesNotAvailable) {
     run("o<Enter>s<Enter>b<Enter>u<Enter>f<Enter>"        // Batch Mode, User Defined Satellites, File
         "t<Enter>d<Enter><Enter><Enter><Enter><Enter>x"   // Delta Time Mode; nothing loaded: the warning
         "r<Enter><idle 1>x"                               // Run with no user names: message 23
-        "o<Enter>s<Enter>g<Enter><Enter><Enter><Enter><Enter>"  // Ground Tracks
+        "o<Enter>s<Enter>o<Enter>"                         // Orthographic View
         "r<Enter>x"
         "q<Enter><Enter>");
     ASSERT_EQ(status_, 0) << err_;
@@ -201,7 +201,7 @@ TEST_F(MenuEndToEnd, EmptyUserListAndModesNotAvailable) {
     EXPECT_TRUE(shown(24, 2, " Edit QUELVOR.DEF and Add    "));
     EXPECT_FALSE(shown(21, 32, " The input file format is NOT compatible with"));
     EXPECT_TRUE(shown(15, 22, "This is not available in this version:"));
-    EXPECT_TRUE(shown(16, 22, "  Ground Tracks"));
+    EXPECT_TRUE(shown(16, 22, "  Orthographic View"));
     EXPECT_FALSE(fs::exists(dir_ / "QUELVOR.000"));
 }
 
