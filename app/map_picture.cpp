@@ -1,0 +1,43 @@
+#include "app/map_picture.h"
+
+#include <fmt/format.h>
+
+#include "graphics/world_map.h"
+#include "platform/data_path.h"
+#include "platform/files.h"
+#include "platform/present_png.h"
+#include "runs/ground_tracks_run.h"
+
+namespace quelvor {
+
+std::string MapPicture::refusal() const {
+    if (overwrite_ || !fileExists(path_)) return {};
+    return fmt::format("\"{}\" already exists; give --overwrite to replace it", path_);
+}
+
+void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
+    int16_t result = 0, loaded = 0;
+    LOAD_WORLD_MAP(result, loaded, FIND_DATA_FILE("EARTH.DAT"), showMessage);
+    ctx.graphicsDisplay = [this](int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
+        if (runMode != 2) return PROGRAM_GRAPHICS_DISPLAY(runMode, run);
+        GroundTracksOptions options;
+        options.finalScreen = [this](const Framebuffer& screen) { png_ = PRESENT_PNG(screen); };
+        return MAKE_GROUND_TRACKS_DISPLAY(std::move(options));
+    };
+}
+
+std::string MapPicture::write() const {
+    if (png_.empty()) return fmt::format("no picture to write to \"{}\"", path_);
+    if (overwrite_) {
+        if (replaceFileAtomically(path_, png_)) return {};
+    } else {
+        switch (createFileIfAbsent(path_, png_)) {
+            case CreateResult::created: return {};
+            case CreateResult::exists: return refusal();
+            case CreateResult::failed: break;
+        }
+    }
+    return fmt::format("cannot write \"{}\"", path_);
+}
+
+}  // namespace quelvor
