@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/map_picture.h"
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
 #include "orbit/element_set.h"
@@ -43,7 +44,8 @@ constexpr int kExitUnknownMode = 9;
 constexpr const char* kExitStatusHelp =
     "Exit status: 0 done; 2 bad option, missing file, unknown satellite or bad date; 3 no satellite "
     "loaded; 4 the element file has no usable record; 5 the satellite re-enters; 6 not enough free disk "
-    "space; 7 no numbered output file could be opened (all 1000 names taken); 8 the mode needs graphics; "
+    "space; 7 no numbered output file could be opened (all 1000 names taken) or the --png file could not be "
+    "written; 8 the mode needs graphics; "
     "9 a run mode this program does not offer.";
 
 // Every option is taken as text and checked here, so that any mistake gives one line
@@ -56,6 +58,8 @@ struct RunOptions {
     std::string step, twilight, frequency;
     std::string visibility, passes, coordinates, select;
     std::string output = "file";
+    std::string png;  // --mode map: the picture's file
+    bool overwrite = false, ega = false;
     std::vector<std::string> unexpected;
 };
 
@@ -170,8 +174,11 @@ void requireOneOf(const std::string& value, const char* option, std::initializer
 
 void checkChoices(const RunOptions& o) {
     if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
-    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch or passes");
-    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes"});
+    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes or map");
+    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map"});
+    if (o.mode == "map" && o.png.empty()) fail(kExitInputError, "--mode map needs --png FILE");
+    if (o.mode != "map" && (!o.png.empty() || o.overwrite || o.ega))
+        fail(kExitInputError, "--png, --overwrite and --ega belong to --mode map");
     if (!o.visibility.empty()) requireOneOf(o.visibility, "--visibility", {"los", "optical", "ham"});
     if (!o.passes.empty()) requireOneOf(o.passes, "--passes", {"visible", "all"});
     if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
@@ -215,7 +222,8 @@ void applyOptions(const RunOptions& o, Settings& s) {
     s.passFilter = o.passes == "all" ? 2 : 1;
     s.tabularCoordinates = o.coordinates.empty() ? (s.visibilityMode == 2 ? 1 : 2) : (o.coordinates == "radec" ? 1 : 2);
     s.satelliteSelection = o.select == "user" ? 2 : 1;
-    s.runMode = o.mode == "batch" ? 6 : o.mode == "passes" ? 1 : 4;
+    s.runMode = o.mode == "batch" ? 6 : o.mode == "passes" ? 1 : o.mode == "map" ? 2 : 4;
+    if (o.ega) s.egaOption = 1;
     s.analyticalDestination = 2;
     s.timeMode = 2;
     s.tabularDestination = 2;
@@ -251,7 +259,7 @@ void runCommand(const RunOptions& o) {
 
     ElementSet elements;
     SatelliteFile satelliteFile;
-    if (settings.runMode == 4) {
+    if (settings.runMode == 4 || settings.runMode == 2) {
         const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
         if (search.find_first_not_of(' ') == std::string::npos)
             fail(kExitInputError, "no satellite named: give --satellite");
@@ -270,8 +278,19 @@ void runCommand(const RunOptions& o) {
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;
     if (o.output == "-") ctx.reportStream = &std::cout;
+    MapPicture picture(o.png, o.overwrite);
+    if (settings.runMode == 2) {
+        if (const std::string refused = picture.refusal(); !refused.empty()) fail(kExitInputError, refused);
+        picture.wire(ctx, printMessage);
+    }
 
     const int16_t status = RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(settings), ctx);
+    if (status == RUN_DONE && settings.runMode == 2) {
+        if (const std::string error = picture.write(); !error.empty()) fail(kExitOutputRefused, error);
+        std::cout << o.png << '\n';
+        std::cout.flush();
+        return;
+    }
     if (status == RUN_DONE && !ctx.reportStream) {
         const std::string name = ctx.outputName.substr(0, ctx.outputName.find_last_not_of(' ') + 1);
         std::cout << name << '\n';
@@ -287,12 +306,13 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     CLI::App* run = app.add_subcommand(
         "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "
                "satellite of the file (batch) or the passes of every satellite of the file over the station "
-               "(passes), to the next numbered file or to standard output.");
+               "(passes), to the next numbered file or to standard output; or the world map with the "
+               "satellite's ground track at the end of the run (map), as a PNG picture.");
     run->footer(kExitStatusHelp);
     run->allow_extras();  // reported by the command itself, in one line
-    run->add_option("--mode", options->mode, "tabular, batch or passes (required)");
+    run->add_option("--mode", options->mode, "tabular, batch, passes or map (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
-    run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular)");
+    run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular, map)");
     run->add_option("--lat", options->latitude, "station latitude, degrees north");
     run->add_option("--lon", options->longitude, "station longitude, degrees east (west negative)");
     run->add_option("--alt", options->altitude, "station altitude, metres");
@@ -307,6 +327,9 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)");
     run->add_option("--select", options->select, "all or user satellites (batch, passes)");
     run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file");
+    run->add_option("--png", options->png, "map: the PNG file for the last screen (an existing file is kept)");
+    run->add_flag("--overwrite", options->overwrite, "map: replace the --png file when it exists");
+    run->add_flag("--ega", options->ega, "map: the 640x350 EGA screen instead of 640x480 VGA");
     run->callback([options, run] {
         options->unexpected = run->remaining();
         runCommand(*options);
