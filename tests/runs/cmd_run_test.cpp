@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -146,7 +147,7 @@ TEST_F(CommandRun, MirTableAgreesWithAnIndependentEllipse) {
         if (line.rfind(" Thr  07Mar91", 0) == 0) steps.push_back(line);
     ASSERT_EQ(steps.size(), 9u);
 
-    double worstPosition = 0.0, worstRange = 0.0;
+    double worstPosition = 0.0, worstRange = 0.0, worstAngle = 0.0;
     for (const std::string& line : steps) {
         const int hour = std::stoi(line.substr(15, 2)), minute = std::stoi(line.substr(18, 2));
         const double az = std::stod(line.substr(26, 7)), el = std::stod(line.substr(35, 6)),
@@ -163,14 +164,16 @@ TEST_F(CommandRun, MirTableAgreesWithAnIndependentEllipse) {
                                          std::remainder(lon - g.longitude, 360.0) * 111.0 * std::cos(lat * kDeg));
         worstPosition = std::max(worstPosition, std::hypot(ground, alt - g.altitudeKm));
         worstRange = std::max(worstRange, std::fabs(range - look.rangeKm));
+        worstAngle = std::max({worstAngle, std::fabs(az - look.azimuth), std::fabs(el - look.elevation)});
         EXPECT_NEAR(az, look.azimuth, 0.5) << line;
         EXPECT_NEAR(el, look.elevation, 0.5) << line;
     }
     // SGP4's short-period terms and mean-to-osculating differences are tens of km at most.
     EXPECT_LT(worstPosition, 20.0);
     EXPECT_LT(worstRange, 20.0);
-    std::printf("largest difference from the two-body ellipse: %.1f km in position, %.1f km in range\n",
-                worstPosition, worstRange);
+    std::printf("largest difference from the two-body ellipse: %.1f km in position, %.1f km in range, "
+                "%.2f degrees in azimuth or elevation\n",
+                worstPosition, worstRange, worstAngle);
 }
 
 TEST_F(CommandRun, NumberedFileHoldsWhatStandardOutputShows) {
