@@ -12,6 +12,9 @@ namespace quelvor {
 namespace {
 // A picture changes at most this often; faster changes are shown at the next poll or read.
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+// A graphics picture changes behind the console's back, so it is offered to the device
+// at this rate; the device sends it only when it changed.
+constexpr auto kPictureInterval = std::chrono::milliseconds(50);
 // How long a poll waits when the loop around it reads the clock or the mouse.
 constexpr int kPacedPollMs = 10;
 }  // namespace
@@ -333,6 +336,10 @@ void Console::present() {
 }
 
 void Console::presentIfDue() {
+    if (!inTextMode() && graphics_) {
+        if (std::chrono::steady_clock::now() - lastPresent_ >= kPictureInterval) present();
+        return;
+    }
     if (presented_ != changes_ && std::chrono::steady_clock::now() - lastPresent_ >= kFrameInterval) present();
 }
 
