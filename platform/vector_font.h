@@ -1,0 +1,89 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/framebuffer.h"
+
+namespace quelvor {
+
+// A stroke font read from a MODERN.FON-format file (layout in tools/make_modern_fon.py):
+// per character a left and right bearing and pen strokes in font units, y up from the
+// baseline.
+struct VectorPoint {
+    int8_t x = 0, y = 0;
+};
+
+struct VectorGlyph {
+    int8_t left = 0, right = 0;
+    std::vector<std::vector<VectorPoint>> strokes;
+};
+
+struct VectorFont {
+    std::string typeface;  // the file name without directory and extension, upper case
+    int firstCode = 0;
+    int capHeight = 0;
+    std::vector<VectorGlyph> glyphs;
+
+    bool loaded() const { return !glyphs.empty(); }
+    // Null when the character has no glyph.
+    const VectorGlyph* glyph(unsigned char code) const;
+};
+
+inline constexpr int kVectorFontMissing = -1;  // the file cannot be opened
+inline constexpr int kVectorFontDamaged = -2;  // wrong magic, version or size, counts past the end
+
+// Larger files are refused unread; the shipped font is under 3 KB.
+inline constexpr size_t kVectorFontMaxBytes = 1 << 20;
+
+// Parses a whole font file image. On success fills out (typeface left empty) and returns 0;
+// otherwise returns kVectorFontDamaged and leaves out unchanged.
+int PARSE_VECTOR_FONT(std::span<const uint8_t> bytes, VectorFont& out);
+
+// Reads and parses the font file; 0, kVectorFontMissing or kVectorFontDamaged. out is
+// changed only on success.
+int REGISTER_VECTOR_FONT(const std::string& path, VectorFont& out);
+
+// The character size in pixels chosen by a font option text.
+struct VectorFontSize {
+    int height = 0;  // pixels from the baseline to the top of a capital
+    int width = 0;   // horizontal scale: equal to height keeps the font's proportions
+};
+
+inline constexpr int kVectorFontMaxPixels = 480;
+
+// Option text as the graphics library of old took it, in any case and with blanks
+// ignored: t'name' typeface, hN height, wN width (pixels), v vector, r raster, f fixed,
+// p proportional, b best fit, nN font number. A missing width takes the height and the
+// other way round. False for an unknown letter, a size outside 1..kVectorFontMaxPixels,
+// no size at all, an unterminated name, or a raster request without best fit (only
+// vector fonts exist here). typeface receives the name, upper case, or stays empty.
+bool PARSE_VECTOR_FONT_OPTION(std::string_view option, VectorFontSize& size, std::string& typeface);
+
+// The font registered for the whole program run (start-up registers MODERN.FON into it).
+VectorFont& REGISTERED_VECTOR_FONT();
+
+// Selects the size for DRAW_VECTOR_TEXT from an option such as "t'MODERN'h10w10v".
+// 0 on success; -1 when the option is bad, no font is registered, or the option names
+// another typeface. A failed selection leaves no font selected.
+int SELECT_VECTOR_FONT(std::string_view option);
+
+// Writes text in the font at the given size and colour with solid lines. (x, y) is a
+// window point: the top-left corner of the first character, the top being the height
+// of a capital. Characters without a glyph draw nothing and take no room. The current
+// position ends at the right end of the text on the same row; the drawing colour and
+// line style are kept.
+void DRAW_VECTOR_TEXT(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
+                      std::string_view text, int colour);
+
+// The same in the registered font at the selected size; draws nothing when no font is
+// selected.
+void DRAW_VECTOR_TEXT(Framebuffer& screen, double x, double y, std::string_view text, int colour);
+
+// Width in pixels of the text at that size.
+double VECTOR_TEXT_WIDTH(const VectorFont& font, VectorFontSize size, std::string_view text);
+
+}  // namespace quelvor

@@ -1,0 +1,36 @@
+// Vector font reader on arbitrary bytes: a font it accepts must hold what its header
+// promised, and drawing every code in it at a few sizes must stay inside the screen.
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "platform/framebuffer.h"
+#include "platform/vector_font.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quelvor::VectorFont font;
+    const int result = quelvor::PARSE_VECTOR_FONT(std::span<const uint8_t>(data, size), font);
+    if (result != 0) {
+        if (result != quelvor::kVectorFontDamaged || font.loaded()) std::abort();
+        return 0;
+    }
+    if (size < 8 || font.glyphs.size() != data[6] || font.firstCode != data[5] || font.capHeight != data[7] ||
+        font.firstCode + static_cast<int>(font.glyphs.size()) > 256) {
+        std::abort();
+    }
+    for (const auto& g : font.glyphs) {
+        if (g.right < g.left) std::abort();
+        for (const auto& s : g.strokes) {
+            if (s.empty()) std::abort();
+        }
+    }
+    std::string every;
+    for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+    quelvor::Framebuffer screen(64, 48, 16, quelvor::kAdapterVga);
+    screen.setWindow(-180, -111, 180, 111);
+    for (int px : {1, 10, 480}) {
+        quelvor::DRAW_VECTOR_TEXT(screen, font, quelvor::VectorFontSize{px, px}, -170, 100, every, 14);
+    }
+    return 0;
+}

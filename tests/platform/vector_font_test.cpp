@@ -1,0 +1,353 @@
+#include "platform/vector_font.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quelvor {
+namespace {
+
+const std::string SHIPPED_FONT = std::string(QUELVOR_SOURCE_DATA_DIR) + "/MODERN.FON";
+
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A two-glyph font for codes 'A' and 'B', cap height 10: 'A' is one stroke of two points,
+// 'B' two strokes (a dot and a three-point line).
+std::vector<uint8_t> smallFont() {
+    return {'Q', 'V', 'F', 'N', 1, 'A', 2, 10,
+            // 'A': bearings -5..5, 1 stroke of 2 points
+            0xFB, 5, 1, 2, 0xFB, 0, 5, 10,
+            // 'B': bearings -3..4, 2 strokes
+            0xFD, 4, 2, 1, 0, 0, 3, 0xFD, 0, 0, 10, 4, 0};
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::vector<uint8_t>& bytes) {
+        path_ = ::testing::TempDir() + "vector_font_" + std::to_string(counter_++) + ".FON";
+        std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<std::streamsize>(bytes.size()));
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    std::string path_;
+};
+
+TEST(VectorFontTest, ShippedFontHasEveryLetterAndDigit) {
+    VectorFont font;
+    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0);
+    EXPECT_EQ(font.typeface, "MODERN");
+    EXPECT_EQ(font.firstCode, 32);
+    EXPECT_EQ(font.glyphs.size(), 95u);
+    EXPECT_GT(font.capHeight, 0);
+    std::string needed;
+    for (char c = 'A'; c <= 'Z'; ++c) needed += c;
+    for (char c = '0'; c <= '9'; ++c) needed += c;
+    needed += ":.-<>";
+    for (char c : needed) {
+        const VectorGlyph* g = font.glyph(static_cast<unsigned char>(c));
+        ASSERT_NE(g, nullptr) << c;
+        EXPECT_FALSE(g->strokes.empty()) << c;
+        EXPECT_GT(g->right, g->left) << c;
+        // Capitals and digits stand on the baseline (the tail of Q a little below) and
+        // reach the cap height.
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            int low = 127, high = -128;
+            for (const auto& s : g->strokes)
+                for (const auto& p : s) low = std::min<int>(low, p.y), high = std::max<int>(high, p.y);
+            EXPECT_LE(low, 0) << c;
+            EXPECT_GE(low, c == 'Q' ? -3 : 0) << c;
+            EXPECT_NEAR(high, font.capHeight, 1) << c;
+        }
+    }
+    const VectorGlyph* blank = font.glyph(' ');
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->strokes.empty());
+    EXPECT_GT(blank->right, blank->left);
+    EXPECT_EQ(font.glyph(31), nullptr);
+    EXPECT_EQ(font.glyph(127), nullptr);
+    EXPECT_EQ(font.glyph(0xC4), nullptr);
+}
+
+TEST(VectorFontTest, SmallFontParsesStrokesAndDots) {
+    VectorFont font;
+    ASSERT_EQ(PARSE_VECTOR_FONT(smallFont(), font), 0);
+    ASSERT_EQ(font.glyphs.size(), 2u);
+    const VectorGlyph* b = font.glyph('B');
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->strokes.size(), 2u);
+    EXPECT_EQ(b->strokes[0].size(), 1u);
+    ASSERT_EQ(b->strokes[1].size(), 3u);
+    EXPECT_EQ(b->strokes[1][0].x, -3);
+    EXPECT_EQ(b->strokes[1][2].y, 0);
+    EXPECT_EQ(font.glyph('C'), nullptr);
+}
+
+TEST(VectorFontTest, MissingFileIsToldApartAndLeavesTheFontAlone) {
+    VectorFont font;
+    ASSERT_EQ(PARSE_VECTOR_FONT(smallFont(), font), 0);
+    EXPECT_EQ(REGISTER_VECTOR_FONT(::testing::TempDir() + "no-such-dir/MODERN.FON", font), kVectorFontMissing);
+    EXPECT_EQ(font.glyphs.size(), 2u);
+}
+
+TEST(VectorFontTest, DamagedImagesAreRefused) {
+    const std::vector<uint8_t> shipped = readAll(SHIPPED_FONT);
+    ASSERT_GT(shipped.size(), 100u);
+    const std::vector<uint8_t> small = smallFont();
+    auto edit = [](std::vector<uint8_t> v, size_t at, uint8_t value) {
+        v[at] = value;
+        return v;
+    };
+    auto cut = [](const std::vector<uint8_t>& v, size_t size) { return std::vector<uint8_t>(v.begin(), v.begin() + static_cast<long>(size)); };
+    auto plus = [](std::vector<uint8_t> v, uint8_t extra) {
+        v.push_back(extra);
+        return v;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"header cut short", cut(shipped, 6)},
+        {"header only", cut(shipped, 8)},
+        {"shipped font missing its last byte", cut(shipped, shipped.size() - 1)},
+        {"shipped font cut in half", cut(shipped, shipped.size() / 2)},
+        {"trailing byte", plus(shipped, 0)},
+        {"wrong magic", edit(shipped, 0, 'X')},
+        {"version 2", edit(shipped, 4, 2)},
+        {"no glyphs", edit(small, 6, 0)},
+        {"zero cap height", edit(small, 7, 0)},
+        {"glyph count past the end", edit(small, 6, 3)},
+        {"glyph count past the end of the shipped font", edit(shipped, 6, 96)},
+        {"codes past 255", edit(edit(small, 5, 255), 6, 2)},
+        {"stroke count past the end", edit(small, 10, 9)},
+        {"stroke count of the last glyph past the end", edit(small, 18, 3)},
+        {"point count past the end", edit(small, 22, 5)},
+        {"stroke of no points", edit(small, 19, 0)},
+        {"right bearing left of the left one", edit(small, 9, 0xF0)},
+    };
+    for (const auto& c : cases) {
+        VectorFont font;
+        font.capHeight = 77;
+        EXPECT_EQ(PARSE_VECTOR_FONT(c.bytes, font), kVectorFontDamaged) << c.what;
+        EXPECT_EQ(font.capHeight, 77) << c.what;
+        EXPECT_TRUE(font.glyphs.empty()) << c.what;
+    }
+    // The same through the file reader, which keeps the font already registered.
+    VectorFont font;
+    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0);
+    for (const auto& c : cases) {
+        TempFile file(c.bytes);
+        EXPECT_EQ(REGISTER_VECTOR_FONT(file.path(), font), kVectorFontDamaged) << c.what;
+        EXPECT_EQ(font.glyphs.size(), 95u) << c.what;
+    }
+}
+
+TEST(VectorFontTest, OversizedFileIsRefused) {
+    std::vector<uint8_t> big = smallFont();
+    big.resize(kVectorFontMaxBytes + 10, 0);
+    TempFile file(big);
+    VectorFont font;
+    EXPECT_EQ(REGISTER_VECTOR_FONT(file.path(), font), kVectorFontDamaged);
+}
+
+TEST(VectorFontTest, RandomBytesNeverCrashTheParser) {
+    std::mt19937 random(1234);
+    const std::vector<uint8_t> shipped = readAll(SHIPPED_FONT);
+    for (int round = 0; round < 2000; ++round) {
+        // Half of the rounds keep a valid header so that the glyph loop is reached.
+        std::vector<uint8_t> bytes(random() % 300);
+        for (auto& b : bytes) b = static_cast<uint8_t>(random());
+        if (round % 2 == 0 && bytes.size() >= 8) std::copy(shipped.begin(), shipped.begin() + 5, bytes.begin());
+        VectorFont font;
+        const int result = PARSE_VECTOR_FONT(bytes, font);
+        ASSERT_TRUE(result == 0 || result == kVectorFontDamaged);
+        if (result == 0) {
+            EXPECT_EQ(font.glyphs.size(), bytes[6]);
+        }
+    }
+}
+
+TEST(VectorFontTest, OptionTexts) {
+    const struct Case {
+        const char* option;
+        bool ok;
+        int height, width;
+        const char* typeface;
+    } cases[] = {
+        {"h10w10v", true, 10, 10, ""},
+        {"t'MODERN'h10w10v        ", true, 10, 10, "MODERN"},
+        {"t'modern'H12W8V", true, 12, 8, "MODERN"},
+        {"h 20 w 5 b p", true, 20, 5, ""},
+        {"h14", true, 14, 14, ""},
+        {"w7v", true, 7, 7, ""},
+        {"rbh10", true, 10, 10, ""},
+        {"n1h10", true, 10, 10, ""},
+        {"v", false, 0, 0, ""},
+        {"", false, 0, 0, ""},
+        {"h0w10", false, 0, 0, ""},
+        {"hw10", false, 0, 0, ""},
+        {"h481w10", false, 0, 0, ""},
+        {"h99999999999999999999w10", false, 0, 0, ""},
+        {"h10w10x", false, 0, 0, ""},
+        {"h10r", false, 0, 0, ""},
+        {"t'MODERNh10w10", false, 0, 0, ""},
+        {"tMODERN h10", false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        VectorFontSize size{-1, -1};
+        std::string typeface = "unchanged";
+        EXPECT_EQ(PARSE_VECTOR_FONT_OPTION(c.option, size, typeface), c.ok) << c.option;
+        if (c.ok) {
+            EXPECT_EQ(size.height, c.height) << c.option;
+            EXPECT_EQ(size.width, c.width) << c.option;
+            EXPECT_EQ(typeface, c.typeface) << c.option;
+        }
+    }
+}
+
+// The pixels of the colour as a box: left, top, right, bottom; all -1 when none.
+struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+
+Box inkBox(const Framebuffer& fb, int colour) {
+    Box b;
+    for (int py = 0; py < fb.height(); ++py)
+        for (int px = 0; px < fb.width(); ++px)
+            if (fb.pixelAt(px, py) == colour) {
+                if (b.left < 0 || px < b.left) b.left = px;
+                if (b.right < px) b.right = px;
+                if (b.top < 0) b.top = py;
+                b.bottom = py;
+            }
+    return b;
+}
+
+class VectorTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0); }
+    VectorFont font;
+};
+
+TEST_F(VectorTextTest, CapitalHAtTenPixelsHasTwoFullVerticalsInsideItsBox) {
+    Framebuffer fb(40, 30, 16, kAdapterVga);  // window = pixels, y down
+    fb.setColor(3);
+    fb.setLineStyle(0xF0F0);
+    DRAW_VECTOR_TEXT(fb, font, VectorFontSize{10, 10}, 5, 5, "H", 14);
+    const VectorGlyph* h = font.glyph('H');
+    const double advance = (h->right - h->left) * 10.0 / font.capHeight;
+
+    std::vector<int> fullColumns;
+    for (int px = 0; px < fb.width(); ++px) {
+        int run = 0;
+        for (int py = 0; py < fb.height(); ++py) {
+            const int v = fb.pixelAt(px, py);
+            ASSERT_TRUE(v == 0 || v == 14) << px << "," << py;
+            if (v == 14) {
+                EXPECT_GE(px, 5);
+                EXPECT_LE(px, 5 + advance);
+                EXPECT_GE(py, 5);
+                EXPECT_LE(py, 15);
+                ++run;
+            }
+        }
+        if (run == 11) fullColumns.push_back(px);  // rows 5 to 15: the cap height and its base
+    }
+    ASSERT_EQ(fullColumns.size(), 2u);
+    EXPECT_GE(fullColumns[1] - fullColumns[0], 6);
+    EXPECT_LE(fullColumns[1] - fullColumns[0], 8);
+    // The crossbar joins them.
+    int crossRows = 0;
+    for (int py = 6; py < 15; ++py) {
+        bool joined = true;
+        for (int px = fullColumns[0]; px <= fullColumns[1]; ++px) joined = joined && fb.pixelAt(px, py) == 14;
+        crossRows += joined;
+    }
+    EXPECT_EQ(crossRows, 1);
+    // Colour and line style come back; the pen ends after the letter.
+    EXPECT_EQ(fb.color(), 3);
+    EXPECT_EQ(fb.lineStyle(), 0xF0F0);
+    EXPECT_NEAR(fb.currentPosition().x, 5 + advance, 1e-9);
+    EXPECT_DOUBLE_EQ(fb.currentPosition().y, 5);
+}
+
+TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
+    const struct Case {
+        const char* what;
+        double left, bottom, right, top, x, y;
+    } cases[] = {
+        {"pixels", 0, 199, 199, 0, 100, 50},
+        {"map degrees", -180, -111, 180, 111, 0, 55.5},
+        {"sky, west half", 180, -10, 360, 90, 270, 65},
+    };
+    for (const auto& c : cases) {
+        Framebuffer fb(200, 200, 16, kAdapterVga);
+        fb.setWindow(c.left, c.bottom, c.right, c.top);
+        int px = 0, py = 0;
+        ASSERT_TRUE(fb.windowToPixel(c.x, c.y, px, py)) << c.what;
+        DRAW_VECTOR_TEXT(fb, font, VectorFontSize{20, 10}, c.x, c.y, "EE", 15);
+        const Box b = inkBox(fb, 15);
+        const double advance = VECTOR_TEXT_WIDTH(font, VectorFontSize{20, 10}, "EE");
+        EXPECT_NEAR(b.top, py, 1) << c.what;
+        EXPECT_NEAR(b.bottom, py + 20, 1) << c.what;
+        EXPECT_GE(b.left, px) << c.what;
+        EXPECT_LE(b.right, px + advance + 1) << c.what;
+        EXPECT_GT(b.right - b.left, advance / 2) << c.what;  // two letters side by side
+    }
+}
+
+TEST_F(VectorTextTest, CharactersWithoutGlyphsDrawNothingAndTakeNoRoom) {
+    Framebuffer plain(120, 40, 16, kAdapterVga);
+    DRAW_VECTOR_TEXT(plain, font, VectorFontSize{10, 10}, 2, 2, "AB", 12);
+    Framebuffer mixed(120, 40, 16, kAdapterVga);
+    DRAW_VECTOR_TEXT(mixed, font, VectorFontSize{10, 10}, 2, 2, std::string("\x01" "A\xC4\x7F" "B", 5), 12);
+    EXPECT_EQ(plain.pixels(), mixed.pixels());
+    EXPECT_DOUBLE_EQ(plain.currentPosition().x, mixed.currentPosition().x);
+
+    Framebuffer none(120, 40, 16, kAdapterVga);
+    DRAW_VECTOR_TEXT(none, font, VectorFontSize{10, 10}, 2, 2, "\x01\xB3", 12);
+    EXPECT_EQ(inkBox(none, 12).left, -1);
+    EXPECT_DOUBLE_EQ(none.currentPosition().x, 2);
+}
+
+TEST_F(VectorTextTest, SelectionNeedsTheRegisteredTypeface) {
+    VectorFont& registered = REGISTERED_VECTOR_FONT();
+    const VectorFont saved = registered;
+    auto inked = [](const char* text) {
+        Framebuffer fb(100, 30, 16, kAdapterVga);
+        DRAW_VECTOR_TEXT(fb, 2, 2, text, 9);
+        return inkBox(fb, 9).left >= 0;
+    };
+
+    registered = VectorFont{};
+    EXPECT_EQ(SELECT_VECTOR_FONT("t'MODERN'h10w10v        "), -1);
+    EXPECT_FALSE(inked("N"));
+
+    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, registered), 0);
+    EXPECT_EQ(SELECT_VECTOR_FONT("t'MODERN'h10w10v        "), 0);
+    EXPECT_TRUE(inked("N"));
+    EXPECT_EQ(SELECT_VECTOR_FONT("t'SCRIPT'h10w10v"), -1);
+    EXPECT_FALSE(inked("N"));
+    EXPECT_EQ(SELECT_VECTOR_FONT("h10w10v"), 0);
+    EXPECT_TRUE(inked("N"));
+    EXPECT_EQ(SELECT_VECTOR_FONT("h10w10q"), -1);
+    EXPECT_FALSE(inked("N"));
+
+    registered = saved;
+}
+
+}  // namespace
+}  // namespace quelvor
