@@ -17,6 +17,7 @@
 #include "platform/data_path.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
+#include "platform/vector_font.h"
 #include "textui/menus.h"
 #include "textui/screen_boxes.h"
 
@@ -52,12 +53,11 @@ void wireHooks(StartupHooks& hooks) {
         station.altitude = altitudeM;
         EARTH_RADIUS(latitudeDeg, altitudeM, radius, station.radius);
     };
-    // Until the vector fonts are read by the graphics code, registering is finding the file.
+    // Read into the program's one vector font, which the sky view selects later.
     d.registerFont = [](const std::string& name) {
-        std::FILE* f = std::fopen(FIND_DATA_FILE(name).c_str(), "rb");
-        if (!f) return kFontFileMissing;
-        std::fclose(f);
-        return 0;
+        const int result = REGISTER_VECTOR_FONT(FIND_DATA_FILE(name), REGISTERED_VECTOR_FONT());
+        if (result == kVectorFontMissing) return kFontFileMissing;
+        return result == 0 ? 0 : kVectorFontDamaged;
     };
     hooks.loadWorldMap = [] {
         int16_t result = 0, loaded = 0;
