@@ -27,9 +27,11 @@ void FramebufferDevice::present(Frontend& frontend) {
     if (!active_) return;
     int columns = kScreenColumns, rows = kScreenRows;
     frontend.displaySize(columns, rows);
-    if (cleared_ && screen_.revision() == shownRevision_ && columns == shownColumns_ && rows == shownRows_) return;
+    const bool whole = !cleared_ || columns != shownColumns_ || rows != shownRows_ || way_ != shownWay_;
+    if (!whole && screen_.revision() == shownRevision_) return;
     std::string out;
-    if (!cleared_ || columns != shownColumns_ || rows != shownRows_) out += "\x1b[0m\x1b[?25l\x1b[2J";
+    if (whole) out += "\x1b[0m\x1b[?25l\x1b[2J";
+    std::vector<std::string> lines;
     switch (way_) {
         case TerminalGraphics::KITTY:
             out += "\x1b[H" + PRESENT_KITTY(screen_, 1, columns, rows);
@@ -37,17 +39,34 @@ void FramebufferDevice::present(Frontend& frontend) {
         case TerminalGraphics::SIXEL:
             out += "\x1b[H" + PRESENT_SIXEL(screen_);
             break;
-        case TerminalGraphics::HALF_BLOCKS:
-            out += PRESENT_HALF_BLOCKS(screen_, columns, rows);
+        case TerminalGraphics::HALF_BLOCKS: {
+            // Each row of blocks is placed by its own cursor move and ends with a reset,
+            // so rows can be sent alone.
+            const std::string all = PRESENT_HALF_BLOCKS(screen_, columns, rows);
+            constexpr std::string_view END = "\x1b[0m";
+            for (size_t start = 0; start < all.size();) {
+                size_t end = all.find(END, start);
+                end = end == std::string::npos ? all.size() : end + END.size();
+                lines.push_back(all.substr(start, end - start));
+                start = end;
+            }
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (whole || i >= shownLines_.size() || shownLines_[i] != lines[i]) out += lines[i];
+            }
             break;
+        }
     }
-    if (frontend.writeRaw(out)) {
+    if (out.empty() || frontend.writeRaw(out)) {
         cleared_ = true;
+        shownWay_ = way_;
         shownRevision_ = screen_.revision();
         shownColumns_ = columns;
         shownRows_ = rows;
+        shownLines_ = std::move(lines);
     }
 }
+
+void FramebufferDevice::invalidate() { cleared_ = false; }
 
 void FramebufferDevice::setBackground(int background) {
     if (background >= 0 && background < 16) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/settings.h"
 #include "platform/console.h"
@@ -22,6 +24,8 @@ public:
     // becomes palette entry 0 (so a message box's red background shows as in DOS).
     void writeText(int row, int col, std::string_view text, int color, int background) override;
     void clear(int background) override;
+    // The display lost the picture (a resize, a resume): the next present sends all of it.
+    void invalidate() override;
 
     Framebuffer& screen() { return screen_; }
     bool active() const { return active_; }
@@ -35,8 +39,11 @@ private:
     bool active_ = false;
     bool cleared_ = false;
     TerminalGraphics way_ = TerminalGraphics::HALF_BLOCKS;
+    TerminalGraphics shownWay_ = TerminalGraphics::HALF_BLOCKS;
     uint64_t shownRevision_ = 0;
     int shownColumns_ = 0, shownRows_ = 0;
+    // The half-block rows on the display, so that a change sends only the rows it touches.
+    std::vector<std::string> shownLines_;
 };
 
 // The program's graphics device; INIT_GRAPHICS installs it in the console.
