@@ -5,11 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 
 #include "app/main_menu_wiring.h"
 #include "foundation/startup.h"
+#include "graphics/graphics_device.h"
+#include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
@@ -93,6 +96,10 @@ void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options) {
         options.keysGiven = true;
     });
     app.add_option("--screens", options.screensPath, "File that receives every screen of a headless run");
+    app.add_option("--graphics", options.graphics,
+                   "How the map is shown in the terminal: kitty, sixel, blocks (Unicode half blocks) or auto "
+                   "(ask the terminal; the default, also set by the environment variable QUELVOR_GRAPHICS)")
+        ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
     app.footer(std::string("Interactive start: quelvor [/MONO | /EGA] (only the first two characters count, in any "
                            "case): /MONO monochrome text, /EGA EGA graphics for the map displays.\n\n") +
                kHeadlessHelp);
@@ -102,7 +109,12 @@ int RUN_INTERACTIVE(const InteractiveOptions& options) {
     bool headless = options.headless;
     if (!headless) {
         if (auto terminal = TerminalFrontend::open()) {
+            TerminalFrontend& tty = *terminal;
             console().setFrontend(std::move(terminal));
+            // Asked before the first key is read: the key parser would drop the answer.
+            GRAPHICS_DEVICE().setTerminalGraphics(DECIDE_TERMINAL_GRAPHICS(
+                options.graphics, std::getenv("QUELVOR_GRAPHICS"),
+                [&tty](std::string_view query, int timeoutMs) { return tty.query(query, timeoutMs, console()); }));
         } else {
             headless = true;
         }

@@ -14,6 +14,7 @@ struct InteractiveOptions {
     std::string keys;           // the key script (--keys); standard input when not given
     bool keysGiven = false;
     std::string screensPath;    // --screens: every screen shown, as text and attributes
+    std::string graphics;       // --graphics: kitty, sixel, blocks or auto (ask the terminal)
 };
 
 // The interactive program's options on the command line, and their --help text.
