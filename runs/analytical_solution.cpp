@@ -187,8 +187,11 @@ bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julian
     const double rise = julianDate0 + event.riseTime / 24.0;
     if (!(rise < report.stopJulianDate)) return false;
     // A pass that rises before the set of the one listed last is that pass again, seen by
-    // the window after the one that listed it.
-    if (report.lastSetJulianDate >= 0.0 && rise < report.lastSetJulianDate) return false;
+    // the window after the one that listed it. One that rises where the last one was cut at
+    // its window's end is the rest of it, up for longer than the window: listed again, with
+    // a millisecond's grace for the rounding of the Julian dates.
+    constexpr double kRounding = 1.0e-8;  // days
+    if (report.lastSetJulianDate >= 0.0 && rise < report.lastSetJulianDate - kRounding) return false;
     report.lastSetJulianDate = rise + event.durationHours / 24.0;
     return true;
 }

@@ -503,6 +503,100 @@ int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit) {
     return orbit.meanMotion > 0.0 ? 0 : 1;
 }
 
+double ELEVATION_MARGIN_AT_TIME(const PassOrbit& orbit, const PassStation& station, double minElevation,
+                                double t) {
+    const double mean = orbit.meanAnomaly0 + orbit.meanMotion * kDeg * (t - orbit.startHours);
+    const double eccentric = solveKepler(ANGLE_MOD(mean, 2), orbit.eccentricity);
+    return ELEVATION_MARGIN(orbit, station, minElevation, eccentric, t);
+}
+
+double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation) {
+    // Seen from the turning Earth the station and its zenith stand still, so the margin
+    // changes no faster than (1 + sin(minimum elevation)) times the satellite's speed there.
+    // That speed is sampled round the ellipse (it peaks near the perigee, a sample) with a
+    // fifth to spare; the node and perigee drift add at most their rates times the apogee.
+    const double a = orbit.semiMajorAxis, e = orbit.eccentricity;
+    const double b = a * std::sqrt(1.0 - e * e);
+    const OrbitAxes axes = orbitAxes(orbit, orbit.startHours);
+    const double earthRate = radians(PASS_EARTH_RATE);  // radians per hour
+    double fastest = 0.0;
+    for (int k = 0; k < 72; ++k) {
+        const double er = radians(5.0 * k);
+        const double ce = std::cos(er), se = std::sin(er);
+        const double rate = orbit.meanMotion / (1.0 - e * ce);  // dE/dt, radians per hour
+        double r[3], v[3];
+        for (int j = 0; j < 3; ++j) {
+            r[j] = a * (ce - e) * axes.p[j] + b * se * axes.q[j];
+            v[j] = rate * (-a * se * axes.p[j] + b * ce * axes.q[j]);
+        }
+        const double fixed[3] = {v[0] + earthRate * r[1], v[1] - earthRate * r[0], v[2]};
+        fastest = std::fmax(fastest, std::sqrt(dot(fixed, fixed)));
+    }
+    const double drift = radians((std::fabs(orbit.nodeRate) + std::fabs(orbit.perigeeRate)) / 24.0) * a * (1.0 + e);
+    return (1.0 + std::sin(radians(std::fabs(minElevation)))) * (1.2 * fastest + drift);
+}
+
+std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation& station, double minElevation) {
+    std::vector<PassInterval> passes;
+    const double rateBound = MARGIN_RATE_BOUND(orbit, minElevation);
+    if (!(rateBound > 0.0)) return passes;
+    auto margin = [&](double t) { return ELEVATION_MARGIN_AT_TIME(orbit, station, minElevation, t); };
+    // False position in time, Illinois-weighted, to the root tolerance or a tenth of a second.
+    auto refine = [&](double ta, double ga, double tb, double gb) {
+        int retained = 0;
+        double x = ta;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            x = (ga * tb - gb * ta) / (ga - gb);
+            x = std::fmin(std::fmax(x, std::fmin(ta, tb)), std::fmax(ta, tb));
+            const double gx = margin(x);
+            if (std::fabs(gx) <= PASS_ROOT_TOLERANCE || std::fabs(tb - ta) < 0.1 / 3600.0) break;
+            if ((gx >= 0.0) == (ga >= 0.0)) {
+                ta = x;
+                ga = gx;
+                if (retained == -1) gb *= 0.5;
+                retained = -1;
+            } else {
+                tb = x;
+                gb = gx;
+                if (retained == 1) ga *= 0.5;
+                retained = 1;
+            }
+        }
+        return x;
+    };
+
+    const double setLimit = orbit.endHours + 24.0;
+    double t = orbit.startHours;
+    double g = margin(t);
+    PassInterval current;
+    if (g >= 0.0) current.rise = t;
+    for (;;) {
+        const bool up = current.rise != PASS_NOT_FOUND;
+        const double limit = up ? setLimit : orbit.endHours;
+        if (!(t < limit)) {
+            if (up) {
+                current.set = orbit.endHours;
+                passes.push_back(current);
+            }
+            return passes;
+        }
+        const double next = std::fmin(limit, t + std::fmax(PASS_SCAN_MIN_STEP, std::fabs(g) / rateBound));
+        const double gNext = margin(next);
+        if ((g >= 0.0) != (gNext >= 0.0)) {
+            const double root = refine(t, g, next, gNext);
+            if (gNext >= 0.0) {
+                current.rise = root;
+            } else {
+                current.set = root;
+                passes.push_back(current);
+                current = PassInterval{};
+            }
+        }
+        t = next;
+        g = gNext;
+    }
+}
+
 namespace {
 
 // Reads a waiting key, if any: true when it was Esc.
@@ -587,6 +681,17 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
 
     PassOrbit orbit;
     if (PASS_ORBIT_FROM_WINDOW(window, orbit) != 0) return 0;
+
+    if (window.brouwerMeanMotion <= PASS_LONG_PERIOD_MEAN_MOTION) {
+        double lastSet = -1.0e30;
+        for (const PassInterval& pass : SCAN_HORIZON(orbit, station, minElevation)) {
+            const double culmination = HIGHEST_POINT(orbit, station, pass.rise, pass.set).time;
+            if (reportPass(orbit, station, site, pass.rise, culmination, pass.set, writer, pollKey, lastSet) != 0) {
+                return 1;
+            }
+        }
+        return escapePressed(pollKey) ? 1 : 0;
+    }
 
     // A pass receding when the window starts had its closest approach before it, where the
     // revolution search does not look: the window start stands for its rise and culmination.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace quelvor {
 
@@ -238,6 +239,34 @@ bool PASS_OPTICALLY_VISIBLE(const PassOrbit& orbit, const PassStation& station,
 // The window's ellipse: elements from the state, secular rates, the propagator's mean motion.
 // Returns 0, or 1 when the state gives no ellipse to search.
 int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit);
+
+// Orbits at or below this mean motion (revolutions per day; a period of 225 minutes or more)
+// are searched by the horizon scan below instead of revolution by revolution: a closest
+// approach says little about a satellite that hangs over the station for hours or days.
+inline constexpr double PASS_LONG_PERIOD_MEAN_MOTION = 6.4;
+// The shortest step of the horizon scan, hours.
+inline constexpr double PASS_SCAN_MIN_STEP = 20.0 / 3600.0;
+
+// ELEVATION_MARGIN at a time t (hours), the eccentric anomaly from Kepler's equation.
+double ELEVATION_MARGIN_AT_TIME(const PassOrbit& orbit, const PassStation& station, double minElevation,
+                                double t);
+
+// An upper bound (km per hour) of how fast ELEVATION_MARGIN can change: (1 + sin of the
+// minimum elevation) times the satellite's greatest speed over the turning Earth.
+double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation);
+
+// One interval at or above the minimum elevation; rise and set in hours.
+struct PassInterval {
+    double rise = PASS_NOT_FOUND;
+    double set = PASS_NOT_FOUND;
+};
+
+// The passes of a long-period orbit found by the sign of the elevation margin in time,
+// stepping no further than the margin allows by its rate bound, so no crossing is stepped
+// over (bar a pass shorter than PASS_SCAN_MIN_STEP). A pass up at the window start rises
+// there; a pass rising before endHours is followed to its set up to a day past endHours,
+// and one still up then sets at endHours, so the next window lists the rest of it.
+std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation& station, double minElevation);
 
 // Finds and reports every pass of one window. Returns 1 when Esc stopped it, else 0.
 int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
