@@ -207,6 +207,53 @@ TEST(PassSecularRates, AgreeWithTheClassicalRatesToSecondOrder) {
 // ---------------------------------------------------------------------------------------
 // Root search
 
+// The horizon scan steps as far as the margin's rate bound allows: a rate seen anywhere on
+// the orbit above the bound would let it step over a pass.
+TEST(PassHorizonScan, MarginNeverChangesFasterThanItsBound) {
+    const Elements orbits[] = {
+        {42164.0, 0.0002, 0.1, 80.0, 10.0, 0.0},    // geostationary
+        {42164.0, 0.001, 14.0, 340.0, 90.0, 0.0},   // inclined, drifting
+        {26560.0, 0.74, 63.4, 95.0, 270.0, 0.0},    // Molniya
+        {80000.0, 0.75, 28.5, 40.0, 200.0, 0.0},    // days-long, very eccentric
+    };
+    for (const Elements& el : orbits) {
+        for (const double latitude : {34.7, -33.9, 80.0}) {
+            PassOrbit orbit;
+            ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(windowFromElements(el, 0.0, 24.0), orbit), 0);
+            const PassStation station = PASS_STATION_FROM_SITE(siteAt(latitude, 20.0));
+            const double bound = MARGIN_RATE_BOUND(orbit, 0.5);
+            const double period = 2.0 * kPi / orbit.meanMotion;
+            constexpr double h = 1.0 / 3600.0;
+            double fastest = 0.0;
+            for (double t = 0.0; t < period; t += period / 5000.0) {
+                const double rate = std::fabs(ELEVATION_MARGIN_AT_TIME(orbit, station, 0.5, t + h) -
+                                              ELEVATION_MARGIN_AT_TIME(orbit, station, 0.5, t)) / h;
+                fastest = std::max(fastest, rate);
+            }
+            EXPECT_LE(fastest, bound) << el.a << " " << el.e << " at latitude " << latitude;
+            // Not so loose that the scan crawls.
+            EXPECT_GT(fastest, bound / 4.0) << el.a << " " << el.e << " at latitude " << latitude;
+        }
+    }
+}
+
+TEST(PassHorizonScan, AnOrbitAboveTheStationAllDayIsOnePassOverTheWindow) {
+    // A geostationary satellite on the station's meridian: up all day, listed from the
+    // window's start to its end, once.
+    const Elements geo{42164.0, 0.0001, 0.05, 0.0, 0.0, 0.0};
+    const PassWindow window = windowFromElements(geo, 6.0, 30.0, 0.0);
+    PassOrbit orbit;
+    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
+    const double p[3] = {42164.0, 0.0, 0.0};
+    const PassSite site = siteAt(20.0, -PASS_EARTH_RATE * 6.0);
+    ASSERT_GT(PASS_LOOK_ANGLES(orbit, PASS_STATION_FROM_SITE(site), p, 6.0).elevation, 60.0);
+    const std::vector<PassEvent> passes = predict(window, site);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_DOUBLE_EQ(passes[0].riseTime, 6.0);
+    EXPECT_NEAR(passes[0].durationHours, 24.0, 1e-9);
+    EXPECT_GT(passes[0].maxElevation, 60);
+}
+
 TEST(PassRootSearch, FindsKnownRoots) {
     struct Case {
         const char* name;

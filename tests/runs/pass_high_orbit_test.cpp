@@ -1,0 +1,214 @@
+// Geostationary and other long-period orbits against a brute-force search that steps the
+// program's own propagator and look angles every 10 seconds over two days: satellites up
+// the whole time, never up, drifting across the horizon, and passes lasting many hours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orbit/element_set.h"
+#include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
+#include "orbit/time_calendar.h"
+#include "runs/analytical_solution.h"
+#include "runs/batch_mode.h"
+
+namespace quelvor {
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+constexpr double kStep = 10.0 * kSecond;
+
+ElementSet highOrbitSet(const std::string& name) {
+    std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/pass_high_orbits.tle");
+    ElementSet set;
+    while (READ_NEXT_ELEMENT_SET(in, set) == 0) {
+        std::string n(set.name);
+        n.erase(n.find_last_not_of(' ') + 1);
+        if (n == name) return set;
+    }
+    ADD_FAILURE() << name << " not in pass_high_orbits.tle";
+    return {};
+}
+
+struct Interval {
+    double rise = 0.0, set = 0.0;  // Julian dates
+    double maxElevation = -90.0;   // degrees
+    bool upAtStart = false, upAtStop = false;
+};
+
+// Intervals at or above the engine's 0.5 degrees, sampled every 10 seconds.
+std::vector<Interval> steppedPasses(const ElementSet& set, const TrackingStation& station, double start,
+                                    double stop) {
+    Propagator propagator;
+    CurrentTime now;
+    SatelliteState state;
+    std::vector<Interval> passes;
+    Interval current;
+    bool up = false;
+    for (double t = start; t < stop; t += kStep) {
+        CURRENT_TIME_FROM_JULDAT(t, 0, now);
+        PROPAGATE(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state);
+        LOOK_ANGLES(state, station, now);
+        if (state.elevation >= PASS_RADIO_MIN_ELEVATION) {
+            if (!up) current = Interval{t, 0.0, -90.0, t == start, false};
+            up = true;
+            current.maxElevation = std::max(current.maxElevation, state.elevation);
+        } else if (up) {
+            up = false;
+            current.set = t;
+            passes.push_back(current);
+        }
+    }
+    if (up) {
+        current.set = stop;
+        current.upAtStop = true;
+        passes.push_back(current);
+    }
+    return passes;
+}
+
+enum class Sky { Passes, AlwaysUp, NeverUp };
+
+struct HighOrbitCase {
+    const char* satellite;
+    const char* stationName;
+    double latitude, longitude;
+    Sky sky;
+};
+
+void PrintTo(const HighOrbitCase& c, std::ostream* os) { *os << c.satellite << " over " << c.stationName; }
+
+constexpr double kHuntsvilleLatitude = 34.7317, kHuntsvilleLongitude = 273.4033;
+constexpr double kSydneyLatitude = -33.8688, kSydneyLongitude = 151.2093;
+
+class HighOrbitPasses : public ::testing::TestWithParam<HighOrbitCase> {};
+
+TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
+    const HighOrbitCase& c = GetParam();
+    const ElementSet set = highOrbitSet(c.satellite);
+    ASSERT_GT(set.meanMotion, 0.0);
+
+    TrackingStation station;
+    station.latitude = c.latitude;
+    station.longitudeEast = c.longitude;
+    station.altitude = 100.0;
+    SET_STATION_RADIUS(station);
+    PassSite site;
+    site.stationLatitude = c.latitude;
+    site.stationLongitude = c.longitude;
+    site.stationAltitude = station.altitude;
+    site.visibility = 'L';
+
+    double start = 0.0;
+    int32_t dayOfYear = 0;
+    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
+    const double stop = start + 2.0;
+    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, stop);
+    ASSERT_EQ(windows.size(), 2u);
+
+    PassReport listing;
+    listing.stopJulianDate = stop;
+    std::vector<Interval> listed;
+    auto writer = [&](const PassEvent& e, double julianDate0, double) {
+        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
+        const double rise = julianDate0 + e.riseTime / 24.0;
+        listed.push_back(Interval{rise, rise + e.durationHours / 24.0, e.highestElevation, false, false});
+        EXPECT_GT(e.maxElevation, 0);
+    };
+    ASSERT_EQ(SATELLITE_PASSES(set, site, windows, writer, {}), 0);
+    const std::vector<Interval> stepped = steppedPasses(set, station, start, stop);
+
+    if (c.sky == Sky::NeverUp) {
+        EXPECT_TRUE(stepped.empty());
+        EXPECT_TRUE(listed.empty());
+        return;
+    }
+    if (c.sky == Sky::AlwaysUp) {
+        // Once per window, from its start to its end.
+        ASSERT_EQ(stepped.size(), 1u);
+        ASSERT_TRUE(stepped[0].upAtStart && stepped[0].upAtStop);
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_NEAR(listed[0].rise, start, kSecond);
+        EXPECT_NEAR(listed[0].set, start + 1.0, kSecond);
+        EXPECT_NEAR(listed[1].rise, start + 1.0, kSecond);
+        EXPECT_NEAR(listed[1].set, stop, kSecond);
+    }
+
+    auto overlaps = [](const Interval& a, const Interval& b) {
+        return a.rise < b.set + 120.0 * kSecond && a.set > b.rise - 120.0 * kSecond;
+    };
+    int checked = 0;
+    for (const Interval& s : stepped) {
+        if (s.maxElevation < 2.0) continue;
+        std::vector<const Interval*> matches;
+        for (const Interval& a : listed) {
+            if (overlaps(a, s)) matches.push_back(&a);
+        }
+        ASSERT_FALSE(matches.empty()) << c.satellite << " missed the pass rising "
+                                      << (s.rise - start) * 24.0 << " h, max " << s.maxElevation;
+        // More than one listing only where a pass up for longer than a window is cut at its end.
+        for (size_t k = 1; k < matches.size(); ++k) {
+            EXPECT_NEAR(matches[k]->rise, matches[k - 1]->set, 1e-6) << c.satellite << " listed twice";
+            EXPECT_NEAR(matches[k]->rise, start + 1.0, 1e-6) << c.satellite << " listed twice";
+        }
+        ++checked;
+        const double rise = matches.front()->rise, setTime = matches.back()->set;
+        if (s.upAtStart) {
+            EXPECT_NEAR(rise, start, kSecond);
+        } else {
+            EXPECT_NEAR(rise, s.rise, 70.0 * kSecond) << c.satellite << " rise";
+        }
+        if (s.upAtStop) {
+            EXPECT_GE(setTime, stop - kSecond) << c.satellite << " set";
+        } else {
+            EXPECT_NEAR(setTime, s.set, 70.0 * kSecond) << c.satellite << " set";
+        }
+        if (!s.upAtStop || setTime <= stop + kSecond) {
+            double highest = -90.0;
+            for (const Interval* m : matches) highest = std::max(highest, m->maxElevation);
+            EXPECT_NEAR(highest, s.maxElevation, 1.0) << c.satellite << " pass rising " << (s.rise - start) * 24.0;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    // Nothing listed where the satellite was not up.
+    for (const Interval& a : listed) {
+        EXPECT_TRUE(std::any_of(stepped.begin(), stepped.end(), [&](const Interval& s) { return overlaps(a, s); }))
+            << c.satellite << " listed a pass rising " << (a.rise - start) * 24.0 << " h that is not there";
+    }
+}
+
+HighOrbitCase huntsville(const char* satellite, Sky sky) {
+    return {satellite, "Huntsville", kHuntsvilleLatitude, kHuntsvilleLongitude, sky};
+}
+HighOrbitCase sydney(const char* satellite, Sky sky) {
+    return {satellite, "Sydney", kSydneyLatitude, kSydneyLongitude, sky};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoDays, HighOrbitPasses,
+    ::testing::Values(huntsville("GORIZONT 4", Sky::AlwaysUp), sydney("GORIZONT 4", Sky::NeverUp),
+                      huntsville("GORIZONT 13", Sky::NeverUp), sydney("GORIZONT 13", Sky::AlwaysUp),
+                      // Three degrees up all the time, a few model errors from the horizon.
+                      huntsville("EXPRESS-AM44", Sky::AlwaysUp),
+                      // Inclined and drifting: it dips under the horizon for two hours a day.
+                      huntsville("RADUGA 21", Sky::Passes), sydney("RADUGA 21", Sky::AlwaysUp),
+                      huntsville("CXO", Sky::Passes), sydney("CXO", Sky::Passes),
+                      huntsville("XMM-NEWTON", Sky::Passes), sydney("XMM-NEWTON", Sky::Passes),
+                      huntsville("POLAR", Sky::Passes), sydney("POLAR", Sky::Passes),
+                      huntsville("MOLNIYA 1-88", Sky::Passes), sydney("MOLNIYA 1-88", Sky::Passes),
+                      huntsville("THEMIS A", Sky::Passes), sydney("THEMIS A", Sky::Passes)),
+    [](const ::testing::TestParamInfo<HighOrbitCase>& param) {
+        std::string name = std::string(param.param.satellite) + "_" + param.param.stationName;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+}  // namespace
+}  // namespace quelvor
