@@ -51,8 +51,11 @@ std::string dateTimeField(double julianDate) {
 }
 
 std::string durationField(double hours) {
+    // The whole days go back into the hours: a geostationary satellite up for the whole day
+    // would read 00:00:00, and a pass of 26 hours 02:00:00. Past 99 hours the two columns
+    // cannot hold it and show asterisks.
     const DurationSplit d = DURATION_SPLIT(hours);
-    return PASS_TIME_TEXT(d.hours, d.minutes, d.seconds);
+    return PASS_TIME_TEXT(d.hours + 24 * d.days, d.minutes, d.seconds);
 }
 
 // The part of a pass line from the UTC date to the set compass point, shared by the file

@@ -132,6 +132,21 @@ TEST(PassReportLines, ScreenLineColumns) {
     EXPECT_EQ(line.size(), 80u);
 }
 
+TEST(PassReportLines, DurationsOfADayAndMoreKeepTheirHours) {
+    // A geostationary satellite up for a whole window, and long passes of high orbits.
+    const double jd0 = julianDate(2022, 6, 15, 0.0);
+    const struct {
+        double hours;
+        const char* text;
+    } cases[] = {{24.0, " 24:00:00 "}, {26.5, " 26:30:00 "}, {99.5, " 99:30:00 "}, {100.0, " **:00:00 "}};
+    for (const auto& c : cases) {
+        PassEvent e = sampleEvent();
+        e.durationHours = c.hours;
+        EXPECT_EQ(PASS_FILE_LINE("GOES 15", e, jd0, 0.0).substr(69), c.text) << c.hours;
+        EXPECT_EQ(PASS_SCREEN_LINE("GOES 15", e, jd0, 0.0).substr(69, 10), c.text) << c.hours;
+    }
+}
+
 TEST(PassReportLines, OtherLines) {
     EXPECT_EQ(NOT_FOUND_FILE_LINE("NOSUCH"), " NOSUCH" + std::string(6 + 16, ' ') + "* SATELLITE DATA NOT FOUND *");
     EXPECT_EQ(EPOCH_AFTER_START_FILE_LINE("LATE"),
@@ -210,6 +225,24 @@ TEST(PassListing, NoPassTwiceAndNoneRisingAfterTheStop) {
     EXPECT_EQ(report.linesWritten, 2);
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST(PassListing, APassCutAtItsWindowsEndIsListedOnByTheNext) {
+    // Up for the whole span: each window lists it from its start to its end, whatever the
+    // time of day the span starts at (the Julian dates round differently).
+    for (int minute = 0; minute < 1440; minute += 7) {
+        const double start = julianDate(2022, 6, 17, 0.0) + minute / 1440.0;
+        const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + 2.0);
+        ASSERT_EQ(windows.size(), 2u);
+        PassReport report;
+        report.stopJulianDate = start + 2.0;
+        for (const PassWindowSpan& w : windows) {
+            PassEvent e = sampleEvent();
+            e.riseTime = w.startHours;
+            e.durationHours = w.endHours - w.startHours;
+            EXPECT_TRUE(PASS_TO_BE_LISTED(report, e, w.julianDate0)) << minute;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
