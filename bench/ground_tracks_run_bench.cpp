@@ -1,0 +1,108 @@
+// A whole Ground Tracks run per step (propagation, geometry, map, terminator every four
+// minutes) and what one step costs the terminal when its picture goes out in half blocks.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "graphics/graphics_device.h"
+#include "graphics/world_map.h"
+#include "platform/headless.h"
+#include "runs/ground_tracks_run.h"
+
+namespace quelvor {
+namespace {
+
+void loadEarth() {
+    static const bool loaded = [] {
+        int16_t code = 0, ok = 0;
+        LOAD_WORLD_MAP(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        return ok == 1;
+    }();
+    (void)loaded;
+}
+
+// One day of the space station at one-minute steps, headless, as the menu runs it.
+void BM_GroundTracksDay(benchmark::State& state) {
+    loadEarth();
+    console().setFrontend(nullptr);
+    Settings settings;
+    ElementSet elements;
+    CurrentTime now;
+    SatelliteState satellite;
+    Propagator propagator;
+    SatelliteFile file;
+    char found[13] = {};
+    if (LOAD_SATELLITE(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", 'Y', found, elements) != 0) {
+        state.SkipWithError("no ISS in the sample catalogue");
+        return;
+    }
+    RunContext ctx(settings, elements, now, satellite, propagator, console());
+    ctx.graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
+    RunRequest request;
+    request.runMode = 2;
+    request.timeMode = 2;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        SET_DELTA_SPAN(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, elements, settings.utcOffsetHours, ctx.clock, now);
+        auto frontend = std::make_unique<HeadlessFrontend>();
+        std::string error;
+        frontend->addScript("<idle 1000000><Enter>", error);
+        console().setFrontend(std::move(frontend));
+        benchmark::DoNotOptimize(RUN_SIMULATION(request, ctx));
+        steps += ctx.clock.totalRecords;
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    console().setFrontend(nullptr);
+}
+BENCHMARK(BM_GroundTracksDay)->Unit(benchmark::kMillisecond);
+
+// A terminal of 160x50 that counts what it is sent.
+class CountingTty : public Frontend {
+public:
+    void present(const Frame&) override {}
+    bool pump(Console&, int) override { return true; }
+    bool writeRaw(std::string_view bytes) override {
+        sent += bytes.size();
+        return true;
+    }
+    void displaySize(int& columns, int& rows) const override {
+        columns = 160;
+        rows = 50;
+    }
+    size_t sent = 0;
+};
+
+// A track segment and the panel's clock, then the picture to the terminal.
+void BM_StepToTerminal(benchmark::State& state) {
+    loadEarth();
+    auto owned = std::make_unique<CountingTty>();
+    CountingTty* tty = owned.get();
+    console().setFrontend(std::move(owned));
+    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::HALF_BLOCKS);
+    Settings settings;
+    INIT_GRAPHICS(settings);
+    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)");
+    console().present();
+    tty->sent = 0;
+    int k = 0;
+    for (auto _ : state) {
+        fb.setColor(14);
+        fb.moveTo(-170.0 + (k % 600) * 0.5, 10.0);
+        fb.lineTo(-169.5 + (k % 600) * 0.5, 10.2);
+        fb.setTextPosition(2, 11);
+        fb.outText(k % 2 ? " 12:00:00.0" : " 12:00:00.1");
+        console().present();
+        ++k;
+    }
+    state.counters["bytes/step"] = static_cast<double>(tty->sent) / static_cast<double>(k);
+    console().setVideoMode(VideoMode::colourText);
+    console().setFrontend(nullptr);
+}
+BENCHMARK(BM_StepToTerminal)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quelvor
+
+BENCHMARK_MAIN();
