@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "foundation/numbered_output.h"
 #include "graphics/graphics_device.h"
 #include "graphics/ground_track.h"
