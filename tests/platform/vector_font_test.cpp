@@ -284,6 +284,27 @@ TEST_F(VectorTextTest, CapitalHAtTenPixelsHasTwoFullVerticalsInsideItsBox) {
     EXPECT_DOUBLE_EQ(fb.currentPosition().y, 5);
 }
 
+TEST_F(VectorTextTest, LettersStandUpright) {
+    // T has its bar on top, L on the bottom: the longer ink run says which way up it is.
+    const struct Case {
+        const char* text;
+        bool barOnTop;
+    } cases[] = {{"T", true}, {"L", false}};
+    for (const auto& c : cases) {
+        Framebuffer fb(40, 40, 16, kAdapterVga);
+        DRAW_VECTOR_TEXT(fb, font, VectorFontSize{20, 20}, 5, 5, c.text, 15);
+        const Box b = inkBox(fb, 15);
+        auto ink = [&](int py) {
+            int n = 0;
+            for (int px = 0; px < fb.width(); ++px) n += fb.pixelAt(px, py) == 15;
+            return n;
+        };
+        EXPECT_EQ(b.top, 5) << c.text;
+        EXPECT_EQ(b.bottom, 25) << c.text;
+        EXPECT_EQ(ink(b.top) > ink(b.bottom), c.barOnTop) << c.text;
+    }
+}
+
 TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
     const struct Case {
         const char* what;
