@@ -682,7 +682,7 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     PassOrbit orbit;
     if (PASS_ORBIT_FROM_WINDOW(window, orbit) != 0) return 0;
 
-    if (window.brouwerMeanMotion <= PASS_LONG_PERIOD_MEAN_MOTION) {
+    if (window.brouwerMeanMotion <= PASS_LONG_PERIOD_MEAN_MOTION || orbit.eccentricity >= PASS_SCAN_ECCENTRICITY) {
         double lastSet = -1.0e30;
         for (const PassInterval& pass : SCAN_HORIZON(orbit, station, minElevation)) {
             const double culmination = HIGHEST_POINT(orbit, station, pass.rise, pass.set).time;

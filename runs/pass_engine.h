@@ -240,10 +240,12 @@ bool PASS_OPTICALLY_VISIBLE(const PassOrbit& orbit, const PassStation& station,
 // Returns 0, or 1 when the state gives no ellipse to search.
 int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit);
 
-// Orbits at or below this mean motion (revolutions per day; a period of 225 minutes or more)
-// are searched by the horizon scan below instead of revolution by revolution: a closest
-// approach says little about a satellite that hangs over the station for hours or days.
+// Orbits at or below this mean motion (revolutions per day; a period of 225 minutes or more),
+// or at least this eccentric, are searched by the horizon scan below instead of revolution by
+// revolution: a closest approach says little about a satellite that hangs over the station
+// for hours or days, or whose highest point lies well away from its closest approach.
 inline constexpr double PASS_LONG_PERIOD_MEAN_MOTION = 6.4;
+inline constexpr double PASS_SCAN_ECCENTRICITY = 0.1;
 // The shortest step of the horizon scan, hours.
 inline constexpr double PASS_SCAN_MIN_STEP = 20.0 / 3600.0;
 

@@ -1,6 +1,7 @@
-// Geostationary and other long-period orbits against a brute-force search that steps the
-// program's own propagator and look angles every 10 seconds over two days: satellites up
-// the whole time, never up, drifting across the horizon, and passes lasting many hours.
+// Geostationary, long-period and eccentric orbits against a brute-force search that steps
+// the program's own propagator and look angles every 10 seconds over two days (three for
+// one): satellites up the whole time, never up, drifting across the horizon, passes lasting
+// many hours, and a low pass far from the closest approach of an eccentric orbit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +80,7 @@ struct HighOrbitCase {
     const char* stationName;
     double latitude, longitude;
     Sky sky;
+    int days = 2;
 };
 
 void PrintTo(const HighOrbitCase& c, std::ostream* os) { *os << c.satellite << " over " << c.stationName; }
@@ -107,9 +109,9 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
     double start = 0.0;
     int32_t dayOfYear = 0;
     JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
-    const double stop = start + 2.0;
+    const double stop = start + c.days;
     const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, stop);
-    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_EQ(windows.size(), static_cast<size_t>(c.days));
 
     PassReport listing;
     listing.stopJulianDate = stop;
@@ -132,11 +134,11 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         // Once per window, from its start to its end.
         ASSERT_EQ(stepped.size(), 1u);
         ASSERT_TRUE(stepped[0].upAtStart && stepped[0].upAtStop);
-        ASSERT_EQ(listed.size(), 2u);
-        EXPECT_NEAR(listed[0].rise, start, kSecond);
-        EXPECT_NEAR(listed[0].set, start + 1.0, kSecond);
-        EXPECT_NEAR(listed[1].rise, start + 1.0, kSecond);
-        EXPECT_NEAR(listed[1].set, stop, kSecond);
+        ASSERT_EQ(listed.size(), windows.size());
+        for (size_t k = 0; k < listed.size(); ++k) {
+            EXPECT_NEAR(listed[k].rise, start + static_cast<double>(k), kSecond);
+            EXPECT_NEAR(listed[k].set, start + static_cast<double>(k + 1), kSecond);
+        }
     }
 
     auto overlaps = [](const Interval& a, const Interval& b) {
@@ -154,7 +156,8 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         // More than one listing only where a pass up for longer than a window is cut at its end.
         for (size_t k = 1; k < matches.size(); ++k) {
             EXPECT_NEAR(matches[k]->rise, matches[k - 1]->set, 1e-6) << c.satellite << " listed twice";
-            EXPECT_NEAR(matches[k]->rise, start + 1.0, 1e-6) << c.satellite << " listed twice";
+            const double windowStart = matches[k]->rise - start;
+            EXPECT_NEAR(windowStart, std::round(windowStart), 1e-6) << c.satellite << " listed twice";
         }
         ++checked;
         const double rise = matches.front()->rise, setTime = matches.back()->set;
@@ -185,8 +188,8 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
 HighOrbitCase huntsville(const char* satellite, Sky sky) {
     return {satellite, "Huntsville", kHuntsvilleLatitude, kHuntsvilleLongitude, sky};
 }
-HighOrbitCase sydney(const char* satellite, Sky sky) {
-    return {satellite, "Sydney", kSydneyLatitude, kSydneyLongitude, sky};
+HighOrbitCase sydney(const char* satellite, Sky sky, int days = 2) {
+    return {satellite, "Sydney", kSydneyLatitude, kSydneyLongitude, sky, days};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       huntsville("XMM-NEWTON", Sky::Passes), sydney("XMM-NEWTON", Sky::Passes),
                       huntsville("POLAR", Sky::Passes), sydney("POLAR", Sky::Passes),
                       huntsville("MOLNIYA 1-88", Sky::Passes), sydney("MOLNIYA 1-88", Sky::Passes),
-                      huntsville("THEMIS A", Sky::Passes), sydney("THEMIS A", Sky::Passes)),
+                      huntsville("THEMIS A", Sky::Passes), sydney("THEMIS A", Sky::Passes),
+                      // 9.4 revolutions a day, e 0.21: a 2.7 degree pass on the third day.
+                      sydney("Milstar 3", Sky::Passes, 3)),
     [](const ::testing::TestParamInfo<HighOrbitCase>& param) {
         std::string name = std::string(param.param.satellite) + "_" + param.param.stationName;
         for (char& ch : name) {
