@@ -12,22 +12,17 @@
 
 #include "platform/headless.h"
 #include "runs/run_dispatcher.h"
+#include "tests/runs/run_test_support.h"
 
 namespace quelvor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readLines;
 
 constexpr size_t kHeadingRecords = 15;
 
 std::string dataFile(const std::string& name) { return std::string(QUELVOR_TEST_DATA_DIR) + "/" + name; }
-
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // The satellite names of a batch file's data lines, each once, in the order they come.
 std::vector<std::string> namesInOrder(const std::vector<std::string>& lines) {
@@ -80,19 +75,10 @@ TEST(UserSatelliteNames, AtMost25FromLine12On) {
               (std::vector<std::string>{"MIR", "NOAA 10"}));
 }
 
-class BatchFixture : public ::testing::Test {
+class BatchFixture : public testing::RunContextTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_batch_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        console().reset();
-        auto frontend = std::make_unique<HeadlessFrontend>();
-        frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
-        ctx_->outputDirectory = dir_.string();
+        startRunContext("quelvor_batch");
         ctx_->elementFile = dataFile("batch_separated.tle");
         ctx_->defaultsFile = dataFile("batch_user30.def");
         span(6, 16, 2022, "00:00:03:00");
@@ -102,26 +88,11 @@ protected:
         request_.tabularDestination = 2;
         request_.satelliteSelection = 1;
     }
-    void TearDown() override {
-        console().reset();
-        fs::remove_all(dir_);
-    }
     void span(int32_t month, int32_t day, int32_t year, const char* length, const char* start = "00:00:00") {
         ElementSet none;
         SET_DELTA_SPAN(month, day, year, start, length, 1.0, none, 0, ctx_->clock, now_);
     }
-    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
     fs::path output(const std::string& name = "QUELVOR.000") const { return dir_ / name; }
-
-    fs::path dir_;
-    Settings settings_;
-    ElementSet elements_;
-    CurrentTime now_;
-    SatelliteState state_;
-    Propagator propagator_;
-    std::unique_ptr<RunContext> ctx_;
-    HeadlessFrontend* frontend_ = nullptr;
-    RunRequest request_;
 };
 
 TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {

@@ -13,6 +13,7 @@
 #include "graphics/world_map.h"
 #include "platform/headless.h"
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/runs/run_test_support.h"
 
 namespace quelvor {
 namespace {
@@ -28,7 +29,7 @@ constexpr double kStartJulianDate = 2459745.5;  // 2022-06-15 00:00 UTC
 
 // Ground Tracks runs of the space station from the sample catalogue, on the headless
 // console, with "P" pictures going to a scratch directory.
-class GroundTracksRunTest : public ::testing::Test {
+class GroundTracksRunTest : public testing::RunContextTest {
 protected:
     static void SetUpTestSuite() {
         int16_t code = 0, loaded = 0;
@@ -36,16 +37,7 @@ protected:
         ASSERT_EQ(loaded, 1);
     }
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_map_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        console().reset();
-        auto frontend = std::make_unique<HeadlessFrontend>();
-        frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
-        ctx_->outputDirectory = dir_.string();
+        startRunContext("quelvor_map");
         ctx_->graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
         ctx_->showMessage = [this](int n) {
             messages_.push_back(n);
@@ -62,26 +54,13 @@ protected:
     void TearDown() override {
         console().setVideoMode(VideoMode::colourText);
         console().setFrontend(nullptr);
-        console().reset();
-        fs::remove_all(dir_);
-    }
-    void load(const std::string& file, const std::string& name) {
-        const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
-        SatelliteFile satelliteFile;
-        char found[13] = {};
-        ASSERT_EQ(LOAD_SATELLITE(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
-        ctx_->elementFile = path;
+        RunContextTest::TearDown();
     }
     void span(const char* start, const char* length, double step = 1.0) {
         ASSERT_NE(SET_DELTA_SPAN(6, 15, 2022, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock,
                                  now_),
                   1);
     }
-    void script(const std::string& keys) {
-        std::string error;
-        ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
-    }
-    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
     IndexedPicture picture(const std::string& name) const {
         IndexedPicture p = readIndexedPng((dir_ / name).string());
         EXPECT_TRUE(p.ok) << name;
@@ -90,15 +69,6 @@ protected:
     // Minutes from the start to the last computed step.
     double minutesRun() const { return (now_.julianDate - kStartJulianDate) * 1440.0; }
 
-    fs::path dir_;
-    Settings settings_;
-    ElementSet elements_;
-    CurrentTime now_;
-    SatelliteState state_;
-    Propagator propagator_;
-    std::unique_ptr<RunContext> ctx_;
-    HeadlessFrontend* frontend_ = nullptr;
-    RunRequest request_;
     std::vector<int> messages_;
     std::vector<bool> messageInGraphics_;
 };

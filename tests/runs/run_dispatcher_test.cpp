@@ -16,41 +16,23 @@
 #include "foundation/numbered_output.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
+#include "tests/runs/run_test_support.h"
 
 namespace quelvor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readLines;
+using testing::readWholeFile;
 
 constexpr int kHeadingRecords = 15;
 
-std::vector<std::string> readLines(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A run of the sample Mir element set from Huntsville, starting a minute before its
 // epoch (7 March 1991, 20:09:28 UTC), with the output going to a scratch directory.
-class RunFixture : public ::testing::Test {
+class RunFixture : public testing::RunContextTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_run_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        console().reset();
-        auto frontend = std::make_unique<HeadlessFrontend>();
-        frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
-        ctx_->outputDirectory = dir_.string();
+        startRunContext("quelvor_run");
         ctx_->showMessage = [this](int n) { messages_.push_back(n); };
         ctx_->stopProgram = [this](std::string_view text) { stops_.emplace_back(text); };
         load("run_mir.tle", "MIR");
@@ -61,37 +43,12 @@ protected:
         request_.tabularDestination = 2;
         request_.tabularCoordinates = 2;
     }
-    void TearDown() override {
-        console().reset();
-        fs::remove_all(dir_);
-    }
-    void load(const std::string& file, const std::string& name) {
-        const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
-        SatelliteFile satelliteFile;
-        char found[13] = {};
-        ASSERT_EQ(LOAD_SATELLITE(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
-        ctx_->elementFile = path;
-    }
     void span(const char* start, const char* length, double step = 1.0) {
         ASSERT_NE(SET_DELTA_SPAN(3, 7, 1991, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock, now_), 1);
     }
-    void script(const std::string& keys) {
-        std::string error;
-        ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
-    }
-    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
     fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
     std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }
 
-    fs::path dir_;
-    Settings settings_;
-    ElementSet elements_;
-    CurrentTime now_;
-    SatelliteState state_;
-    Propagator propagator_;
-    std::unique_ptr<RunContext> ctx_;
-    HeadlessFrontend* frontend_ = nullptr;
-    RunRequest request_;
     std::vector<int> messages_;
     std::vector<std::string> stops_;
 };
@@ -140,7 +97,7 @@ TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     EXPECT_EQ(elements_.meanMotion, 0.0);
     EXPECT_EQ(messages_, std::vector<int>{MESSAGE_REENTRY});
     // The lines written before the decay are all there and whole.
-    const std::string text = readAll(output());
+    const std::string text = readWholeFile(output());
     EXPECT_EQ(text.back(), '\n');
     const std::vector<std::string> lines = readLines(output());
     ASSERT_GT(lines.size(), static_cast<size_t>(kHeadingRecords + 1));
@@ -153,7 +110,7 @@ TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
     ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 3 * DISK_BYTES_PER_LINE; };
     span("20:09:00", "01:00:00:00");
     ASSERT_EQ(run(), RUN_DISK_FULL);
-    const std::string text = readAll(output());
+    const std::string text = readWholeFile(output());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     const std::vector<std::string> lines = readLines(output());
@@ -172,8 +129,8 @@ TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
         std::ofstream(output(OUTPUT_FILE_NAME(OutputSeries::TableFiles, n))) << "earlier report\n";
     EXPECT_EQ(run(), RUN_OUTPUT_REFUSED);
     EXPECT_EQ(stops_, std::vector<std::string>{"Can not open output file"});
-    EXPECT_EQ(readAll(output("SAT.000")), "earlier report\n");
-    EXPECT_EQ(readAll(output("SAT.999")), "earlier report\n");
+    EXPECT_EQ(readWholeFile(output("SAT.000")), "earlier report\n");
+    EXPECT_EQ(readWholeFile(output("SAT.999")), "earlier report\n");
 }
 
 TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
@@ -183,7 +140,7 @@ TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
     propagator_ = Propagator{};
     request_.settingsChanged = 1;
     ASSERT_EQ(run(), RUN_DONE);
-    EXPECT_EQ(stream.str(), readAll(output()));
+    EXPECT_EQ(stream.str(), readWholeFile(output()));
     EXPECT_FALSE(fs::exists(output("SAT.001")));
 }
 
