@@ -11,24 +11,20 @@
 #include "foundation/startup.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace quelvor {
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing::readWholeFile;
 
 void writeFile(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string fixture(const char* name) { return readFile(fs::path(QUELVOR_TEST_DATA_DIR) / "defaults" / name); }
+std::string fixture(const char* name) { return readWholeFile(fs::path(QUELVOR_TEST_DATA_DIR) / "defaults" / name); }
 
 std::string text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -38,11 +34,7 @@ class DefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("quelvor-defaults-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor-defaults");
         fs::current_path(dir_);
         auto fe = std::make_unique<HeadlessFrontend>();
         headless_ = fe.get();
@@ -97,8 +89,8 @@ protected:
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
     EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
-    EXPECT_EQ(readFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
     EXPECT_EQ(geometryLatitude_, 34.7317);
     EXPECT_EQ(geometryAltitude_, 228.6);
     EXPECT_EQ(fontCalls_, 1);  // the font is registered on this path too
@@ -114,8 +106,8 @@ TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
 TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
     writeFile("NASA819.TXT", "my own elements\n");
     EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
-    EXPECT_EQ(readFile("NASA819.TXT"), "my own elements\n");
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile("NASA819.TXT"), "my own elements\n");
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
@@ -130,7 +122,7 @@ TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
     EXPECT_EQ(text(second.multiTrackNames[5], 13), "NOAA 9");
     EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(second, hooks_), 0);
     EXPECT_FALSE(promptShown());
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatSays) {
@@ -153,7 +145,7 @@ TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatS
     // The repaired latitude differs from the file's 0, so the user was asked.
     EXPECT_TRUE(promptShown());
     EXPECT_EQ(console().screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("west_saved.DEF"));
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("west_saved.DEF"));
 }
 
 TEST_F(DefaultsTest, OnlyYesSaves) {
@@ -167,7 +159,7 @@ TEST_F(DefaultsTest, OnlyYesSaves) {
         writeFile("QUELVOR.DEF", fixture("west.DEF"));
         settings_ = Settings{};
         readThenQuit(c.answer);
-        EXPECT_EQ(readFile("QUELVOR.DEF"), c.saves ? fixture("west_saved.DEF") : fixture("west.DEF"));
+        EXPECT_EQ(readWholeFile("QUELVOR.DEF"), c.saves ? fixture("west_saved.DEF") : fixture("west.DEF"));
     }
 }
 
@@ -194,7 +186,7 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     console().cursorShape(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 7);
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
@@ -359,7 +351,7 @@ TEST_F(DefaultsTest, QuitWithTheFileGoneRecreatesItAndGoesBackToTheMenu) {
     READ_DEFAULTS(settings_, hooks_);
     fs::remove("QUELVOR.DEF");
     EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 1);
-    EXPECT_EQ(readFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(settings_.stationLatitude, 34.7317);  // built-in defaults again
 }
 
@@ -377,7 +369,7 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     keys("y<Enter>");
     EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
     EXPECT_TRUE(promptShown());
-    std::string saved = readFile("QUELVOR.DEF");
+    std::string saved = readWholeFile("QUELVOR.DEF");
     EXPECT_NE(saved.find("Visibility =  2\n"), std::string::npos);
     EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
     Settings again;

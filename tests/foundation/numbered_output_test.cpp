@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
@@ -16,18 +17,11 @@ namespace fs = std::filesystem;
 class NumberedOutputDir : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_numbered_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor_numbered");
     }
     void TearDown() override { fs::remove_all(dir_); }
     void touch(const std::string& name, const std::string& contents = "earlier report\n") {
         std::ofstream(dir_ / name) << contents;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir_ / name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path dir_;
 };
@@ -50,7 +44,7 @@ TEST_F(NumberedOutputDir, FirstGapIsTakenAndLeftAsAnEmptyFile) {
     ASSERT_TRUE(fs::exists(dir_ / "SAT.001"));
     EXPECT_EQ(fs::file_size(dir_ / "SAT.001"), 0u);
     // The neighbours are untouched, and the next call moves past the name just taken.
-    EXPECT_EQ(read("SAT.000"), "earlier report\n");
+    EXPECT_EQ(testing::readWholeFile(dir_ / "SAT.000"), "earlier report\n");
     EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::TableFiles, dir_.string()), "SAT.003     ");
     // The other series is counted on its own.
     EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, dir_.string()), "QUELVOR.000 ");
@@ -59,8 +53,8 @@ TEST_F(NumberedOutputDir, FirstGapIsTakenAndLeftAsAnEmptyFile) {
 TEST_F(NumberedOutputDir, AllThousandNamesTakenRefusesWithoutOverwriting) {
     for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n) touch(OUTPUT_FILE_NAME(OutputSeries::BatchFiles, n));
     EXPECT_EQ(NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, dir_.string()), "");
-    EXPECT_EQ(read("QUELVOR.000"), "earlier report\n");
-    EXPECT_EQ(read("QUELVOR.999"), "earlier report\n");
+    EXPECT_EQ(testing::readWholeFile(dir_ / "QUELVOR.000"), "earlier report\n");
+    EXPECT_EQ(testing::readWholeFile(dir_ / "QUELVOR.999"), "earlier report\n");
 }
 
 TEST(NumberedOutput, NamesThatCannotBeCreatedAreSkipped) {

@@ -9,17 +9,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
+using quelvor::testing::readWholeFile;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // One screen of the --screens log: 25 lines of text and 25 lines of attributes.
 struct Screen {
@@ -65,11 +60,7 @@ std::vector<Screen> parseScreens(const std::string& log) {
 class StartupEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quelvor-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = quelvor::testing::freshTestDirectory("quelvor-e2e");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -78,9 +69,9 @@ protected:
         std::string command = "cd '" + dir_.string() + "' && '" + QUELVOR_BINARY + "' " + arguments +
                               " --screens screens.txt > out.txt 2> err.txt < /dev/null";
         int status = std::system(command.c_str());
-        out_ = readFile(dir_ / "out.txt");
-        err_ = readFile(dir_ / "err.txt");
-        screens_ = parseScreens(readFile(dir_ / "screens.txt"));
+        out_ = readWholeFile(dir_ / "out.txt");
+        err_ = readWholeFile(dir_ / "err.txt");
+        screens_ = parseScreens(readWholeFile(dir_ / "screens.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const Screen* find(int row, int col, const std::u32string& text) const {
@@ -129,8 +120,8 @@ TEST_F(StartupEndToEnd, FirstRunShowsTitleAndMainScreenAndSaysGoodbye) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(last.at(r, 1, 80), std::u32string(80, U' ')) << r;
     EXPECT_EQ(last.attribute(1, 1), 0x07);
 
-    EXPECT_EQ(readFile(dir_ / "QUELVOR.DEF"),
-              readFile(fs::path(QUELVOR_TEST_DATA_DIR) / "defaults" / "created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"),
+              readWholeFile(fs::path(QUELVOR_TEST_DATA_DIR) / "defaults" / "created.DEF"));
     EXPECT_TRUE(fs::exists(dir_ / "NASA819.TXT"));
 }
 
@@ -146,7 +137,7 @@ TEST_F(StartupEndToEnd, ChangedDefaultsAreOfferedAndSaved) {
     const Screen* prompt = find(18, 23, U"Save The Current Data (Y/N) [");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->at(4, 28, 20), U"Current Default Data");
-    std::string saved = readFile(dir_ / "QUELVOR.DEF");
+    std::string saved = readWholeFile(dir_ / "QUELVOR.DEF");
     EXPECT_NE(saved.find("    0.0010000  273.4033000    228.60  -6\n"), std::string::npos);
 }
 
@@ -171,10 +162,10 @@ TEST_F(StartupEndToEnd, ScriptTroubleIsReportedWithItsOwnExitStatus) {
 TEST_F(StartupEndToEnd, KeysFromStandardInputAndHelp) {
     std::string command = "cd '" + dir_.string() + "' && printf 'q<Enter><Enter>' | '" + QUELVOR_BINARY + "' --headless > out.txt";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(dir_ / "out.txt"), " Thank you for using QUELVOR.\r\n");
+    EXPECT_EQ(readWholeFile(dir_ / "out.txt"), " Thank you for using QUELVOR.\r\n");
     command = "'" + std::string(QUELVOR_BINARY) + "' --help > '" + (dir_ / "help.txt").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
-    std::string help = readFile(dir_ / "help.txt");
+    std::string help = readWholeFile(dir_ / "help.txt");
     EXPECT_NE(help.find("--headless"), std::string::npos);
     EXPECT_NE(help.find("/MONO"), std::string::npos);
     EXPECT_NE(help.find("<Enter>"), std::string::npos);

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +35,7 @@ class StartProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("quelvor-startup-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor-startup");
         fs::current_path(dir_);
         console().setFrontend(std::make_unique<HeadlessFrontend>());
         console().reset();

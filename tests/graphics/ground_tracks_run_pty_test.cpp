@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/present_terminal.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
@@ -29,10 +30,7 @@ constexpr int kColumns = 160, kRows = 50;
 class ProgramInPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_pty_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor_pty");
         fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", dir_ / "NASA819.TXT");
         // The defaults file as the program writes it, naming the space station.
         std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/defaults/created.DEF", std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -96,17 +97,9 @@ TEST_F(ClockTest, ImpossibleDatesAndTimesChangeNothing) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor-files-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor-files");
     }
     void TearDown() override { fs::remove_all(dir_); }
-    std::string read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     fs::path dir_;
 };
 
@@ -116,17 +109,17 @@ TEST_F(FilesTest, CreateOnlyWhenAbsent) {
     EXPECT_EQ(createFileIfAbsent(path, "first"), CreateResult::created);
     EXPECT_TRUE(fileExists(path));
     EXPECT_EQ(createFileIfAbsent(path, "second"), CreateResult::exists);
-    EXPECT_EQ(read(path), "first");
+    EXPECT_EQ(testing::readWholeFile(path), "first");
     EXPECT_EQ(createFileIfAbsent((dir_ / "no" / "such").string(), "x"), CreateResult::failed);
 }
 
 TEST_F(FilesTest, AtomicReplaceKeepsModeAndLeavesNoTemporaryFile) {
     std::string path = (dir_ / "QUELVOR.DEF").string();
     EXPECT_TRUE(replaceFileAtomically(path, std::string("one\0two", 7)));
-    EXPECT_EQ(read(path), std::string("one\0two", 7));
+    EXPECT_EQ(testing::readWholeFile(path), std::string("one\0two", 7));
     ::chmod(path.c_str(), 0640);
     EXPECT_TRUE(replaceFileAtomically(path, "three"));
-    EXPECT_EQ(read(path), "three");
+    EXPECT_EQ(testing::readWholeFile(path), "three");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);

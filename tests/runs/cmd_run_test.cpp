@@ -11,20 +11,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quelvor::testing::readWholeFile;
 
 struct Result {
     int status = -1;
     std::string out, err;
 };
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -36,10 +33,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 class CommandRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_cmd_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = quelvor::testing::freshTestDirectory("quelvor_cmd");
         // The sample element file the program writes on its first start.
         fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/run_mir.tle", dir_ / "NASA819.TXT");
     }
@@ -55,7 +49,7 @@ protected:
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
         const int status = ::pclose(pipe);
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = readAll(dir_ / "stderr.txt");
+        r.err = readWholeFile(dir_ / "stderr.txt");
         fs::remove(dir_ / "stderr.txt");
         return r;
     }
@@ -182,14 +176,14 @@ TEST_F(CommandRun, NumberedFileHoldsWhatStandardOutputShows) {
     const Result toFile = run(kMirRun);
     ASSERT_EQ(toFile.status, 0) << toFile.err;
     EXPECT_EQ(toFile.out, "SAT.000\n");
-    EXPECT_EQ(readAll(dir_ / "SAT.000"), toStdout.out);
+    EXPECT_EQ(readWholeFile(dir_ / "SAT.000"), toStdout.out);
     EXPECT_EQ(run(kMirRun).out, "SAT.001\n");
     // The command line never writes the defaults file.
     EXPECT_FALSE(fs::exists(dir_ / "QUELVOR.DEF"));
 }
 
 TEST_F(CommandRun, SettingsComeFromTheDefaultsFileAndOptionsOverride) {
-    std::vector<std::string> defaults = splitLines(readAll(std::string(QUELVOR_TEST_DATA_DIR) + "/batch_user30.def"));
+    std::vector<std::string> defaults = splitLines(readWholeFile(std::string(QUELVOR_TEST_DATA_DIR) + "/batch_user30.def"));
     char station[80];
     std::snprintf(station, sizeof station, " %-20s %12.7f %12.7f %9.2f %3d", "Greenbelt,MD", 38.99, 283.16, 50.0, -5);
     defaults[1] = station;
@@ -197,7 +191,7 @@ TEST_F(CommandRun, SettingsComeFromTheDefaultsFileAndOptionsOverride) {
         std::ofstream out(dir_ / "QUELVOR.DEF");
         for (const std::string& line : defaults) out << line << '\n';
     }
-    const std::string before = readAll(dir_ / "QUELVOR.DEF");
+    const std::string before = readWholeFile(dir_ / "QUELVOR.DEF");
     // The station of the file; the satellite MIR named in it is found without --satellite.
     Result r = run("--mode tabular --start 1991-03-07T20:09:00 --length 00:00:02:00 --passes all --output -");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -209,17 +203,17 @@ TEST_F(CommandRun, SettingsComeFromTheDefaultsFileAndOptionsOverride) {
     ASSERT_EQ(west.status, 0) << west.err;
     EXPECT_NE(west.out.find("Phs Dopp"), std::string::npos);
     EXPECT_NE(west.out, r.out);
-    EXPECT_EQ(readAll(dir_ / "QUELVOR.DEF"), before);
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), before);
 }
 
 TEST_F(CommandRun, BatchOfUserSatellites) {
     fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", dir_ / "catalogue.tle");
-    std::ofstream(dir_ / "QUELVOR.DEF") << readAll(std::string(QUELVOR_TEST_DATA_DIR) + "/batch_user30.def");
+    std::ofstream(dir_ / "QUELVOR.DEF") << readWholeFile(std::string(QUELVOR_TEST_DATA_DIR) + "/batch_user30.def");
     const Result r = run("--mode batch --elements catalogue.tle --select user --start 2022-06-16T00:00:00 "
                          "--length 00:00:02:00 --passes all");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "QUELVOR.000\n");
-    const std::vector<std::string> lines = splitLines(readAll(dir_ / "QUELVOR.000"));
+    const std::vector<std::string> lines = splitLines(readWholeFile(dir_ / "QUELVOR.000"));
     ASSERT_EQ(lines.size(), 15u + 24u);
     EXPECT_EQ(lines[15].substr(0, 13), " ECHOSTAR 14 ");
     EXPECT_EQ(lines.back().substr(0, 13), " THOR 5      ");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
@@ -20,6 +21,7 @@ using testing::IndexedPicture;
 using testing::mapColourAt;
 using testing::mapPixel;
 using testing::readIndexedPng;
+using testing::readWholeFile;
 
 constexpr const char* kIssRun =
     "--mode map --elements catalogue.tle --satellite ISS --start 2022-06-15T00:00:00 --length 00:03:00:00 --step 1";
@@ -27,10 +29,7 @@ constexpr const char* kIssRun =
 class MapCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor_map_cmd_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor_map_cmd");
         fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", dir_ / "catalogue.tle");
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -39,13 +38,9 @@ protected:
         const std::string command = "cd '" + dir_.string() + "' && '" + QUELVOR_BINARY + "' run " + arguments +
                                     " >out.txt 2>err.txt </dev/null";
         const int status = std::system(command.c_str());
-        out_ = read(dir_ / "out.txt");
-        err_ = read(dir_ / "err.txt");
+        out_ = readWholeFile(dir_ / "out.txt");
+        err_ = readWholeFile(dir_ / "err.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    static std::string read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path dir_;
     std::string out_, err_;
@@ -96,7 +91,7 @@ TEST_F(MapCommand, AnExistingPictureIsKeptUnlessOverwritingIsAsked) {
     std::ofstream(dir_ / "iss.png") << "mine";
     EXPECT_EQ(run(std::string(kIssRun) + " --png iss.png"), 2);
     EXPECT_NE(err_.find("\"iss.png\" already exists; give --overwrite to replace it"), std::string::npos) << err_;
-    EXPECT_EQ(read(dir_ / "iss.png"), "mine");
+    EXPECT_EQ(readWholeFile(dir_ / "iss.png"), "mine");
 
     ASSERT_EQ(run(std::string(kIssRun) + " --png iss.png --overwrite --ega"), 0) << err_;
     const IndexedPicture p = readIndexedPng((dir_ / "iss.png").string());

@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "textui/main_menu.h"
 #include "textui/menus.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
@@ -42,9 +43,7 @@ protected:
         console().setFrontend(std::move(frontend));
         console().reset();
         RESET_KEY_INPUT();
-        dir_ = fs::temp_directory_path() / ("menu-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("menu");
         state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
 
         hooks_.loadSatellite = [this](std::string_view file, std::string_view search, char newSearch,

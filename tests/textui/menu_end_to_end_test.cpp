@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::readWholeFile;
 
 // The screens a headless run wrote: 25 rows of each, in the PC character set.
 std::vector<std::vector<std::string>> parseScreens(const std::string& log) {
@@ -46,10 +41,7 @@ std::vector<std::vector<std::string>> parseScreens(const std::string& log) {
 class MenuEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quelvor-menu-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing::freshTestDirectory("quelvor-menu");
         const fs::path data = QUELVOR_TEST_DATA_DIR;
         fs::copy_file(data / "catalogue-1000.tle", dir_ / "CAT1000.TLE");
         fs::copy_file(data / "stations-sample.cty", dir_ / "QUELVOR.CTY");
@@ -67,9 +59,9 @@ protected:
                                     "' --headless --screens screens.txt < keys.txt > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
         status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        out_ = readFile(dir_ / "out.txt");
-        err_ = readFile(dir_ / "err.txt");
-        frames_ = parseScreens(readFile(dir_ / "screens.txt"));
+        out_ = readWholeFile(dir_ / "out.txt");
+        err_ = readWholeFile(dir_ / "err.txt");
+        frames_ = parseScreens(readWholeFile(dir_ / "screens.txt"));
     }
 
     bool shown(int row, int column, const std::string& text) const {
@@ -127,7 +119,7 @@ TEST_F(MenuEndToEnd, TabularRunToFileAndBack) {
 
     // The numbered file, with the heading of this station and satellite.
     ASSERT_TRUE(fs::exists(dir_ / "SAT.000"));
-    const std::string table = readFile(dir_ / "SAT.000");
+    const std::string table = readWholeFile(dir_ / "SAT.000");
     EXPECT_NE(table.find("QUELVOR  Version 2.80"), std::string::npos);
     EXPECT_NE(table.find("Tracking Station:  Huntsville,AL"), std::string::npos);
     EXPECT_NE(table.find("Satellite: GOES 10"), std::string::npos);
@@ -148,7 +140,7 @@ TEST_F(MenuEndToEnd, TabularRunToFileAndBack) {
     EXPECT_TRUE(shown(24, 29, "NEW DEFAULT DATA SAVED"));
 
     // The saved defaults: the station of the last match shown, optical visibility.
-    const std::string defaults = readFile(dir_ / "QUELVOR.DEF");
+    const std::string defaults = readWholeFile(dir_ / "QUELVOR.DEF");
     EXPECT_NE(defaults.find("POLE STATION"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("CAT1000.TLE"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("Visibility =  2"), std::string::npos) << defaults;
@@ -184,7 +176,7 @@ TEST_F(MenuEndToEnd, FileNamesThatCannotBeUsed) {
 TEST_F(MenuEndToEnd, EmptyUserListAndModesNotAvailable) {
     run("q<Enter><Enter>");  // the first start writes QUELVOR.DEF
     ASSERT_EQ(status_, 0) << err_;
-    const std::string defaults = readFile(dir_ / "QUELVOR.DEF");
+    const std::string defaults = readWholeFile(dir_ / "QUELVOR.DEF");
     const size_t header = defaults.find("User Defined Satellite Names");
     ASSERT_NE(header, std::string::npos);
     std::ofstream(dir_ / "QUELVOR.DEF", std::ios::binary) << defaults.substr(0, defaults.find('\n', header) + 1);
