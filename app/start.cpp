@@ -15,7 +15,6 @@
 #include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
 #include "orbit/element_set.h"
-#include "orbit/observer_geometry.h"
 #include "platform/console.h"
 #include "platform/data_path.h"
 #include "platform/headless.h"
@@ -38,9 +37,6 @@ constexpr const char* kHeadlessHelp =
     "running display find no key). When the script runs out while the program waits for a key, it "
     "stops with exit status 3. Example (start, then Quit and Yes): quelvor --headless --keys 'q<Enter><Enter>'";
 
-// The station record the geometry works on; start-up and the station dialogs set it.
-TrackingStation station;
-
 void wireHooks(StartupHooks& hooks) {
     DefaultsHooks& d = hooks.defaults;
     d.drawFramedScreen = DRAW_FRAMED_SCREEN;
@@ -50,12 +46,8 @@ void wireHooks(StartupHooks& hooks) {
         ElementSet elements;
         return LOAD_SATELLITE(file, fileName, name, 'Y', found, elements);
     };
-    d.setStationGeometry = [](double latitudeDeg, double altitudeM) {
-        double radius = 0.0;
-        station.latitude = latitudeDeg;
-        station.altitude = altitudeM;
-        EARTH_RADIUS(latitudeDeg, altitudeM, radius, station.radius);
-    };
+    // setStationGeometry stays unset: every run works out its station's geometry from the
+    // settings when it starts (STATION_FROM_SETTINGS), so nothing needs it kept here.
     // Read into the program's one vector font, which the sky view selects later.
     d.registerFont = [](const std::string& name) {
         const int result = REGISTER_VECTOR_FONT(FIND_DATA_FILE(name), REGISTERED_VECTOR_FONT());
