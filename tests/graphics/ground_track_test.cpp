@@ -46,7 +46,8 @@ ElementSet issElements() {
     return e;
 }
 
-// The run draws the program's map, loaded once as at start-up.
+// The run draws the program's map, loaded once as at start-up, on a VGA screen for the
+// synthetic space station.
 class GroundTrackTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -54,6 +55,14 @@ protected:
         LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
         ASSERT_EQ(loaded, 1);
     }
+    void start(const Settings& settings) { GROUND_TRACK_START(fb, run, settings, e.reportName); }
+
+    Framebuffer fb = Framebuffer::forMode(false);
+    GroundTrackRun run;
+    const ElementSet e = issElements();
+    const SyntheticOrbit orbit;
+    SatelliteState s;
+    CurrentTime now;
 };
 
 int countColour(const Framebuffer& fb, int colour) {
@@ -66,13 +75,7 @@ TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
     Settings settings;
     settings.timeMode = 2;
     settings.refreshRevs = 1;
-    Framebuffer fb = Framebuffer::forMode(false);
-    GroundTrackRun run;
-    const ElementSet e = issElements();
-    GROUND_TRACK_START(fb, run, settings, e.reportName);
-    const SyntheticOrbit orbit;
-    SatelliteState s;
-    CurrentTime now;
+    start(settings);
     for (int minute = 1; minute <= 180; ++minute) {
         orbit.at(minute, s, now);
         EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
@@ -92,13 +95,7 @@ TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
 TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     Settings settings;
     settings.timeMode = 2;
-    Framebuffer fb = Framebuffer::forMode(false);
-    GroundTrackRun run;
-    const ElementSet e = issElements();
-    GROUND_TRACK_START(fb, run, settings, e.reportName);
-    const SyntheticOrbit orbit;
-    SatelliteState s;
-    CurrentTime now;
+    start(settings);
     std::vector<int> drawnAt;
     for (int minute = 1; minute <= 10; ++minute) {
         orbit.at(minute, s, now);
@@ -126,13 +123,7 @@ TEST_F(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
     settings.refreshRevs = 2;  // every revolution
     settings.showSensor = 2;
     settings.showSunTerminator = 2;
-    Framebuffer fb = Framebuffer::forMode(false);
-    GroundTrackRun run;
-    const ElementSet e = issElements();
-    GROUND_TRACK_START(fb, run, settings, e.reportName);
-    const SyntheticOrbit orbit;
-    SatelliteState s;
-    CurrentTime now;
+    start(settings);
     int refreshes = 0;
     for (int minute = 1; minute <= 200; ++minute) {
         orbit.at(minute, s, now);
@@ -149,13 +140,7 @@ TEST_F(GroundTrackTest, RealTimeSensorMovesAtMostEveryTenthMinute) {
     Settings settings;
     settings.timeMode = 1;
     settings.showSunTerminator = 2;
-    Framebuffer fb = Framebuffer::forMode(false);
-    GroundTrackRun run;
-    const ElementSet e = issElements();
-    GROUND_TRACK_START(fb, run, settings, e.reportName);
-    const SyntheticOrbit orbit;
-    SatelliteState s;
-    CurrentTime now;
+    start(settings);
     orbit.at(1, s, now);
     GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
