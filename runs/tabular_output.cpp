@@ -166,6 +166,22 @@ std::string pad79(std::string line) {
     return line;
 }
 
+// The fields a table line takes from its step the same way on file and on screen.
+struct StepFields {
+    std::string time;
+    std::string date;
+    double rangeKm;
+    std::string altitude;
+    std::string_view weekday;
+};
+
+StepFields stepFields(const TableStep& step) {
+    const CurrentTime& now = *step.now;
+    const SatelliteState& s = *step.state;
+    return {REPORT_TIME(now.utHours), dateField(now), s.range / 1000.0, INTEGER_FIELD(truncated(s.altitudeKm), 5),
+            WEEKDAY_NAME(now.month, now.day, now.year)};
+}
+
 }  // namespace
 
 std::vector<std::string> TABLE_FILE_HEADING(const TableHeadingInfo& info, TableLayout layout) {
@@ -210,14 +226,9 @@ std::vector<std::string> BATCH_FILE_HEADING(const TableHeadingInfo& info) {
 }
 
 std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step) {
-    const CurrentTime& now = *step.now;
     const SatelliteState& s = *step.state;
-    const std::string time = REPORT_TIME(now.utHours);
-    const std::string date = dateField(now);
-    const double rangeKm = s.range / 1000.0;
-    const std::string altitude = INTEGER_FIELD(truncated(s.altitudeKm), 5);
+    const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
     const char mark = s.aboveHorizon == 1 ? 'Y' : ' ';
-    const std::string_view weekday = WEEKDAY_NAME(now.month, now.day, now.year);
     switch (layout) {
         case TableLayout::RaDec:
             return " " + std::string(weekday) + " " + date + time + "  " + FIXED_FIELD(s.azimuth, 7, 2) + " " +
@@ -238,14 +249,9 @@ std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step) {
 }
 
 std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step) {
-    const CurrentTime& now = *step.now;
     const SatelliteState& s = *step.state;
-    const std::string time = REPORT_TIME(now.utHours);
-    const std::string date = dateField(now);
-    const double rangeKm = s.range / 1000.0;
-    const std::string altitude = INTEGER_FIELD(truncated(s.altitudeKm), 5);
+    const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
     const char mark = s.aboveHorizon != 0 ? 'Y' : ' ';
-    const std::string_view weekday = WEEKDAY_NAME(now.month, now.day, now.year);
     switch (layout) {
         case TableLayout::RaDec: {
             const std::string degrees = std::string(1, s.decSign < 0 ? '-' : ' ') + TWO_DIGITS(s.decDegrees);
