@@ -15,6 +15,9 @@
 #include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
 #include "orbit/element_set.h"
+#include "orbit/sun_moon_planets.h"
+#include "orbit/time_calendar.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/data_path.h"
 #include "platform/headless.h"
@@ -36,6 +39,13 @@ constexpr const char* kHeadlessHelp =
     "code, <mouse DX DY>, <click left>, <click right>, and <idle N> (the next N keyboard polls of a "
     "running display find no key). When the script runs out while the program waits for a key, it "
     "stops with exit status 3. Example (start, then Quit and Yes): quelvor --headless --keys 'q<Enter><Enter>'";
+
+// One line at the start of the next text row, scrolling inside the window as writing does.
+void writeErrorLine(std::string_view line) {
+    Console& c = console();
+    c.setTextPosition(c.textRow() + 1, 1);
+    c.writeText(line);
+}
 
 void wireHooks(StartupHooks& hooks) {
     DefaultsHooks& d = hooks.defaults;
@@ -59,6 +69,18 @@ void wireHooks(StartupHooks& hooks) {
         LOAD_WORLD_MAP(result, loaded, FIND_DATA_FILE("EARTH.DAT"),
                        [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); });
     };
+    // The orbit code reports its few errors as plain lines on the text screen (a calendar error
+    // then waits for Enter); stderr would land in the middle of the drawn screen.
+    SET_CALENDAR_ERROR_HOOK([](std::string_view line1, std::string_view line2) {
+        writeErrorLine(line1);
+        writeErrorLine(line2);
+        console().readLine(20);
+    });
+    SET_ANOMALY_ERROR_HOOK([](std::string_view line) { writeErrorLine(line); });
+    SET_CLOCK_SOURCE([] {
+        const LocalDateTime t = localNow();
+        return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
+    });
     WIRE_MAIN_MENU(hooks);
 }
 
