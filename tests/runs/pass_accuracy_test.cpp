@@ -14,15 +14,14 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
+#include "tests/runs/pass_test_support.h"
 
 namespace quelvor {
 namespace {
 
-struct SteppedPass {
-    double rise = 0.0, set = 0.0;  // Julian dates
-    double maxElevation = -90.0;   // degrees
-    bool atSpanStart = false, atSpanEnd = false;
-};
+using testing::PASS_TEST_STATION;
+using testing::STEPPED_PASSES;
+using testing::SteppedPass;
 
 ElementSet loadSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
@@ -35,64 +34,6 @@ ElementSet loadSet(const std::string& name) {
     }
     ADD_FAILURE() << name << " not in the catalogue";
     return {};
-}
-
-// Elevation (degrees) by the program's propagator and look angles.
-class Stepper {
-public:
-    Stepper(const ElementSet& set, const TrackingStation& station) : set_(set), station_(station) {}
-    double elevation(double julianDate) {
-        CURRENT_TIME_FROM_JULDAT(julianDate, station_.utcOffsetHours, now_);
-        PROPAGATE(propagator_, set_, (julianDate - set_.epochJulianDate) * 1440.0, now_.gmst, state_);
-        LOOK_ANGLES(state_, station_, now_);
-        return state_.elevation;
-    }
-
-private:
-    ElementSet set_;
-    TrackingStation station_;
-    Propagator propagator_;
-    CurrentTime now_;
-    SatelliteState state_;
-};
-
-// Intervals at or above the minimum elevation, at one-second steps; a coarse scan skips the
-// time the satellite is well below the horizon.
-std::vector<SteppedPass> steppedPasses(Stepper& stepper, double start, double stop, double minElevation) {
-    constexpr double second = 1.0 / 86400.0;
-    constexpr double coarse = 20.0 * second;
-    std::vector<SteppedPass> passes;
-    bool up = false;
-    SteppedPass current;
-    double t = start;
-    while (t < stop) {
-        // Coarse steps while far below the horizon.
-        const double e = stepper.elevation(t);
-        if (!up && e < minElevation - 4.0 && t + coarse < stop) {
-            t += coarse;
-            continue;
-        }
-        if (e >= minElevation) {
-            if (!up) {
-                up = true;
-                current = SteppedPass{};
-                current.rise = t;
-                current.atSpanStart = t == start;
-            }
-            current.maxElevation = std::max(current.maxElevation, e);
-        } else if (up) {
-            up = false;
-            current.set = t;
-            passes.push_back(current);
-        }
-        t += second;
-    }
-    if (up) {
-        current.set = stop;
-        current.atSpanEnd = true;
-        passes.push_back(current);
-    }
-    return passes;
 }
 
 struct AccuracyCase {
@@ -125,23 +66,14 @@ TEST_P(PassAccuracy, EveryPassOfTwoDaysWithinAMinuteAndADegree) {
     ASSERT_GT(set.meanMotion, 0.0);
 
     TrackingStation station;
-    station.latitude = c.latitude;
-    station.longitudeEast = c.longitude;
-    station.altitude = 100.0;
-    station.utcOffsetHours = 0;
-    SET_STATION_RADIUS(station);
+    PassSite site;
+    PASS_TEST_STATION(c.latitude, c.longitude, station, site);
 
     double start = 0.0;
     int32_t dayOfYear = 0;
     JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
     const double stop = start + 2.0;
 
-    PassSite site;
-    site.stationLatitude = c.latitude;
-    site.stationLongitude = c.longitude;
-    site.stationAltitude = station.altitude;
-    site.utcOffsetHours = 0.0;
-    site.visibility = 'L';
     PassReport listing;
     listing.stopJulianDate = stop;
     std::vector<PassEvent> analytic;
@@ -153,8 +85,9 @@ TEST_P(PassAccuracy, EveryPassOfTwoDaysWithinAMinuteAndADegree) {
     };
     ASSERT_EQ(SATELLITE_PASSES(set, site, PASS_WINDOWS(start, stop), writer, {}), 0);
 
-    Stepper stepper(set, station);
-    const std::vector<SteppedPass> stepped = steppedPasses(stepper, start, stop, PASS_RADIO_MIN_ELEVATION);
+    // One-second steps, skipping the time the satellite is far below the horizon.
+    const std::vector<SteppedPass> stepped =
+        STEPPED_PASSES(set, station, start, stop, PASS_RADIO_MIN_ELEVATION, 1.0, true);
 
     Differences d;
     int checked = 0;
@@ -172,18 +105,18 @@ TEST_P(PassAccuracy, EveryPassOfTwoDaysWithinAMinuteAndADegree) {
         const double rise = analyticDay0[matches[0]] + e.riseTime / 24.0;
         const double setTime = rise + e.durationHours / 24.0;
         ++checked;
-        if (!s.atSpanStart) d.rise.push_back((rise - s.rise) * 86400.0);
+        if (!s.upAtStart) d.rise.push_back((rise - s.rise) * 86400.0);
         // A set after the next perigee is not searched: the duration is twice the time from
         // the rise to the culmination, which an unsymmetrical pass misses by minutes.
         const bool mirroredSet = std::fabs(e.durationHours - 2.0 * (e.culminationTime - e.riseTime)) < 1e-9 &&
                                  e.culminationTime > e.riseTime;
         if (mirroredSet) {
             d.mirroredSet.push_back((setTime - s.set) * 86400.0);
-        } else if (!s.atSpanEnd) {
+        } else if (!s.upAtStop) {
             d.set.push_back((setTime - s.set) * 86400.0);
         }
         // A pass cut by the span's end is compared up to the end only.
-        if (!s.atSpanEnd) {
+        if (!s.upAtStop) {
             d.elevation.push_back(e.highestElevation - s.maxElevation);
             d.reportedElevation.push_back(e.maxElevation - s.maxElevation);
         }

@@ -17,12 +17,16 @@
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
 #include "runs/batch_mode.h"
+#include "tests/runs/pass_test_support.h"
 
 namespace quelvor {
 namespace {
 
+using testing::PASS_TEST_STATION;
+using testing::STEPPED_PASSES;
+using testing::SteppedPass;
+
 constexpr double kSecond = 1.0 / 86400.0;
-constexpr double kStep = 10.0 * kSecond;
 
 ElementSet highOrbitSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/pass_high_orbits.tle");
@@ -34,43 +38,6 @@ ElementSet highOrbitSet(const std::string& name) {
     }
     ADD_FAILURE() << name << " not in pass_high_orbits.tle";
     return {};
-}
-
-struct Interval {
-    double rise = 0.0, set = 0.0;  // Julian dates
-    double maxElevation = -90.0;   // degrees
-    bool upAtStart = false, upAtStop = false;
-};
-
-// Intervals at or above the engine's 0.5 degrees, sampled every 10 seconds.
-std::vector<Interval> steppedPasses(const ElementSet& set, const TrackingStation& station, double start,
-                                    double stop) {
-    Propagator propagator;
-    CurrentTime now;
-    SatelliteState state;
-    std::vector<Interval> passes;
-    Interval current;
-    bool up = false;
-    for (double t = start; t < stop; t += kStep) {
-        CURRENT_TIME_FROM_JULDAT(t, 0, now);
-        PROPAGATE(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state);
-        LOOK_ANGLES(state, station, now);
-        if (state.elevation >= PASS_RADIO_MIN_ELEVATION) {
-            if (!up) current = Interval{t, 0.0, -90.0, t == start, false};
-            up = true;
-            current.maxElevation = std::max(current.maxElevation, state.elevation);
-        } else if (up) {
-            up = false;
-            current.set = t;
-            passes.push_back(current);
-        }
-    }
-    if (up) {
-        current.set = stop;
-        current.upAtStop = true;
-        passes.push_back(current);
-    }
-    return passes;
 }
 
 enum class Sky { Passes, AlwaysUp, NeverUp };
@@ -96,15 +63,8 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
     ASSERT_GT(set.meanMotion, 0.0);
 
     TrackingStation station;
-    station.latitude = c.latitude;
-    station.longitudeEast = c.longitude;
-    station.altitude = 100.0;
-    SET_STATION_RADIUS(station);
     PassSite site;
-    site.stationLatitude = c.latitude;
-    site.stationLongitude = c.longitude;
-    site.stationAltitude = station.altitude;
-    site.visibility = 'L';
+    PASS_TEST_STATION(c.latitude, c.longitude, station, site);
 
     double start = 0.0;
     int32_t dayOfYear = 0;
@@ -115,15 +75,16 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
 
     PassReport listing;
     listing.stopJulianDate = stop;
-    std::vector<Interval> listed;
+    std::vector<SteppedPass> listed;
     auto writer = [&](const PassEvent& e, double julianDate0, double) {
         if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
         const double rise = julianDate0 + e.riseTime / 24.0;
-        listed.push_back(Interval{rise, rise + e.durationHours / 24.0, e.highestElevation, false, false});
+        listed.push_back(SteppedPass{rise, rise + e.durationHours / 24.0, e.highestElevation, false, false});
         EXPECT_GT(e.maxElevation, 0);
     };
     ASSERT_EQ(SATELLITE_PASSES(set, site, windows, writer, {}), 0);
-    const std::vector<Interval> stepped = steppedPasses(set, station, start, stop);
+    const std::vector<SteppedPass> stepped =
+        STEPPED_PASSES(set, station, start, stop, PASS_RADIO_MIN_ELEVATION, 10.0, false);
 
     if (c.sky == Sky::NeverUp) {
         EXPECT_TRUE(stepped.empty());
@@ -141,14 +102,14 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         }
     }
 
-    auto overlaps = [](const Interval& a, const Interval& b) {
+    auto overlaps = [](const SteppedPass& a, const SteppedPass& b) {
         return a.rise < b.set + 120.0 * kSecond && a.set > b.rise - 120.0 * kSecond;
     };
     int checked = 0;
-    for (const Interval& s : stepped) {
+    for (const SteppedPass& s : stepped) {
         if (s.maxElevation < 2.0) continue;
-        std::vector<const Interval*> matches;
-        for (const Interval& a : listed) {
+        std::vector<const SteppedPass*> matches;
+        for (const SteppedPass& a : listed) {
             if (overlaps(a, s)) matches.push_back(&a);
         }
         ASSERT_FALSE(matches.empty()) << c.satellite << " missed the pass rising "
@@ -173,14 +134,14 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         }
         if (!s.upAtStop || setTime <= stop + kSecond) {
             double highest = -90.0;
-            for (const Interval* m : matches) highest = std::max(highest, m->maxElevation);
+            for (const SteppedPass* m : matches) highest = std::max(highest, m->maxElevation);
             EXPECT_NEAR(highest, s.maxElevation, 1.0) << c.satellite << " pass rising " << (s.rise - start) * 24.0;
         }
     }
     EXPECT_GT(checked, 0);
     // Nothing listed where the satellite was not up.
-    for (const Interval& a : listed) {
-        EXPECT_TRUE(std::any_of(stepped.begin(), stepped.end(), [&](const Interval& s) { return overlaps(a, s); }))
+    for (const SteppedPass& a : listed) {
+        EXPECT_TRUE(std::any_of(stepped.begin(), stepped.end(), [&](const SteppedPass& s) { return overlaps(a, s); }))
             << c.satellite << " listed a pass rising " << (a.rise - start) * 24.0 << " h that is not there";
     }
 }
