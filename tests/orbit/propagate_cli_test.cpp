@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace {
 
 struct CommandResult {
@@ -15,9 +17,16 @@ struct CommandResult {
     std::string out, err;
 };
 
+// A directory of the running test's own, so that cases run side by side never share a file.
+std::string scratch() {
+    static std::string dir;
+    if (dir.empty()) dir = quelvor::testing::freshTestDirectory("propagate_cli").string();
+    return dir;
+}
+
 // Runs `quelvor propagate` with the given arguments (shell-quoted by the caller).
 CommandResult propagate(const std::string& arguments) {
-    const std::string errPath = ::testing::TempDir() + "/propagate_cli_stderr.txt";
+    const std::string errPath = scratch() + "/stderr.txt";
     const std::string command = std::string("'") + QUELVOR_BINARY + "' propagate " + arguments +
                                 " 2>'" + errPath + "' </dev/null";
     CommandResult run;
@@ -44,7 +53,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 // The published test sets under name lines, with Windows line ends as downloaded files have.
 std::string elementFile() {
-    const std::string path = ::testing::TempDir() + "/propagate_cli_str3.txt";
+    const std::string path = scratch() + "/str3.txt";
     std::ofstream(path, std::ios::binary)
         << "SGP4 CASE\r\n"
            "1 88888U          80275.98708465  .00073094  13844-3  66816-4 0     8\r\n"
@@ -80,7 +89,7 @@ TEST(PropagateCommand, PrintsOneStateLinePerInstant) {
 }
 
 TEST(PropagateCommand, RefusedInstantsSayDecayed) {
-    const std::string path = ::testing::TempDir() + "/propagate_cli_decay.txt";
+    const std::string path = scratch() + "/decay.txt";
     std::ofstream(path) << "REENTRY\n"
                            "1 99999U 26001A   26344.50000000  .01000000  00000-0  10000-1 0  9990\n"
                            "2 99999  51.6000  40.0000 0005000 120.0000 200.0000 16.00000000    10\n";
@@ -97,7 +106,7 @@ TEST(PropagateCommand, ErrorsAreOneLineAndStatusOne) {
     struct Case {
         std::string arguments, message;
     } const cases[] = {
-        {"--elements '" + ::testing::TempDir() + "/none.txt' --satellite x --minutes 0",
+        {"--elements '" + scratch() + "/none.txt' --satellite x --minutes 0",
          "cannot open element file"},
         {"--elements '" + elementFile() + "' --satellite 'NO SUCH' --minutes 0", "no satellite matching"},
     };

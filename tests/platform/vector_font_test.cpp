@@ -1,6 +1,7 @@
 #include "platform/vector_font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,7 +34,9 @@ std::vector<uint8_t> smallFont() {
 class TempFile {
 public:
     explicit TempFile(const std::vector<uint8_t>& bytes) {
-        path_ = ::testing::TempDir() + "vector_font_" + std::to_string(counter_++) + ".FON";
+        // The process id keeps test programs run side by side (ctest -j) off each other's files.
+        path_ = ::testing::TempDir() + "vector_font_" + std::to_string(::getpid()) + "_" +
+                std::to_string(counter_++) + ".FON";
         std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                        static_cast<std::streamsize>(bytes.size()));
     }
