@@ -18,6 +18,7 @@
 #include "app/map_picture.h"
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
+#include "foundation/station_database.h"
 #include "orbit/element_set.h"
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
@@ -53,7 +54,7 @@ constexpr const char* kExitStatusHelp =
 struct RunOptions {
     std::string mode;
     std::string elements, satellite;
-    std::string latitude, longitude, altitude, utcOffset;
+    std::string station, latitude, longitude, altitude, utcOffset;
     std::string start, length;
     std::string step, twilight, frequency;
     std::string visibility, passes, coordinates, select;
@@ -192,6 +193,18 @@ void applyOptions(const RunOptions& o, Settings& s) {
                                 twilight = number(o.twilight, "--twilight"),
                                 frequency = number(o.frequency, "--frequency");
     if (!o.elements.empty()) copyText(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
+    if (!o.station.empty()) {
+        // The same search as the Tracking Station dialog, taking its first match.
+        if (o.station.size() > STATION_SEARCH_CHARS)
+            fail(kExitInputError, fmt::format("--station takes at most {} characters", STATION_SEARCH_CHARS));
+        StationSearch search;
+        if (!STATION_DATABASE_OPENS(search)) fail(kExitInputError, fmt::format("cannot open {}", STATION_DATABASE_NAME));
+        char searchText[STATION_SEARCH_CHARS + 1] = {};
+        char found[STATION_NAME_CHARS + 1] = {};
+        copyText(searchText, sizeof searchText, o.station);
+        if (FIND_STATION(search, searchText, found, 'Y', s) != 0)
+            fail(kExitInputError, fmt::format("no place matching \"{}\" in {}", o.station, STATION_DATABASE_NAME));
+    }
     if (latitude) {
         if (std::fabs(*latitude) > 90.0) fail(kExitInputError, "--lat must lie within -90 to 90 degrees");
         s.stationLatitude = std::clamp(*latitude, -89.99, 89.99);
@@ -204,6 +217,14 @@ void applyOptions(const RunOptions& o, Settings& s) {
     if (altitude) {
         if (*altitude < -275.0 || *altitude > 9200.0) fail(kExitInputError, "--alt must lie within -275 to 9200 m");
         s.stationAltitude = *altitude;
+    }
+    // Reports head with the station's name: a place given by its coordinates is named by them,
+    // not left under the name of the place it replaced.
+    if (o.station.empty() && (latitude || longitude)) {
+        const double lon = std::remainder(s.stationLongitude, 360.0);
+        copyText(s.stationName, sizeof s.stationName,
+                 fmt::format("{:.4f}{} {:.4f}{}", std::fabs(s.stationLatitude), s.stationLatitude < 0.0 ? 'S' : 'N',
+                             std::fabs(lon), lon < 0.0 ? 'W' : 'E'));
     }
     if (utcOffset) {
         if (*utcOffset != std::trunc(*utcOffset) || *utcOffset <= -24.0 || *utcOffset >= 24.0)
@@ -313,6 +334,9 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->add_option("--mode", options->mode, "tabular, batch, passes or map (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
     run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular, map)");
+    run->add_option("--station", options->station,
+                    "tracking station: the first place of QUELVOR.CTY whose name matches, as in the Tracking "
+                    "Station dialog (--lat, --lon and --alt then change it)");
     run->add_option("--lat", options->latitude, "station latitude, degrees north");
     run->add_option("--lon", options->longitude, "station longitude, degrees east (west negative)");
     run->add_option("--alt", options->altitude, "station altitude, metres");

@@ -203,7 +203,33 @@ TEST_F(CommandRun, SettingsComeFromTheDefaultsFileAndOptionsOverride) {
     ASSERT_EQ(west.status, 0) << west.err;
     EXPECT_NE(west.out.find("Phs Dopp"), std::string::npos);
     EXPECT_NE(west.out, r.out);
+    // A station given by coordinates is named by them, not by the file's place.
+    EXPECT_NE(west.out.find("Tracking Station:  51.5000N 0.1000W"), std::string::npos) << west.out;
     EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), before);
+}
+
+TEST_F(CommandRun, StationByNameFromTheStationDatabase) {
+    // The database of the current directory comes before the one the program ships.
+    std::ofstream(dir_ / "QUELVOR.CTY") << "'Greenbelt,MD' -76.84 38.99 50\n"
+                                           "'Moscow,RU' 37.6156 55.7522 144\n";
+    const std::string span = " --start 1991-03-07T20:09:00 --length 00:00:02:00 --passes all --output -";
+    const Result named = run("--mode tabular --station moscow" + span);
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.out.find("Tracking Station:  MOSCOW,RU"), std::string::npos) << named.out;
+    // The same place by its coordinates gives the same figures under another name.
+    const Result byCoordinates = run("--mode tabular --lat 55.7522 --lon 37.6156 --alt 144" + span);
+    ASSERT_EQ(byCoordinates.status, 0) << byCoordinates.err;
+    auto body = [](const std::string& text) { return text.substr(text.find(" Thr  07Mar91")); };
+    EXPECT_EQ(body(named.out), body(byCoordinates.out));
+    // --alt changes the found place.
+    const Result higher = run("--mode tabular --station moscow --alt 3000" + span);
+    ASSERT_EQ(higher.status, 0) << higher.err;
+    EXPECT_NE(higher.out.find("MOSCOW,RU"), std::string::npos);
+    EXPECT_NE(body(higher.out), body(named.out));
+
+    const Result missing = run("--mode tabular --station atlantis" + span);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("no place matching \"atlantis\""), std::string::npos) << missing.err;
 }
 
 TEST_F(CommandRun, BatchOfUserSatellites) {
