@@ -66,13 +66,11 @@ protected:
 
     // Runs the program in the test's directory; returns its exit status.
     int run(const std::string& arguments) {
-        std::string command = "cd '" + dir_.string() + "' && '" + QUELVOR_BINARY + "' " + arguments +
-                              " --screens screens.txt > out.txt 2> err.txt < /dev/null";
-        int status = std::system(command.c_str());
-        out_ = readWholeFile(dir_ / "out.txt");
-        err_ = readWholeFile(dir_ / "err.txt");
+        const quelvor::testing::ProgramRun r = quelvor::testing::runProgram(dir_, arguments + " --screens screens.txt");
+        out_ = r.out;
+        err_ = r.err;
         screens_ = parseScreens(readWholeFile(dir_ / "screens.txt"));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r.status;
     }
     const Screen* find(int row, int col, const std::u32string& text) const {
         for (const auto& s : screens_) {

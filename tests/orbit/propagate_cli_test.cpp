@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,10 +10,7 @@
 
 namespace {
 
-struct CommandResult {
-    int status = -1;
-    std::string out, err;
-};
+using CommandResult = quelvor::testing::ProgramRun;
 
 // A directory of the running test's own, so that cases run side by side never share a file.
 std::string scratch() {
@@ -26,30 +21,10 @@ std::string scratch() {
 
 // Runs `quelvor propagate` with the given arguments (shell-quoted by the caller).
 CommandResult propagate(const std::string& arguments) {
-    const std::string errPath = scratch() + "/stderr.txt";
-    const std::string command = std::string("'") + QUELVOR_BINARY + "' propagate " + arguments +
-                                " 2>'" + errPath + "' </dev/null";
-    CommandResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    return run;
+    return quelvor::testing::runProgram(scratch(), "propagate " + arguments);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
-}
+std::vector<std::string> lines(const std::string& text) { return quelvor::testing::splitLines(text); }
 
 // The published test sets under name lines, with Windows line ends as downloaded files have.
 std::string elementFile() {

@@ -17,24 +17,20 @@
 #include "orbit/time_calendar.h"
 #include "platform/console.h"
 #include "runs/run_dispatcher.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
 
 const std::string kData = QUELVOR_TEST_DATA_DIR;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::readWholeFile;
 
 // QUELVOR_UPDATE_FIXTURES=1 rewrites a fixture from the run (to be read over before it is
 // committed).
 void expectFixture(const std::string& actual, const std::string& name) {
     if (std::getenv("QUELVOR_UPDATE_FIXTURES") != nullptr) std::ofstream(kData + "/" + name, std::ios::binary) << actual;
-    EXPECT_EQ(actual, readFile(kData + "/" + name));
+    EXPECT_EQ(actual, readWholeFile(kData + "/" + name));
 }
 
 double julianDate(int32_t year, int32_t month, int32_t day, double hours) {
@@ -303,8 +299,8 @@ TEST(AnalyticalSolutionRun, FileReportGoesToTheNextNumberedFile) {
     run.ctx.outputDirectory = dir.string();
     EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(2, 'F', 1, run.ctx), PassRunOutcome::Done);
     EXPECT_EQ(run.ctx.outputName, "QUELVOR.001 ");
-    EXPECT_EQ(readFile((dir / "QUELVOR.001").string()), readFile(kData + "/pass_report_user_los.txt"));
-    EXPECT_EQ(readFile((dir / "QUELVOR.000").string()), "an earlier report\n");
+    EXPECT_EQ(readWholeFile((dir / "QUELVOR.001").string()), readWholeFile(kData + "/pass_report_user_los.txt"));
+    EXPECT_EQ(readWholeFile((dir / "QUELVOR.000").string()), "an earlier report\n");
     std::filesystem::remove_all(dir);
 }
 
@@ -343,7 +339,7 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
     {
         // A record whose second line is damaged ends the run after the records before it.
         const std::filesystem::path path = std::filesystem::temp_directory_path() / "quelvor_pass_damaged.tle";
-        std::string text = readFile(kData + "/pass_set.tle");
+        std::string text = readWholeFile(kData + "/pass_set.tle");
         text.replace(text.find("2 11060"), 1, "X");
         std::ofstream(path, std::ios::binary) << text;
         PassRun run;
@@ -385,23 +381,16 @@ TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScre
 // The built program, as a user runs it: the defaults file of the current directory holds the
 // station and the user list.
 TEST(AnalyticalSolutionCommand, PassesRunPrintsTheReport) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quelvor_pass_command";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = testing::freshTestDirectory("quelvor_pass_command");
     std::filesystem::copy_file(kData + "/pass_defaults.def", dir / "QUELVOR.DEF");
-    const std::string command = "cd '" + dir.string() + "' && '" + QUELVOR_BINARY +
-                                "' run --mode passes --select user --elements '" + kData +
-                                "/pass_set.tle' --start 2022-06-17T00:00:00 --length 01:12:00:00 --output - 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(output, readFile(kData + "/pass_report_user_los.txt"));
+    const testing::ProgramRun run =
+        testing::runProgram(dir, "run --mode passes --select user --elements '" + kData +
+                                     "/pass_set.tle' --start 2022-06-17T00:00:00 --length 01:12:00:00 --output -");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, readWholeFile(kData + "/pass_report_user_los.txt"));
     // The defaults file is read, never rewritten; no numbered file is left.
-    EXPECT_EQ(readFile((dir / "QUELVOR.DEF").string()), readFile(kData + "/pass_defaults.def"));
+    EXPECT_EQ(readWholeFile(dir / "QUELVOR.DEF"), readWholeFile(kData + "/pass_defaults.def"));
     EXPECT_FALSE(std::filesystem::exists(dir / "QUELVOR.000"));
     std::filesystem::remove_all(dir);
 }

@@ -18,17 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using quelvor::testing::readWholeFile;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using quelvor::testing::splitLines;
+using Result = quelvor::testing::ProgramRun;
 
 class CommandRun : public ::testing::Test {
 protected:
@@ -38,21 +29,7 @@ protected:
         fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/run_mir.tle", dir_ / "NASA819.TXT");
     }
     void TearDown() override { fs::remove_all(dir_); }
-    Result run(const std::string& arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && '" + QUELVOR_BINARY + "' run " + arguments +
-                                    " 2>'" + (dir_ / "stderr.txt").string() + "' </dev/null";
-        Result r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = readWholeFile(dir_ / "stderr.txt");
-        fs::remove(dir_ / "stderr.txt");
-        return r;
-    }
+    Result run(const std::string& arguments) { return quelvor::testing::runProgram(dir_, "run " + arguments); }
     fs::path dir_;
 };
 

@@ -35,12 +35,10 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
     // Exit status; standard output and error are kept.
     int run(const std::string& arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && '" + QUELVOR_BINARY + "' run " + arguments +
-                                    " >out.txt 2>err.txt </dev/null";
-        const int status = std::system(command.c_str());
-        out_ = readWholeFile(dir_ / "out.txt");
-        err_ = readWholeFile(dir_ / "err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const testing::ProgramRun r = testing::runProgram(dir_, "run " + arguments);
+        out_ = r.out;
+        err_ = r.err;
+        return r.status;
     }
     fs::path dir_;
     std::string out_, err_;

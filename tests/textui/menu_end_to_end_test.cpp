@@ -55,12 +55,11 @@ protected:
     // Runs the program in the test's directory; the keys come from standard input.
     void run(const std::string& keys, const std::string& environment = "") {
         std::ofstream(dir_ / "keys.txt", std::ios::binary) << keys;
-        const std::string command = "cd '" + dir_.string() + "' && " + environment + " '" + QUELVOR_BINARY +
-                                    "' --headless --screens screens.txt < keys.txt > out.txt 2> err.txt";
-        const int raw = std::system(command.c_str());
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        out_ = readWholeFile(dir_ / "out.txt");
-        err_ = readWholeFile(dir_ / "err.txt");
+        const quelvor::testing::ProgramRun r =
+            quelvor::testing::runProgram(dir_, "--headless --screens screens.txt", "keys.txt", environment);
+        status_ = r.status;
+        out_ = r.out;
+        err_ = r.err;
         frames_ = parseScreens(readWholeFile(dir_ / "screens.txt"));
     }
 
