@@ -78,7 +78,6 @@ void copyField(char* field, size_t size, std::string_view bytes) {
     field[size - 1] = '\0';
 }
 
-std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // The field's first n stored bytes, as the file keeps them.
 std::string_view rawBytes(const char* field, size_t n) { return std::string_view(field, n); }
@@ -164,17 +163,12 @@ const char* visibilityText(int mode) {
     }
 }
 
-void writeAt(int row, int col, std::string_view text) {
-    console().setTextPosition(row, col);
-    console().writeText(text);
-}
-
 void showDataBlock(int firstRow, const Settings& s) {
-    writeAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
-    writeAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
-    writeAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
-    writeAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
-    writeAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
+    console().writeTextAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
+    console().writeTextAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
+    console().writeTextAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
+    console().writeTextAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
+    console().writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
 }
 
 }  // namespace
@@ -364,21 +358,21 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
     con.setTextColor(14);
     con.clearScreen();
     if (hooks.drawFramedScreen) hooks.drawFramedScreen(2, 2, 25, 80);
-    writeAt(4, 28, "Current Default Data");
+    console().writeTextAt(4, 28, "Current Default Data");
     showDataBlock(5, file);
-    writeAt(12, 27, "New Default Data");
+    console().writeTextAt(12, 27, "New Default Data");
     bool plain = settings.videoAdapter == 4 || settings.monochrome == 1;
     con.setTextColor(plain ? 0 : 7);
     showDataBlock(13, settings);
     con.setCursorShape(0, 7);
     con.displayCursor(true);
     con.setTextColor(plain ? 16 : 30);
-    writeAt(18, 23, "Save The Current Data (Y/N) [N]");
+    console().writeTextAt(18, 23, "Save The Current Data (Y/N) [N]");
     con.setTextPosition(18, 52);
     std::string answer = con.readLine(20);
     if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
         bool saved = replaceFileAtomically(kDefaultsFileName, FORMAT_DEFAULTS_FILE(settings, multiCount, userCount));
-        writeAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
+        console().writeTextAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
         con.present();
     }
     return 0;

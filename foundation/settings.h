@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace quelvor {
 
@@ -78,5 +81,8 @@ void SET_SATELLITE_COLOR(Settings& settings, int k);
 // twilightAngle from the twilight list index: -(index + 3) degrees; a result whose
 // size is below 3 or above 19 becomes -12.
 void SET_TWILIGHT(Settings& settings, int index);
+
+// A fixed-size text field's text: its first `size` bytes, up to the first NUL.
+inline std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 }  // namespace quelvor

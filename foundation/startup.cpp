@@ -10,11 +10,6 @@ namespace quelvor {
 
 namespace {
 
-void writeAt(int row, int col, std::string_view text) {
-    console().setTextPosition(row, col);
-    console().writeText(text);
-}
-
 // A double-line row: left corner, fill, right corner, with optional joints.
 std::string boxRow(int width, char left, char fill, char right) {
     std::string s(static_cast<size_t>(width), fill);
@@ -48,25 +43,25 @@ void DRAW_TITLE_SCREEN(const DefaultsHooks& hooks) {
 
     // Logo box: a 35-column upper panel (rows 3 to 10) over a 27-column lower one
     // (rows 10 to 16) whose joints sit on row 10.
-    writeAt(3, 22, boxRow(35, '\xC9', '\xCD', '\xBB'));
+    console().writeTextAt(3, 22, boxRow(35, '\xC9', '\xCD', '\xBB'));
     std::string inner = boxRow(35, '\xBA', ' ', '\xBA');
-    for (int row = 4; row <= 9; ++row) writeAt(row, 22, inner);
+    for (int row = 4; row <= 9; ++row) console().writeTextAt(row, 22, inner);
     std::string joint = boxRow(35, '\xC8', '\xCD', '\xBC');
     joint[4] = '\xCB';
     joint[30] = '\xCB';
-    writeAt(10, 22, joint);
+    console().writeTextAt(10, 22, joint);
     std::string lower = boxRow(27, '\xBA', ' ', '\xBA');
-    for (int row = 11; row <= 15; ++row) writeAt(row, 26, lower);
-    writeAt(16, 26, boxRow(27, '\xC8', '\xCD', '\xBC'));
-    for (int i = 0; i < 4; ++i) writeAt(4 + i, 25, kLogoLines[i]);
-    writeAt(9, 33, "Version 2.80");
+    for (int row = 11; row <= 15; ++row) console().writeTextAt(row, 26, lower);
+    console().writeTextAt(16, 26, boxRow(27, '\xC8', '\xCD', '\xBC'));
+    for (int i = 0; i < 4; ++i) console().writeTextAt(4 + i, 25, kLogoLines[i]);
+    console().writeTextAt(9, 33, "Version 2.80");
 
-    writeAt(17, 26, boxRow(27, '\xC9', '\xCD', '\xBB'));
+    console().writeTextAt(17, 26, boxRow(27, '\xC9', '\xCD', '\xBB'));
     std::string readingInner = boxRow(27, '\xBA', ' ', '\xBA');
-    for (int row = 18; row <= 20; ++row) writeAt(row, 26, readingInner);
-    writeAt(21, 26, boxRow(27, '\xC8', '\xCD', '\xBC'));
+    for (int row = 18; row <= 20; ++row) console().writeTextAt(row, 26, readingInner);
+    console().writeTextAt(21, 26, boxRow(27, '\xC8', '\xCD', '\xBC'));
     con.setTextColor(30);
-    writeAt(19, 33, "READING DATA");
+    console().writeTextAt(19, 33, "READING DATA");
     con.setTextColor(7);
 }
 

@@ -46,9 +46,6 @@ std::string padded(std::string_view text, size_t width) {
     return s;
 }
 
-std::string fieldText(const char* field, size_t size) {
-    return std::string(field, strnlen(field, size));
-}
 
 // " mm/dd/yyyy"
 std::string dateText(int32_t month, int32_t day, int32_t year) {

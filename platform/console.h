@@ -193,6 +193,11 @@ public:
     // With wrapping on, text that reaches the right edge continues on the next line
     // (the move happens when the next character comes); with it off, it is cut there.
     void writeText(std::string_view text);
+    // The same after moving to (row, col) of the window.
+    void writeTextAt(int row, int col, std::string_view text) {
+        setTextPosition(row, col);
+        writeText(text);
+    }
     void clearScreen();  // whole screen, current colours; position (1, 1) of the window
     void clearWindow();
     void scrollWindow(int lines);  // positive scrolls the window's contents up

@@ -251,11 +251,6 @@ bool openElementFile(std::ifstream& in, std::string name) {
     return in.is_open();
 }
 
-void writeAt(Console& console, int row, int col, std::string_view text) {
-    console.setTextPosition(row, col);
-    console.writeText(text);
-}
-
 // Stops the run with a console line and a line of input, as on a damaged element file.
 void consoleStop(Console& console, std::string_view text) {
     console.writeText(text);
@@ -305,12 +300,12 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         console.displayCursor(false);
         console.clearScreen();
         const std::vector<std::string> rows = PASS_SCREEN_HEADING(info);
-        for (size_t k = 0; k < rows.size(); ++k) writeAt(console, static_cast<int>(k) + 1, 1, rows[k]);
+        for (size_t k = 0; k < rows.size(); ++k) console.writeTextAt(static_cast<int>(k) + 1, 1, rows[k]);
         const int color = console.textColor();
         console.setTextColor(23);
-        writeAt(console, 23, 36, " Working ...");
+        console.writeTextAt(23, 36, " Working ...");
         console.setTextColor(7);
-        writeAt(console, 24, 33, " Press Esc to Quit ");
+        console.writeTextAt(24, 33, " Press Esc to Quit ");
         console.setTextColor(color);
         console.setTextWindow(5, 1, 25, 80);
         console.setWrap(true);
@@ -391,8 +386,8 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         }
         const std::string name = TEXT_FIELD(elements.name, 12);
         if (report.destination == 'F') {
-            writeAt(console, 13, 22, "Record# " + INTEGER_FIELD(k, 5) + " of " + INTEGER_FIELD(total, 5) + " ");
-            writeAt(console, 14, 22, "Processing: " + name);
+            console.writeTextAt(13, 22, "Record# " + INTEGER_FIELD(k, 5) + " of " + INTEGER_FIELD(total, 5) + " ");
+            console.writeTextAt(14, 22, "Processing: " + name);
         }
         if (elements.epochJulianDate > ctx.clock.startJulianDate) {
             report.line(EPOCH_AFTER_START_FILE_LINE(name), EPOCH_AFTER_START_SCREEN_LINE(elements.reportName));
@@ -422,14 +417,14 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         if (clocked && CLOCK_SECONDS(endSeconds) == 0) {
             elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
         }
-        writeAt(console, 14, 22, "Total Time: " + INTEGER_FIELD(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
+        console.writeTextAt(14, 22, "Total Time: " + INTEGER_FIELD(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
     }
     const int color = console.setTextColor(30);
     if (report.destination == 'F') {
-        writeAt(console, 14, 43, " Simulation is over  ");
+        console.writeTextAt(14, 43, " Simulation is over  ");
     } else {
         console.setTextWindow(1, 1, 25, 80);
-        writeAt(console, 23, 32, " Simulation is over  ");
+        console.writeTextAt(23, 32, " Simulation is over  ");
     }
     console.setTextColor(color);
     console.readKey();

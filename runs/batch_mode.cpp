@@ -43,11 +43,6 @@ std::vector<std::string> READ_USER_SATELLITE_NAMES(const std::string& defaultsFi
 
 namespace {
 
-void putAt(Console& console, int row, int col, std::string_view text) {
-    console.setTextPosition(row, col);
-    console.writeText(text);
-}
-
 class BatchRun {
 public:
     BatchRun(const RunRequest& request, RunContext& ctx) : request_(request), ctx_(ctx), c_(ctx.console) {}
@@ -95,7 +90,7 @@ public:
             if (found < 0) return stop(RUN_BAD_INPUT_FILE);
             if (found == 0) break;
             if (found == 2) continue;
-            if (toFile_) putAt(c_, 13, 36, ctx_.elements.name);
+            if (toFile_) c_.writeTextAt(13, 36, ctx_.elements.name);
 
             PROPAGATOR_RESET(ctx_.propagator);
             ctx_.clock.firstStep = 0;
@@ -113,14 +108,14 @@ public:
                         c_.displayCursor(false);
                         c_.setTextColor(14);
                         c_.setBackgroundColor(1);
-                        putAt(c_, 14, 38, INTEGER_FIELD(recordCount, 5));
+                        c_.writeTextAt(14, 38, INTEGER_FIELD(recordCount, 5));
                     }
                     if (ctx_.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) {
                         ctx_.elements.meanMotion = 0.0;
                         return stop(RUN_DISK_FULL);
                     }
                     // Drawn when it changes: once per satellite, not once per line.
-                    if (record != shownRecord) putAt(c_, 14, 55, INTEGER_FIELD(record, 5));
+                    if (record != shownRecord) c_.writeTextAt(14, 55, INTEGER_FIELD(record, 5));
                     shownRecord = record;
                 }
                 firstLine = 1;
@@ -218,11 +213,11 @@ private:
     int16_t finish() {
         const int kept = c_.setTextColor(30);
         if (toFile_) {
-            putAt(c_, 13, 46, SIMULATION_OVER);
+            c_.writeTextAt(13, 46, SIMULATION_OVER);
         } else {
             // The banner stands outside the scrolling window.
             c_.setTextWindow(1, 1, 25, 80);
-            putAt(c_, 23, 33, SIMULATION_OVER);
+            c_.writeTextAt(23, 33, SIMULATION_OVER);
         }
         c_.setTextColor(kept);
         closeAll();

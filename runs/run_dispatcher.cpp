@@ -107,11 +107,6 @@ bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements,
 
 namespace {
 
-void putAt(Console& console, int row, int col, std::string_view text) {
-    console.setTextPosition(row, col);
-    console.writeText(text);
-}
-
 // Text colour 30 is blinking yellow.
 void writeSimulationOver(Console& console, int row, int col) {
     const int kept = console.setTextColor(30);
@@ -208,12 +203,12 @@ public:
         if (firstLine_ == 0) {
             c.setTextColor(14);
             c.setBackgroundColor(1);
-            putAt(c, 13, 26, PADDED_OUTPUT_NAME(ctx.outputName) + std::string(6, ' '));
-            putAt(c, 14, 33, request_.timeMode == 1 ? std::string(" UNKNOWN") : fmt::format("{}", ctx.clock.totalRecords));
-            putAt(c, 14, 44, "Record #");
+            c.writeTextAt(13, 26, PADDED_OUTPUT_NAME(ctx.outputName) + std::string(6, ' '));
+            c.writeTextAt(14, 33, request_.timeMode == 1 ? std::string(" UNKNOWN") : fmt::format("{}", ctx.clock.totalRecords));
+            c.writeTextAt(14, 44, "Record #");
         }
         if (ctx.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) return RUN_DISK_FULL;
-        putAt(c, 14, 53, fmt::format("{}", ctx.clock.recordNumber));
+        c.writeTextAt(14, 53, fmt::format("{}", ctx.clock.recordNumber));
         const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
         ctx.writer.WRITE_TABLE_LINE_FILE(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
         ++ctx.clock.recordNumber;

@@ -320,11 +320,6 @@ namespace quelvor {
 
 namespace {
 
-void putAt(Console& console, int row, int col, std::string_view text) {
-    console.setTextPosition(row, col);
-    console.writeText(text);
-}
-
 void writeRecords(std::ostream& out, const std::vector<std::string>& records) {
     for (const std::string& record : records) out << record << '\n';
 }
@@ -332,7 +327,7 @@ void writeRecords(std::ostream& out, const std::vector<std::string>& records) {
 // Text colour 23 is blinking white: the run is busy.
 void showWorking(Console& console) {
     console.setTextColor(23);
-    putAt(console, 24, 37, " Working ...");
+    console.writeTextAt(24, 37, " Working ...");
     console.setTextColor(7);
 }
 
@@ -370,13 +365,13 @@ void TableWriter::WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, c
         console.displayCursor(false);
         console.setBackgroundColor(1);
         console.clearScreen();
-        putAt(console, 1, 1, "Visibility: " + std::string(visibilityTitle(visibilityMode)));
-        putAt(console, 1, 29, " " + std::string(PROGRAM_TITLE) + " ");
-        putAt(console, 2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
-        putAt(console, 2, 51, "Satellite:  " + TEXT_FIELD(in.heading->reportName, 17) + " ");
+        console.writeTextAt(1, 1, "Visibility: " + std::string(visibilityTitle(visibilityMode)));
+        console.writeTextAt(1, 29, " " + std::string(PROGRAM_TITLE) + " ");
+        console.writeTextAt(2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
+        console.writeTextAt(2, 51, "Satellite:  " + TEXT_FIELD(in.heading->reportName, 17) + " ");
         const ColumnHeading columns = COLUMN_HEADING(layout);
-        putAt(console, 3, columns.screenColumn1, columns.line1);
-        putAt(console, 4, columns.screenColumn2, columns.line2);
+        console.writeTextAt(3, columns.screenColumn1, columns.line1);
+        console.writeTextAt(4, columns.screenColumn2, columns.line2);
         showWorking(console);
         console.setTextWindow(5, 2, 24, 80);
         console.setWrap(true);
@@ -400,11 +395,11 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
             console.displayCursor(false);
             console.setBackgroundColor(1);
             console.clearScreen();
-            putAt(console, 1, 29, PROGRAM_TITLE);
-            putAt(console, 2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
-            putAt(console, 2, 55, std::string("Visibility: ") + (in.heading->visibilityMode == 2 ? "Optical" : "LOS"));
-            putAt(console, 4, 2, BATCH_HEADING_LINE);
-            putAt(console, 5, 2, BATCH_UNITS_LINE);
+            console.writeTextAt(1, 29, PROGRAM_TITLE);
+            console.writeTextAt(2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
+            console.writeTextAt(2, 55, std::string("Visibility: ") + (in.heading->visibilityMode == 2 ? "Optical" : "LOS"));
+            console.writeTextAt(4, 2, BATCH_HEADING_LINE);
+            console.writeTextAt(5, 2, BATCH_UNITS_LINE);
             showWorking(console);
             console.setTextWindow(5, 2, 24, 80);
             console.setWrap(true);

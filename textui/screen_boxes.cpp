@@ -47,11 +47,6 @@ void setChar(int row, int col, uint8_t ch) {
     con.writeCell(row, col, cell);
 }
 
-void writeAt(int row, int col, std::string_view text) {
-    console().setTextPosition(row, col);
-    console().writeText(text);
-}
-
 }  // namespace
 
 SavedAreaPtr SAVE_AREA(int top, int left, int bottom, int right) {
@@ -130,7 +125,7 @@ void CLEAR_AREA(int top, int left, int bottom, int right) {
     Rect r = onScreen(top, left, bottom, right);
     if (r.empty()) return;
     std::string blanks(static_cast<size_t>(r.right - r.left + 1), ' ');
-    for (int row = r.top; row <= r.bottom; ++row) writeAt(row, r.left, blanks);
+    for (int row = r.top; row <= r.bottom; ++row) console().writeTextAt(row, r.left, blanks);
 }
 
 void DRAW_FRAMED_SCREEN(int r, int c, int r2, int c2) {
@@ -142,10 +137,10 @@ void DRAW_FRAMED_SCREEN(int r, int c, int r2, int c2) {
         s.back() = rightCh;
         return s;
     };
-    writeAt(r - 1, c - 1, line('\xC9', '\xCD', '\xBB'));
+    console().writeTextAt(r - 1, c - 1, line('\xC9', '\xCD', '\xBB'));
     std::string middle = line('\xBA', ' ', '\xBA');
-    for (int row = r; row < r2; ++row) writeAt(row, c - 1, middle);
-    writeAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
+    for (int row = r; row < r2; ++row) console().writeTextAt(row, c - 1, middle);
+    console().writeTextAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
 }
 
 void DRAW_MAIN_SCREEN(const Settings& settings, std::string_view satelliteNameField) {
@@ -181,16 +176,14 @@ void DRAW_STATUS_VALUES(const Settings& s, std::string_view satelliteNameField) 
     Console& con = console();
     con.setTextColor(14);
     con.setBackgroundColor(s.monochrome == 1 ? 7 : 1);
-    auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
-
-    writeAt(17, 31, text(s.stationName, sizeof s.stationName));
-    writeAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
-    writeAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
-    writeAt(18, 62, fmt::format("{:8.4f}", s.stationLongitude > 180.0 ? s.stationLongitude - 360.0 : s.stationLongitude));
-    writeAt(19, 31, fmt::format("{:6.1f}", s.stationAltitude));
-    writeAt(19, 62, fmt::format("{:3d}", s.utcOffsetHours));
-    writeAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
-    writeAt(20, 54, text(s.satelliteFileName, sizeof s.satelliteFileName));
+    console().writeTextAt(17, 31, fieldText(s.stationName, sizeof s.stationName));
+    console().writeTextAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
+    console().writeTextAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
+    console().writeTextAt(18, 62, fmt::format("{:8.4f}", s.stationLongitude > 180.0 ? s.stationLongitude - 360.0 : s.stationLongitude));
+    console().writeTextAt(19, 31, fmt::format("{:6.1f}", s.stationAltitude));
+    console().writeTextAt(19, 62, fmt::format("{:3d}", s.utcOffsetHours));
+    console().writeTextAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
+    console().writeTextAt(20, 54, fieldText(s.satelliteFileName, sizeof s.satelliteFileName));
 
     std::string mode;
     if (s.satelliteSet == 2) {
@@ -206,7 +199,7 @@ void DRAW_STATUS_VALUES(const Settings& s, std::string_view satelliteNameField) 
             default: break;
         }
     }
-    writeAt(21, 34, mode);
+    console().writeTextAt(21, 34, mode);
     std::string detail;
     if (s.satelliteSet == 2) {
         detail = ": Multi ";
@@ -216,13 +209,13 @@ void DRAW_STATUS_VALUES(const Settings& s, std::string_view satelliteNameField) 
     } else {
         detail = ": Single ";
     }
-    writeAt(21, 58, detail);
+    console().writeTextAt(21, 58, detail);
     if (s.satelliteSet != 2 && (s.runMode == 1 || s.runMode == 6)) {
-        writeAt(21, 58, s.satelliteSelection == 2 ? "User Def." : "All Sat. ");
+        console().writeTextAt(21, 58, s.satelliteSelection == 2 ? "User Def." : "All Sat. ");
     }
-    writeAt(22, 34, s.timeMode == 2 ? "Delta" : "Real ");
+    console().writeTextAt(22, 34, s.timeMode == 2 ? "Delta" : "Real ");
     static const char* const kVisibility[3] = {"LOS    ", "Optical", "HAM    "};
-    writeAt(22, 58, kVisibility[std::clamp<int>(s.visibilityMode, 1, 3) - 1]);
+    console().writeTextAt(22, 58, kVisibility[std::clamp<int>(s.visibilityMode, 1, 3) - 1]);
 }
 
 }  // namespace quelvor
