@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "runs/run_dispatcher.h"
 #include "textui/menus.h"
+#include "textui/text_helpers.h"
 
 namespace quelvor {
 
@@ -103,12 +104,6 @@ bool parseLength(const std::string& text) {
     return hours < 24 && minutes < 60 && seconds < 60;
 }
 
-void copyText(char* field, size_t size, const std::string& text) {
-    const size_t n = std::min(text.size(), size - 1);
-    text.copy(field, n);
-    field[n] = '\0';
-}
-
 // The fixed messages of a run go to standard error: there is no screen.
 void printMessage(int number) {
     std::string line1, line2;
@@ -121,11 +116,7 @@ void printMessage(int number) {
 void readDefaultsIfPresent(Settings& settings) {
     if (!std::ifstream(kDefaultsFileName)) return;
     DefaultsHooks hooks;
-    hooks.findSatellite = [](std::string_view fileName, std::string_view name, char (&found)[13]) {
-        SatelliteFile file;
-        ElementSet scratch;
-        return LOAD_SATELLITE(file, fileName, name, 'Y', found, scratch);
-    };
+    hooks.findSatellite = FIND_SATELLITE_NAME;
     READ_DEFAULTS(settings, hooks);
 }
 
@@ -192,7 +183,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
                                 altitude = number(o.altitude, "--alt"), utcOffset = number(o.utcOffset, "--utc-offset"),
                                 twilight = number(o.twilight, "--twilight"),
                                 frequency = number(o.frequency, "--frequency");
-    if (!o.elements.empty()) copyText(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
+    if (!o.elements.empty()) STORE_TEXT(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
     if (!o.station.empty()) {
         // The same search as the Tracking Station dialog, taking its first match.
         if (o.station.size() > STATION_SEARCH_CHARS)
@@ -201,7 +192,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
         if (!STATION_DATABASE_OPENS(search)) fail(kExitInputError, fmt::format("cannot open {}", STATION_DATABASE_NAME));
         char searchText[STATION_SEARCH_CHARS + 1] = {};
         char found[STATION_NAME_CHARS + 1] = {};
-        copyText(searchText, sizeof searchText, o.station);
+        STORE_TEXT(searchText, sizeof searchText, o.station);
         if (FIND_STATION(search, searchText, found, 'Y', s) != 0)
             fail(kExitInputError, fmt::format("no place matching \"{}\" in {}", o.station, STATION_DATABASE_NAME));
     }
@@ -222,7 +213,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
     // not left under the name of the place it replaced.
     if (o.station.empty() && (latitude || longitude)) {
         const double lon = std::remainder(s.stationLongitude, 360.0);
-        copyText(s.stationName, sizeof s.stationName,
+        STORE_TEXT(s.stationName, sizeof s.stationName,
                  fmt::format("{:.4f}{} {:.4f}{}", std::fabs(s.stationLatitude), s.stationLatitude < 0.0 ? 'S' : 'N',
                              std::fabs(lon), lon < 0.0 ? 'W' : 'E'));
     }
