@@ -51,11 +51,7 @@ void wireHooks(StartupHooks& hooks) {
     DefaultsHooks& d = hooks.defaults;
     d.drawFramedScreen = DRAW_FRAMED_SCREEN;
     d.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
-    d.findSatellite = [](std::string_view fileName, std::string_view name, char (&found)[13]) {
-        SatelliteFile file;
-        ElementSet elements;
-        return LOAD_SATELLITE(file, fileName, name, 'Y', found, elements);
-    };
+    d.findSatellite = FIND_SATELLITE_NAME;
     // setStationGeometry stays unset: every run works out its station's geometry from the
     // settings when it starts (STATION_FROM_SETTINGS), so nothing needs it kept here.
     // Read into the program's one vector font, which the sky view selects later.

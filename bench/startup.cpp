@@ -36,11 +36,7 @@ struct ScratchDirectory {
 StartupHooks programHooks(const std::string& earthDat) {
     StartupHooks hooks;
     hooks.defaults.drawFramedScreen = DRAW_FRAMED_SCREEN;
-    hooks.defaults.findSatellite = [](std::string_view file, std::string_view name, char (&found)[13]) {
-        SatelliteFile satellites;
-        ElementSet elements;
-        return LOAD_SATELLITE(satellites, file, name, 'Y', found, elements);
-    };
+    hooks.defaults.findSatellite = FIND_SATELLITE_NAME;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
     hooks.loadWorldMap = [earthDat] {
         int16_t result = 0, loaded = 0;

@@ -279,6 +279,12 @@ int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_v
     }
 }
 
+int FIND_SATELLITE_NAME(std::string_view fileName, std::string_view searchText, char (&foundName)[13]) {
+    SatelliteFile file;
+    ElementSet elements;
+    return LOAD_SATELLITE(file, fileName, searchText, 'Y', foundName, elements);
+}
+
 int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count) {
     std::ifstream stream;
     if (!openDataFile(stream, fileName)) {

@@ -59,6 +59,9 @@ struct SatelliteFile {
 // or unreadable.
 int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
                    char newSearch, char (&foundName)[13], ElementSet& elements);
+// The same new search for its found name alone, the set itself dropped: how a stored
+// satellite name is checked against its file.
+int FIND_SATELLITE_NAME(std::string_view fileName, std::string_view searchText, char (&foundName)[13]);
 
 // Decides whether `name` matches. When firstCall is true the search text's first 11
 // characters (trailing blanks removed, upper-cased) become the saved key and firstCall
