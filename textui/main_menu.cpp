@@ -98,8 +98,6 @@ private:
         m_.initialised = true;
         m_.satelliteNameField = PAD_FIELD(s_.satelliteName, kNameField);
         m_.viewFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
-        m_.satelliteFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
-        m_.frequencyText = FORMAT_NUMBER("%11.0f", s_.frequencyHz);
     }
 
     void drawMainScreen() {
@@ -115,14 +113,12 @@ private:
             con.setBackgroundColor(7);
         }
         con.clearScreen();
-        m_.satelliteFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
         DRAW_MAIN_SCREEN(s_, m_.satelliteNameField);
     }
 
     // The whole main screen again, so that a shorter new value leaves nothing of
     // the longer one it replaces.
     void drawStatus() {
-        m_.satelliteFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
         DRAW_MAIN_SCREEN(s_, m_.satelliteNameField);
     }
 
@@ -165,13 +161,14 @@ private:
 
     void changeSatelliteFile() {
         SavedAreaPtr box = SHOW_BOX(13, 4, BOX({"< Satellite Filename >", "Currently: [            ]", ""}));
+        std::string field = PAD_FIELD(s_.satelliteFileName, kNameField);
         for (;;) {
             DIALOG_CURSOR(s_);
-            const int code = EDIT_FIELD_AT(14, 18, m_.satelliteFileField, FILTER_NAME);
+            const int code = EDIT_FIELD_AT(14, 18, field, FILTER_NAME);
             if (code == key::esc) {
                 break;
             }
-            const std::string name = TYPED_FILE_NAME(m_.satelliteFileField);
+            const std::string name = TYPED_FILE_NAME(field);
             if (OPENS_FOR_READING(name)) {
                 const int colour = BOX_COLORS().bodyColor;
                 BOX_COLORS().bodyColor = 14;
@@ -188,8 +185,7 @@ private:
             }
         }
         // The name is kept even when the file was not found.
-        STORE_TEXT(s_.satelliteFileName, sizeof s_.satelliteFileName, TYPED_FILE_NAME(m_.satelliteFileField));
-        m_.satelliteFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
+        STORE_TEXT(s_.satelliteFileName, sizeof s_.satelliteFileName, TYPED_FILE_NAME(field));
         CLOSE_BOX(box);
     }
 
@@ -670,12 +666,11 @@ private:
     void frequency() {
         SavedAreaPtr box = SHOW_BOX(13, 20, BOX({"< Enter Frequency (Hz) >", "Currently:[            ]", ""}));
         DIALOG_CURSOR(s_);
-        m_.frequencyText = PAD_FIELD(FORMAT_NUMBER("%11.0f", s_.frequencyHz), 12);
-        const int code = EDIT_FIELD_AT(14, 33, m_.frequencyText, FILTER_SIGNED);
+        std::string field = PAD_FIELD(FORMAT_NUMBER("%11.0f", s_.frequencyHz), 12);
+        const int code = EDIT_FIELD_AT(14, 33, field, FILTER_SIGNED);
         if (code != key::esc) {
-            const double hz = READ_NUMBER(m_.frequencyText);
+            const double hz = READ_NUMBER(field);
             s_.frequencyHz = hz < 0.0 || hz > 1e12 ? 0.0 : hz;
-            m_.frequencyText = FORMAT_NUMBER("%11.0f", s_.frequencyHz);
         }
         CLOSE_BOX(box);
     }

@@ -48,11 +48,9 @@ struct MenuState {
     int acceptChoice = 2;  // 1 "No", 2 "Yes"
     int startDateEdited = 0;
     bool initialised = false;
-    std::string satelliteFileField;  // 12 characters each
-    std::string satelliteNameField;
+    std::string satelliteNameField;  // 12 characters each
     std::string viewFileField;
     std::string systemTime = "00:00:00";
-    std::string frequencyText;
     int quitRequested = 0;
     StationSearch stationSearch;
 };
