@@ -45,7 +45,7 @@ bool userListEmpty(const RunContext& run, const Settings& s) {
     return READ_USER_SATELLITE_NAMES(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
 }
 
-MainMenuHooks menuHooks(Settings& settings, const std::function<void(double, double)>& geometry) {
+MainMenuHooks menuHooks(Settings& settings) {
     MenuRecords& r = *records;
     MainMenuHooks h;
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
@@ -79,7 +79,6 @@ MainMenuHooks menuHooks(Settings& settings, const std::function<void(double, dou
         }
         return RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(s), r.run);
     };
-    h.stationGeometry = geometry;
     h.runCommandInterpreter = [] { RUN_COMMAND_INTERPRETER(); };
     return h;
 }
@@ -87,7 +86,7 @@ MainMenuHooks menuHooks(Settings& settings, const std::function<void(double, dou
 }  // namespace
 
 void WIRE_MAIN_MENU(StartupHooks& hooks) {
-    hooks.mainMenu = [geometry = hooks.defaults.setStationGeometry](Settings& settings) {
+    hooks.mainMenu = [](Settings& settings) {
         if (!records) {
             records = std::make_unique<MenuRecords>(settings);
             // The satellite of the defaults file is the loaded one until the user picks another.
@@ -98,7 +97,7 @@ void WIRE_MAIN_MENU(StartupHooks& hooks) {
                 records->satelliteFile.stream.close();
             }
         }
-        MAIN_MENU(settings, records->menu, menuHooks(settings, geometry));
+        MAIN_MENU(settings, records->menu, menuHooks(settings));
     };
 }
 

@@ -52,8 +52,8 @@ void wireHooks(StartupHooks& hooks) {
     d.drawFramedScreen = DRAW_FRAMED_SCREEN;
     d.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
     d.findSatellite = FIND_SATELLITE_NAME;
-    // setStationGeometry stays unset: every run works out its station's geometry from the
-    // settings when it starts (STATION_FROM_SETTINGS), so nothing needs it kept here.
+    // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out
+    // its station's geometry from the settings when it starts (STATION_FROM_SETTINGS).
     // Read into the program's one vector font, which the sky view selects later.
     d.registerFont = [](const std::string& name) {
         const int result = REGISTER_VECTOR_FONT(FIND_DATA_FILE(name), REGISTERED_VECTOR_FONT());

@@ -11,8 +11,6 @@ namespace quelvor {
 
 namespace {
 
-void errorAndWait(int top, int left, const BoxText& text) { SHOW_BOX_AND_WAIT(top, left, text); }
-
 // Altitude and hours from UTC, which the database does not hold.
 void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
     SavedAreaPtr box = SHOW_BOX(18, 20,
@@ -53,7 +51,7 @@ void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMe
     STORE_TEXT(searchText, sizeof searchText, field);
 
     if (!STATION_DATABASE_OPENS(state.stationSearch)) {
-        errorAndWait(18, 32,
+        SHOW_BOX_AND_WAIT(18, 32,
                      BOX({kErrorTitle, "", "Unable to locate QUELVOR.CTY data file.", "",
                           "┤ Pressing any key accepts defaults ├"}));
         CLOSE_BOX(searchBox);
@@ -75,7 +73,7 @@ void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMe
         result = FIND_STATION(state.stationSearch, searchText, foundName, 'N', settings, hooks.stationGeometry);
     }
     if (result != 0) {
-        errorAndWait(18, 18,
+        SHOW_BOX_AND_WAIT(18, 18,
                      BOX({kErrorTitle, "", "Unable to locate the Tracking Station. Try again with a",
                           "different search string or add the data to QUELVOR.CTY.", "", kPressAnyKey}));
         CLOSE_BOX(searchBox);
