@@ -203,7 +203,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
     if (longitude) {
         if (std::fabs(*longitude) > 360.0) fail(kExitInputError, "--lon must lie within -360 to 360 degrees");
         s.stationLongitude = *longitude;
-        s.stationLongitudeEast = *longitude < 0.0 ? *longitude + 360.0 : *longitude;
+        s.stationLongitudeEast = foldedLongitudeEast(*longitude);
     }
     if (altitude) {
         if (*altitude < -275.0 || *altitude > 9200.0) fail(kExitInputError, "--alt must lie within -275 to 9200 m");

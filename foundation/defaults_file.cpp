@@ -174,20 +174,14 @@ void showDataBlock(int firstRow, const Settings& s) {
 }  // namespace
 
 void REPAIR_DEFAULTS(Settings& s) {
-    if (s.stationLatitude >= 90.0) {
-        s.stationLatitude = 89.99;
-    } else if (s.stationLatitude <= -90.0) {
-        s.stationLatitude = -89.99;
-    } else if (s.stationLatitude == 0.0) {
-        s.stationLatitude = 0.001;
-    }
+    s.stationLatitude = stationLatitudeInRange(s.stationLatitude);
+    if (s.stationLatitude == 0.0) s.stationLatitude = 0.001;
     if (s.stationLongitude > 360.0 || s.stationLongitude < -360.0) s.stationLongitude = 0.0;
-    s.stationLongitudeEast = s.stationLongitude < 0.0 ? s.stationLongitude + 360.0 : s.stationLongitude;
+    s.stationLongitudeEast = foldedLongitudeEast(s.stationLongitude);
     if (s.satelliteColor < 2 || s.satelliteColor > 15) s.satelliteColor = 14;
     if (s.visibilityMode < 1 || s.visibilityMode > 3) s.visibilityMode = 1;
-    s.stationAltitude = std::clamp(s.stationAltitude, -275.0, 9200.0);
-    // Local time is UTC plus whole hours; a day or more is no time zone.
-    if (s.utcOffsetHours >= 24 || s.utcOffsetHours <= -24) s.utcOffsetHours = 0;
+    s.stationAltitude = stationAltitudeInRange(s.stationAltitude);
+    s.utcOffsetHours = utcOffsetInRange(s.utcOffsetHours);
 }
 
 std::string FORMAT_DEFAULTS_FILE(const Settings& s, int multiTrackCount, int userCount) {

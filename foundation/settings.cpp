@@ -1,5 +1,7 @@
 #include "foundation/settings.h"
 
+#include <algorithm>
+
 namespace quelvor {
 
 void SET_SATELLITE_COLOR(Settings& settings, int k) {
@@ -16,5 +18,20 @@ void SET_TWILIGHT(Settings& settings, int index) {
     double angle = -(index + 3.0);
     settings.twilightAngle = (angle > -3.0 || angle < -19.0) ? -12.0 : angle;
 }
+
+double stationLatitudeInRange(double degrees) {
+    if (degrees >= 90.0) return 89.99;
+    if (degrees <= -90.0) return -89.99;
+    return degrees;
+}
+
+double stationAltitudeInRange(double metres) { return std::clamp(metres, -275.0, 9200.0); }
+
+double foldedLongitudeEast(double degrees) {
+    if (degrees > 360.0 || degrees < -360.0) return 0.0;
+    return degrees < 0.0 ? degrees + 360.0 : degrees;
+}
+
+int16_t utcOffsetInRange(int32_t hours) { return static_cast<int16_t>(hours >= 24 || hours <= -24 ? 0 : hours); }
 
 }  // namespace quelvor

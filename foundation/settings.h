@@ -82,6 +82,17 @@ void SET_SATELLITE_COLOR(Settings& settings, int k);
 // size is below 3 or above 19 becomes -12.
 void SET_TWILIGHT(Settings& settings, int index);
 
+// The station's range rules, the same whether the station comes from the defaults file,
+// the station database, a dialog or the command line.
+// A latitude at or beyond a pole is just short of it (the station geometry divides by cos).
+double stationLatitudeInRange(double degrees);
+// Altitudes from the Dead Sea shore to above the highest observatories, metres.
+double stationAltitudeInRange(double metres);
+// A longitude beyond +-360 degrees is taken as 0; a west (negative) one is folded into 0..360.
+double foldedLongitudeEast(double degrees);
+// Local time is UTC plus whole hours; a day or more is no time zone.
+int16_t utcOffsetInRange(int32_t hours);
+
 // A fixed-size text field's text: its first `size` bytes, up to the first NUL.
 inline std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 

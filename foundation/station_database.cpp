@@ -184,30 +184,11 @@ void STORE_STATION(const StationRecord& record, Settings& settings, const Statio
     std::memcpy(settings.stationName, record.name, kept);
     settings.stationName[kept] = '\0';
 
-    double latitude = record.latitude;
-    if (latitude >= 90.0) {
-        latitude = 89.99;
-    } else if (latitude <= -90.0) {
-        latitude = -89.99;
-    }
+    const double latitude = stationLatitudeInRange(record.latitude);
     settings.stationLatitude = latitude;
-
-    double altitude = record.altitude;
-    if (altitude > 9200.0) {
-        altitude = 9200.0;
-    } else if (altitude < -275.0) {
-        altitude = -275.0;
-    }
+    const double altitude = stationAltitudeInRange(record.altitude);
     settings.stationAltitude = altitude;
-
-    // The defaults file's repair, so that a wild value cannot leave the 0..360 range.
-    double longitude = record.longitude;
-    if (longitude > 360.0 || longitude < -360.0) {
-        longitude = 0.0;
-    }
-    if (longitude < 0.0) {
-        longitude += 360.0;
-    }
+    const double longitude = foldedLongitudeEast(record.longitude);
     settings.stationLongitudeEast = longitude;
     settings.stationLongitude = longitude;
 

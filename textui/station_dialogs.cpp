@@ -21,12 +21,7 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
     std::string hours = PAD_FIELD(FORMAT_INTEGER("%3i", settings.utcOffsetHours), 4);
     WRITE_YELLOW(20, 38, hours);  // both values are in view from the start
     EDIT_FIELD_AT(19, 37, altitude, FILTER_SIGNED);
-    double metres = READ_NUMBER(altitude);
-    if (metres > 9200.0) {
-        metres = 9200.0;
-    } else if (metres < -275.0) {
-        metres = -275.0;
-    }
+    const double metres = stationAltitudeInRange(READ_NUMBER(altitude));
     settings.stationAltitude = metres;
     WRITE_YELLOW(19, 37, PAD_FIELD(FORMAT_NUMBER("%6.1f", metres), 7));
     if (hooks.stationGeometry) {
@@ -34,8 +29,7 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
     }
 
     EDIT_FIELD_AT(20, 38, hours, FILTER_SIGNED);
-    const int32_t offset = READ_INTEGER(hours);
-    settings.utcOffsetHours = static_cast<int16_t>(offset >= 24 || offset <= -24 ? 0 : offset);
+    settings.utcOffsetHours = utcOffsetInRange(READ_INTEGER(hours));
     CLOSE_BOX(box);
 }
 
