@@ -105,14 +105,12 @@ private:
         if (colourMode()) {
             con.setVideoMode(VideoMode::colourText);
             SET_BOX_COLORS(COLOUR_BOX_COLORS);
-            con.setBackgroundColor(1);
         } else {
             con.setVideoMode(VideoMode::monoText);
             SET_BOX_COLORS(MONOCHROME_BOX_COLORS);
             con.setCursorShape(0, 7);
-            con.setBackgroundColor(7);
         }
-        con.clearScreen();
+        // DRAW_MAIN_SCREEN sets the screen's colours and clears it.
         DRAW_MAIN_SCREEN(s_, m_.satelliteNameField);
     }
 
