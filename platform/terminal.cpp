@@ -602,6 +602,7 @@ void TerminalFrontend::present(const Frame& frame) {
     lastScreen_ = *frame.screen;
     lastFrame_ = frame;
     lastFrame_.screen = &*lastScreen_;
+    lastScreenBlinks_ = AnsiWriter::hasBlinking(*lastScreen_);
     auto now = std::chrono::steady_clock::now();
     if (nextBlink_ <= now) {
         blinkVisible_ = true;
@@ -691,7 +692,7 @@ bool TerminalFrontend::pump(Console& console, int timeoutMs) {
         // A graphics picture is redrawn by the console, which needs the pump back for it.
         if (redrawRequested_ && !textShown_) return true;
         auto now = steady_clock::now();
-        bool blinking = textShown_ && lastScreen_ && !tooSmallShown_ && AnsiWriter::hasBlinking(*lastScreen_);
+        bool blinking = textShown_ && !tooSmallShown_ && lastScreenBlinks_;
         if (blinking && now >= nextBlink_) {
             blinkVisible_ = !blinkVisible_;
             nextBlink_ = now + kBlinkHalfPeriod;

@@ -112,6 +112,8 @@ private:
     bool active_ = false;
     AnsiWriter writer_;
     std::optional<TextScreen> lastScreen_;
+    // Whether lastScreen_ has blinking cells, so that polling need not scan it.
+    bool lastScreenBlinks_ = false;
     Frame lastFrame_;
     KeyParser parser_;
     int columns_ = kScreenColumns, rows_ = kScreenRows;
