@@ -609,10 +609,13 @@ namespace {
 // Evaluates a pass from its searched times (-1 for a missing rise or set) and hands it to
 // the writer when it is to be reported. Returns 1 when Esc was pressed.
 // lastSet is the set of the pass reported before in the window: a pass rising before it is
-// that pass again, found from the other side of a perigee.
+// that pass again, found from the other side of a perigee. knownTop is the highest point
+// between rise and set when the caller has already searched it.
 int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
                double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey,
-               double& lastSet) {
+               double& lastSet, const PassHighestPoint* knownTop = nullptr) {
+    // The caller's highest point spans the given ends; a mirrored end spans other times.
+    if (rise == PASS_NOT_FOUND || set == PASS_NOT_FOUND) knownTop = nullptr;
     // A missing end is mirrored about the culmination, and its azimuth is taken there,
     // where it is reported.
     if (rise == PASS_NOT_FOUND && set == PASS_NOT_FOUND) {
@@ -628,10 +631,12 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     PassEvent event;
     double position[3];
     ORBIT_POSITION_AT_TIME(orbit, rise, position);
-    event.riseAzimuth = PASS_LOOK_ANGLES(orbit, station, position, rise).azimuth;
+    const PassLookAngles riseLook = PASS_LOOK_ANGLES(orbit, station, position, rise);
+    event.riseAzimuth = riseLook.azimuth;
     if (escapePressed(pollKey)) return 1;
     ORBIT_POSITION_AT_TIME(orbit, set, position);
-    event.setAzimuth = PASS_LOOK_ANGLES(orbit, station, position, set).azimuth;
+    const PassLookAngles setLook = PASS_LOOK_ANGLES(orbit, station, position, set);
+    event.setAzimuth = setLook.azimuth;
     if (escapePressed(pollKey)) return 1;
     event.riseTime = rise;
     event.durationHours = set - rise;
@@ -639,14 +644,10 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     // the closest approach; a high one can climb long after it, or never pass one.
     ORBIT_POSITION_AT_TIME(orbit, culmination, position);
     const double culminationRange = PASS_LOOK_ANGLES(orbit, station, position, culmination).range;
-    ORBIT_POSITION_AT_TIME(orbit, rise, position);
-    const double riseRange = PASS_LOOK_ANGLES(orbit, station, position, rise).range;
-    ORBIT_POSITION_AT_TIME(orbit, set, position);
-    const double setRange = PASS_LOOK_ANGLES(orbit, station, position, set).range;
-    const PassHighestPoint top = HIGHEST_POINT(orbit, station, rise, set);
+    const PassHighestPoint top = knownTop != nullptr ? *knownTop : HIGHEST_POINT(orbit, station, rise, set);
     event.culminationTime = culmination;
     event.highestElevation = top.elevation;
-    event.leastRange = std::fmin(culminationRange, std::fmin(riseRange, setRange));
+    event.leastRange = std::fmin(culminationRange, std::fmin(riseLook.range, setLook.range));
     event.maxElevation = static_cast<int>(std::trunc(top.elevation));
     event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
     const bool visible =
@@ -685,8 +686,8 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     if (window.brouwerMeanMotion <= PASS_LONG_PERIOD_MEAN_MOTION || orbit.eccentricity >= PASS_SCAN_ECCENTRICITY) {
         double lastSet = -1.0e30;
         for (const PassInterval& pass : SCAN_HORIZON(orbit, station, minElevation)) {
-            const double culmination = HIGHEST_POINT(orbit, station, pass.rise, pass.set).time;
-            if (reportPass(orbit, station, site, pass.rise, culmination, pass.set, writer, pollKey, lastSet) != 0) {
+            const PassHighestPoint top = HIGHEST_POINT(orbit, station, pass.rise, pass.set);
+            if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, lastSet, &top) != 0) {
                 return 1;
             }
         }
