@@ -414,8 +414,6 @@ bool Console::mouseReset() {
     return frontend_->hasMouse();
 }
 
-bool Console::mousePresent() const { return frontend_->hasMouse(); }
-
 void Console::readMouseMotion(int& dx, int& dy) {
     mouseReadSincePoll_ = true;
     if (!inputEnded_ && !pumpInput(0)) inputEnded_ = true;

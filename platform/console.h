@@ -173,7 +173,6 @@ public:
     // The screen has 25 rows whatever is asked; returns the rows set.
     int setTextRows(int rows);
     int textRows() const { return kScreenRows; }
-    void setAdapter(int adapter) { config_.adapter = adapter; }
 
     // ---- text output (positions are inside the text window, from 1)
     int setTextColor(int color);  // returns the previous one
@@ -228,7 +227,6 @@ public:
 
     // ---- mouse (motion in mickeys: 8 per text column, 16 per text row)
     bool mouseReset();  // true when a mouse is present; clears the counters
-    bool mousePresent() const;
     void readMouseMotion(int& dx, int& dy);     // since the last read
     int mousePresses(int button);               // 0 left, 1 right; since the last call
 
@@ -236,7 +234,6 @@ public:
     void pushKey(int code) { keys_.push_back(code); }
     void addMouseMotion(int dx, int dy);
     void addMousePress(int button);
-    size_t pendingKeys() const { return keys_.size(); }
 
     // ---- for the clock: a loop that reads the clock polls at display rate
     void noteClockRead() { clockReadSincePoll_ = true; }

@@ -155,8 +155,6 @@ bool HeadlessFrontend::openFrameLog(const std::string& path) {
 
 void HeadlessFrontend::present(const Frame& frame) {
     last_ = *frame.screen;
-    lastInfo_ = frame;
-    lastInfo_.screen = &last_;
     ++frames_;
     if (log_.is_open()) {
         log_ << "=== frame " << frames_ << " cursor " << frame.cursorRow << ',' << frame.cursorCol

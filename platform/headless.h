@@ -35,8 +35,6 @@ class HeadlessFrontend : public Frontend {
 public:
     HeadlessFrontend() = default;
     bool addScript(std::string_view script, std::string& error);
-    void addKey(int code) { script_.push_back({ScriptEvent::Kind::key, code, 0}); }
-    void addEvent(const ScriptEvent& event) { script_.push_back(event); }
     void setMouse(bool present) { mouse_ = present; }
     // Called when a waiting read finds the script used up. Without one the read gets Esc.
     void setOnStarved(std::function<void()> handler) { onStarved_ = std::move(handler); }
@@ -44,7 +42,6 @@ public:
     bool openFrameLog(const std::string& path);
 
     const TextScreen& lastFrame() const { return last_; }
-    const Frame& lastFrameInfo() const { return lastInfo_; }
     int framesPresented() const { return frames_; }
     size_t scriptLeft() const { return script_.size() - next_; }
 
@@ -59,7 +56,6 @@ private:
     std::function<void()> onStarved_;
     std::ofstream log_;
     TextScreen last_;
-    Frame lastInfo_;
     int frames_ = 0;
 };
 
