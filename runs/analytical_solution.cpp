@@ -240,11 +240,6 @@ bool escapeWaiting(Console& console) {
     return console.readKey() == kEscape;
 }
 
-void rewind(std::ifstream& in) {
-    in.clear();
-    in.seekg(0);
-}
-
 bool openElementFile(std::ifstream& in, std::string name) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     in.open(name, std::ios::in | std::ios::binary);
@@ -355,22 +350,14 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     ElementSet elements;
     for (int32_t k = 1; k <= total; ++k) {
         if (userDefined) {
-            NameMatcher matcher;
-            bool firstCall = true, found = false;
-            for (;;) {
-                const int read = READ_NEXT_ELEMENT_SET(in, elements);
-                if (read == -1) {
-                    consoleStop(console, " FILE READ ERROR");
-                    return PassRunOutcome::ElementFileError;
-                }
-                if (read == 1) break;
-                MATCH_NAME(matcher, userNames[static_cast<size_t>(k - 1)], elements.name, found, firstCall);
-                if (found) break;
+            const std::string& userName = userNames[static_cast<size_t>(k - 1)];
+            const int found = findUserSatellite(in, userName, elements);
+            if (found < 0) {
+                consoleStop(console, " FILE READ ERROR");
+                return PassRunOutcome::ElementFileError;
             }
-            rewind(in);
-            if (!found) {
-                report.line(NOT_FOUND_FILE_LINE(userNames[static_cast<size_t>(k - 1)]),
-                            NOT_FOUND_SCREEN_LINE(userNames[static_cast<size_t>(k - 1)]));
+            if (found == 0) {
+                report.line(NOT_FOUND_FILE_LINE(userName), NOT_FOUND_SCREEN_LINE(userName));
                 if (escapeWaiting(console)) break;
                 continue;
             }

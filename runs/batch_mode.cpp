@@ -22,6 +22,21 @@ int READ_NEXT_ELEMENT_SET(std::istream& in, ElementSet& elements) {
     return PARSE_ELEMENT_RECORD(name, line1, line2, elements) == 0 ? 0 : -1;
 }
 
+int findUserSatellite(std::istream& in, std::string_view name, ElementSet& elements) {
+    NameMatcher matcher;
+    bool firstCall = true, found = false;
+    for (;;) {
+        const int read = READ_NEXT_ELEMENT_SET(in, elements);
+        if (read < 0) return -1;
+        if (read == 1) break;
+        MATCH_NAME(matcher, name, elements.name, found, firstCall);
+        if (found) break;
+    }
+    in.clear();
+    in.seekg(0);
+    return found ? 1 : 0;
+}
+
 std::vector<std::string> READ_USER_SATELLITE_NAMES(const std::string& defaultsFile, const char (*settingsNames)[13],
                                                    int32_t settingsCount) {
     std::vector<std::string> names;
@@ -152,29 +167,12 @@ private:
     // Reads up to the next satellite to run: 1 one is loaded, 2 this user name is not in
     // the file, 0 the file is exhausted, -1 a record cannot be read.
     int nextSatellite(int32_t record) {
-        NameMatcher matcher;
-        bool firstCall = true;
-        for (;;) {
-            const int read = READ_NEXT_ELEMENT_SET(elementsIn_, ctx_.elements);
-            if (read < 0) return -1;
-            if (read == 1) {
-                if (!userDefined_) return 0;
-                rewind();
-                return 2;
-            }
-            if (!userDefined_) return 1;
-            bool found = false;
-            MATCH_NAME(matcher, names_[static_cast<size_t>(record - 1)], ctx_.elements.name, found, firstCall);
-            if (found) {
-                rewind();
-                return 1;
-            }
+        if (userDefined_) {
+            const int found = findUserSatellite(elementsIn_, names_[static_cast<size_t>(record - 1)], ctx_.elements);
+            return found < 0 ? -1 : found == 1 ? 1 : 2;
         }
-    }
-
-    void rewind() {
-        elementsIn_.clear();
-        elementsIn_.seekg(0);
+        const int read = READ_NEXT_ELEMENT_SET(elementsIn_, ctx_.elements);
+        return read < 0 ? -1 : read == 1 ? 0 : 1;
     }
 
     void closeAll() {

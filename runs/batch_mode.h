@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orbit/element_set.h"
@@ -15,6 +16,11 @@ struct RunContext;
 // lines and lines beginning with "-" are skipped), then the two element lines.
 // Returns 0 read, 1 end of file, -1 a record that cannot be read.
 int READ_NEXT_ELEMENT_SET(std::istream& in, ElementSet& elements);
+
+// Reads on to the element set whose name matches the User Defined Satellite `name`,
+// leaving it in `elements`, and rewinds the file, found or not, for the next name.
+// Returns 1 found, 0 not in the file, -1 a record that cannot be read.
+int findUserSatellite(std::istream& in, std::string_view name, ElementSet& elements);
 
 // The User Defined Satellites: the names on the defaults file's 12th line and after
 // (the 12 characters after the first column), at most 25. When the file cannot be read,
