@@ -63,6 +63,8 @@ int nearestStandard(Rgb c) {
 // VGA colour order to the terminal's (ANSI) order: blue and red, cyan and brown swap places.
 constexpr std::array<int, 8> ANSI_OF_VGA = {0, 4, 2, 6, 1, 5, 3, 7};
 
+}  // namespace
+
 int sgrForeground(int vga) {
     const int ansi = ANSI_OF_VGA[static_cast<size_t>(vga & 7)];
     return vga < 8 ? 30 + ansi : 90 + ansi;
@@ -72,8 +74,6 @@ int sgrBackground(int vga) {
     const int ansi = ANSI_OF_VGA[static_cast<size_t>(vga & 7)];
     return vga < 8 ? 40 + ansi : 100 + ansi;
 }
-
-}  // namespace
 
 std::string PRESENT_SIXEL(const Framebuffer& screen) {
     const int width = screen.width();

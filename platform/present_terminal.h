@@ -9,6 +9,11 @@ namespace quelvor {
 // Ways of showing the graphics screen in a terminal.
 enum class TerminalGraphics { HALF_BLOCKS, SIXEL, KITTY };
 
+// SGR colour parameter of VGA colour vga (0-15) among the terminal's 16 colours:
+// 30-37, or 90-97 for the bright half, as text colour; 40-47 or 100-107 as background.
+int sgrForeground(int vga);
+int sgrBackground(int vga);
+
 // Sixel image of the whole framebuffer at one terminal pixel per pixel, in its
 // current palette; written at the cursor.
 std::string PRESENT_SIXEL(const Framebuffer& screen);

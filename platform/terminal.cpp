@@ -18,15 +18,13 @@
 #include <fmt/format.h>
 
 #include "platform/cp437.h"
+#include "platform/framebuffer.h"
 #include "platform/keys.h"
+#include "platform/present_terminal.h"
 
 namespace quelvor {
 
 namespace {
-
-constexpr int kBiosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr uint32_t kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // A text-mode character blinks at about 1.9 Hz: this long on, as long off.
 constexpr auto kBlinkHalfPeriod = std::chrono::milliseconds(267);
@@ -64,12 +62,11 @@ std::string AnsiWriter::sgr(uint8_t attr, bool monochrome) const {
         bg = bg == 0 ? 0 : 7;
     }
     if (style_.truecolor) {
-        uint32_t f = kVgaRgb[fg], b = kVgaRgb[bg];
-        return fmt::format("0;38;2;{};{};{};48;2;{};{};{}", f >> 16, (f >> 8) & 255, f & 255, b >> 16, (b >> 8) & 255,
-                           b & 255);
+        const auto& vga = Framebuffer::standardPalette();
+        const Rgb f = vga[static_cast<size_t>(fg)], b = vga[static_cast<size_t>(bg)];
+        return fmt::format("0;38;2;{};{};{};48;2;{};{};{}", int{f.r}, int{f.g}, int{f.b}, int{b.r}, int{b.g}, int{b.b});
     }
-    int fgCode = (fg >= 8 ? 90 : 30) + kBiosToAnsi[fg & 7];
-    return fmt::format("0;{};{}", fgCode, 40 + kBiosToAnsi[bg]);
+    return fmt::format("0;{};{}", sgrForeground(fg), sgrBackground(bg));
 }
 
 const std::string& AnsiWriter::cachedSgr(uint8_t attr, bool monochrome) {
