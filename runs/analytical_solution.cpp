@@ -277,12 +277,10 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     if (visibilityMode < 1 || visibilityMode > 3) return PassRunOutcome::NoVisibility;
     const char visibility = visibilityMode == 2 ? 'O' : 'L';
 
-    const std::string elementFile = ctx.elementFile.empty() ? TEXT_FIELD(settings.satelliteFileName, 13) : ctx.elementFile;
+    const std::string elementFile = runElementFile(ctx);
     PassReportInfo info;
     info.stationName = settings.stationName;
-    info.satelliteFileName = elementFile.substr(elementFile.find_last_of('/') == std::string::npos
-                                                    ? 0
-                                                    : elementFile.find_last_of('/') + 1);
+    info.satelliteFileName = fileBaseName(elementFile);
     info.visibility = visibility;
     info.twilightAngle = settings.twilightAngle;
 
@@ -305,18 +303,10 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         console.setTextWindow(5, 1, 25, 80);
         console.setWrap(true);
     } else {
-        if (ctx.reportStream != nullptr) {
-            report.file = ctx.reportStream;
-        } else {
-            const std::string name = NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, ctx.outputDirectory);
-            if (!name.empty()) outputFile.open(OUTPUT_PATH(ctx.outputDirectory, name), std::ios::out | std::ios::trunc);
-            if (name.empty() || !outputFile.is_open()) {
-                if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
-                return PassRunOutcome::OutputRefused;
-            }
-            ctx.outputName = name;
-            report.file = &outputFile;
-        }
+        std::string name;
+        report.file = openReportOutput(ctx, OutputSeries::BatchFiles, outputFile, name);
+        if (report.file == nullptr) return PassRunOutcome::OutputRefused;
+        ctx.outputName = name;
         for (const std::string& text : PASS_FILE_HEADING(info)) *report.file << text << '\n';
     }
 
@@ -324,7 +314,9 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     std::ifstream in;
     if (!openElementFile(in, elementFile)) {
         message(MESSAGE_UNKNOWN_ERROR);
-        consoleStop(console, " no file:OPPA 999 " + elementFile);
+        // The settings record's name is shown in its 13-column field.
+        consoleStop(console, " no file:OPPA 999 " +
+                                 (ctx.elementFile.empty() ? TEXT_FIELD(elementFile, 13) : elementFile));
         return PassRunOutcome::NoElementFile;
     }
     float startSeconds = 0.0f;

@@ -75,8 +75,7 @@ public:
             c_.setTextWindow(1, 1, 25, 80);
         }
         const char filter = request_.passFilter == 1 ? 'V' : 'A';
-        const std::string fileName =
-            ctx_.elementFile.empty() ? std::string(ctx_.settings.satelliteFileName) : ctx_.elementFile;
+        const std::string fileName = runElementFile(ctx_);
         userDefined_ = request_.satelliteSelection == 2;
 
         int32_t recordCount = 0;
@@ -91,9 +90,7 @@ public:
         if (recordCount == 0 || !elementsIn_) return stop(RUN_BAD_INPUT_FILE);
 
         heading_.stationName = ctx_.settings.stationName;
-        heading_.satelliteFileName = fileName.substr(fileName.find_last_of('/') == std::string::npos
-                                                         ? 0
-                                                         : fileName.find_last_of('/') + 1);
+        heading_.satelliteFileName = fileBaseName(fileName);
         heading_.twilightAngle = ctx_.settings.twilightAngle;
         heading_.visibilityMode = request_.visibilityMode;
         const TableInputs in{&heading_, &ctx_.state, &ctx_.now, &ctx_.station, true};
@@ -144,18 +141,12 @@ public:
 
 private:
     int16_t openOutput() {
-        if (ctx_.reportStream) {
-            out_ = ctx_.reportStream;
+        out_ = openReportOutput(ctx_, OutputSeries::BatchFiles, file_, ctx_.outputName);
+        if (!out_) return RUN_OUTPUT_REFUSED;
+        if (out_ != &file_) {
             freeBytes_ = std::numeric_limits<int64_t>::max();
             return RUN_DONE;
         }
-        ctx_.outputName = NEXT_OUTPUT_NAME(OutputSeries::BatchFiles, ctx_.outputDirectory);
-        if (!ctx_.outputName.empty()) file_.open(OUTPUT_PATH(ctx_.outputDirectory, ctx_.outputName));
-        if (ctx_.outputName.empty() || !file_) {
-            if (ctx_.stopProgram) ctx_.stopProgram(CANNOT_OPEN_OUTPUT);
-            return RUN_OUTPUT_REFUSED;
-        }
-        out_ = &file_;
         freeBytes_ = ctx_.measureFreeSpace();
         if (freeBytes_ <= DISK_RESERVE_BYTES) {
             ctx_.elements.meanMotion = 0.0;

@@ -61,6 +61,26 @@ void RunContext::message(int number) const {
     if (showMessage) showMessage(number);
 }
 
+std::ostream* openReportOutput(RunContext& ctx, OutputSeries series, std::ofstream& file, std::string& name) {
+    if (ctx.reportStream) return ctx.reportStream;
+    name = NEXT_OUTPUT_NAME(series, ctx.outputDirectory);
+    if (!name.empty()) file.open(OUTPUT_PATH(ctx.outputDirectory, name));
+    if (name.empty() || !file) {
+        if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
+        return nullptr;
+    }
+    return &file;
+}
+
+std::string runElementFile(const RunContext& ctx) {
+    return ctx.elementFile.empty() ? std::string(ctx.settings.satelliteFileName) : ctx.elementFile;
+}
+
+std::string fileBaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 bool RunDisplay::key(RunContext& ctx, int) { return ctx.console.readKey() == key::esc; }
 
 int POLL_RUN_KEY(Console& console) {
@@ -123,8 +143,7 @@ void restoreCursor(Console& console) {
 TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
     TableHeadingInfo info;
     info.stationName = ctx.settings.stationName;
-    const std::string& file = ctx.elementFile.empty() ? std::string(ctx.settings.satelliteFileName) : ctx.elementFile;
-    info.satelliteFileName = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+    info.satelliteFileName = fileBaseName(runElementFile(ctx));
     info.reportName = ctx.elements.reportName;
     info.elementLine1 = ctx.elementLine1;
     info.elementLine2 = ctx.elementLine2;
@@ -178,24 +197,17 @@ class TableFileDisplay : public RunDisplay {
 public:
     explicit TableFileDisplay(const RunRequest& request) : request_(request) {}
     int16_t begin(RunContext& ctx) override {
-        if (ctx.reportStream) {
-            out_ = ctx.reportStream;
-            freeBytes_ = std::numeric_limits<int64_t>::max();
-        } else {
-            ctx.outputName = NEXT_OUTPUT_NAME(OutputSeries::TableFiles, ctx.outputDirectory);
-            if (!ctx.outputName.empty()) file_.open(OUTPUT_PATH(ctx.outputDirectory, ctx.outputName));
-            if (ctx.outputName.empty() || !file_) {
-                if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
-                return RUN_OUTPUT_REFUSED;
-            }
-            out_ = &file_;
+        out_ = openReportOutput(ctx, OutputSeries::TableFiles, file_, ctx.outputName);
+        if (!out_) return RUN_OUTPUT_REFUSED;
+        if (out_ == &file_) {
             freeBytes_ = ctx.measureFreeSpace();
             if (freeBytes_ <= DISK_RESERVE_BYTES) return RUN_DISK_FULL;
+        } else {
+            freeBytes_ = std::numeric_limits<int64_t>::max();
         }
         heading_ = headingFor(ctx, request_.visibilityMode);
         if (heading_.elementLine1.empty())
-            FIND_ELEMENT_LINES(ctx.elementFile.empty() ? std::string(ctx.settings.satelliteFileName) : ctx.elementFile,
-                               ctx.elements, heading_.elementLine1, heading_.elementLine2);
+            FIND_ELEMENT_LINES(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);
         return RUN_DONE;
     }
     int16_t show(RunContext& ctx) override {

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "foundation/numbered_output.h"
 #include "foundation/settings.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
@@ -130,6 +132,16 @@ struct RunContext {
     int64_t measureFreeSpace() const;
     void message(int number) const;
 };
+
+// Where a run's report goes: the stream that replaces the numbered files, else the next
+// numbered file of `series` opened in `file`, its name set in `name`. nullptr when no
+// file could be opened, after stopping the program with CANNOT_OPEN_OUTPUT.
+std::ostream* openReportOutput(RunContext& ctx, OutputSeries series, std::ofstream& file, std::string& name);
+
+// The element file a run reads: the one the run was given, else the settings record's.
+std::string runElementFile(const RunContext& ctx);
+// A path without its directory, as the report headings show an element file.
+std::string fileBaseName(const std::string& path);
 
 // The run: chooses the mode's display, drives the time loop, reads the keyboard between
 // steps and tears the screen down at the end.
