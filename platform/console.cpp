@@ -59,22 +59,26 @@ void Console::setFrontend(std::unique_ptr<Frontend> frontend) {
     frontend_->invalidate();
 }
 
-void Console::reset() {
-    config_ = VideoConfig{};
+void Console::resetTextState() {
     screen_.cells.fill(Cell{});
     textColor_ = 7;
     background_ = 0;
     winTop_ = 1, winLeft_ = 1, winBottom_ = kScreenRows, winRight_ = kScreenColumns;
     row_ = col_ = 1;
-    wrap_ = true;
     cursorVisible_ = true;
     cursorStart_ = 6, cursorEnd_ = 7;
+    touch();
+}
+
+void Console::reset() {
+    config_ = VideoConfig{};
+    resetTextState();
+    wrap_ = true;
     keys_.clear();
     mouseDx_ = mouseDy_ = 0;
     presses_[0] = presses_[1] = presses_[2] = 0;
     mouseReadSincePoll_ = clockReadSincePoll_ = false;
     inputEnded_ = false;
-    touch();
 }
 
 void Console::shutdown() { frontend_->restore(); }
@@ -102,14 +106,7 @@ bool Console::setVideoMode(VideoMode mode) {
     config_.adapter = adapter;
     config_.mode = mode;
     config_.colors = mode == VideoMode::monoText ? 2 : 16;
-    textColor_ = 7;
-    background_ = 0;
-    winTop_ = 1, winLeft_ = 1, winBottom_ = kScreenRows, winRight_ = kScreenColumns;
-    row_ = col_ = 1;
-    cursorVisible_ = true;
-    cursorStart_ = 6, cursorEnd_ = 7;
-    screen_.cells.fill(Cell{});
-    touch();
+    resetTextState();
     frontend_->setTextShown(true);
     frontend_->invalidate();
     return true;

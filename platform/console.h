@@ -244,6 +244,8 @@ private:
     void putChar(uint8_t ch);
     void newLine();
     void touch() { ++changes_; }
+    // Blank screen, colours 7 on 0, full-screen window at (1, 1), the normal cursor.
+    void resetTextState();
     bool hasInput() const { return !keys_.empty() || mouseDx_ != 0 || mouseDy_ != 0 || presses_[0] || presses_[1]; }
     void presentIfDue();
     bool pumpInput(int timeoutMs);
