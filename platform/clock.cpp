@@ -61,6 +61,19 @@ bool toMicros(const LocalDateTime& when, int64_t& micros) {
     return true;
 }
 
+// Sets the offset so that the program's clock reads its present time with the fields
+// change() alters; false (and no change) when they make no real local date and time.
+template <typename Change>
+bool moveProgramClock(Change change) {
+    int64_t now = machineMicros();
+    LocalDateTime target = fromMicros(now + offsetMicros);
+    change(target);
+    int64_t micros = 0;
+    if (!toMicros(target, micros)) return false;
+    offsetMicros = micros - now;
+    return true;
+}
+
 }  // namespace
 
 LocalDateTime localNow() {
@@ -70,13 +83,7 @@ LocalDateTime localNow() {
 
 bool setProgramDate(int year, int month, int day) {
     if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > 31) return false;
-    int64_t now = machineMicros();
-    LocalDateTime target = fromMicros(now + offsetMicros);
-    target.year = year, target.month = month, target.day = day;
-    int64_t micros = 0;
-    if (!toMicros(target, micros)) return false;
-    offsetMicros = micros - now;
-    return true;
+    return moveProgramClock([&](LocalDateTime& target) { target.year = year, target.month = month, target.day = day; });
 }
 
 bool setProgramTime(int hour, int minute, int second, int hundredths) {
@@ -84,13 +91,9 @@ bool setProgramTime(int hour, int minute, int second, int hundredths) {
         hundredths > 99) {
         return false;
     }
-    int64_t now = machineMicros();
-    LocalDateTime target = fromMicros(now + offsetMicros);
-    target.hour = hour, target.minute = minute, target.second = second, target.hundredths = hundredths;
-    int64_t micros = 0;
-    if (!toMicros(target, micros)) return false;
-    offsetMicros = micros - now;
-    return true;
+    return moveProgramClock([&](LocalDateTime& target) {
+        target.hour = hour, target.minute = minute, target.second = second, target.hundredths = hundredths;
+    });
 }
 
 void resetProgramClock() { offsetMicros = 0; }
