@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/propagate.h"
+#include "orbit/sgp4.h"
 
 namespace quelvor {
 
@@ -11,12 +12,6 @@ using sgp::PI;
 using sgp::TWOPI;
 
 namespace {
-
-double reduceTwoPi(double angle) {
-    double r = angle - TWOPI * std::floor(angle / TWOPI);
-    if (r >= TWOPI || r < 0.0) r = 0.0;
-    return r;
-}
 
 // The secular rates and periodic coefficients caused by one perturbing body (the Sun
 // or the Moon), from its orbit's orientation relative to the satellite's.

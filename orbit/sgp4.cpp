@@ -13,12 +13,6 @@ namespace {
 // 256ths of a revolution per radian, as the displays count the phase.
 constexpr double PHASE_PER_RADIAN = 57.29577951 * 0.71111111111;
 
-double reduceTwoPi(double angle) {
-    double r = angle - TWOPI * std::floor(angle / TWOPI);
-    if (r >= TWOPI || r < 0.0) r = 0.0;
-    return r;
-}
-
 }  // namespace
 
 float PHASE_FROM_ANOMALY(double meanAnomaly) {

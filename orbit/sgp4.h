@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 
@@ -39,6 +40,13 @@ inline constexpr int KEPLER_ITERATIONS = 10;
 // mean nothing there, and the resonance integration would run for minutes.
 inline constexpr double MAX_MINUTES_FROM_EPOCH = 1.0e8;
 }  // namespace sgp
+
+// An angle in radians brought into [0, 2 pi); a result that rounds to 2 pi becomes 0.
+inline double reduceTwoPi(double angle) {
+    double r = angle - sgp::TWOPI * std::floor(angle / sgp::TWOPI);
+    if (r >= sgp::TWOPI || r < 0.0) r = 0.0;
+    return r;
+}
 
 // The element set in the models' units: radians, radians per minute (and per minute^2,
 // minute^3 for the derivatives), drag term per Earth radius.
