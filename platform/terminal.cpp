@@ -740,13 +740,9 @@ std::string TerminalFrontend::query(std::string_view request, int timeoutMs, Con
         std::vector<InputEvent> events;
         parser_.feed(std::string_view(buf, static_cast<size_t>(got)), events);
         deliver(console, events, any);
-        // The device-attributes answer ends the reply: ESC [ ? digits and ; then c.
+        // The device-attributes answer ends the reply, when it is the last one begun.
         size_t da = reply.rfind("\x1b[?");
-        if (da != std::string::npos) {
-            size_t i = da + 3;
-            while (i < reply.size() && (std::isdigit(static_cast<unsigned char>(reply[i])) || reply[i] == ';')) ++i;
-            if (i < reply.size() && reply[i] == 'c') break;
-        }
+        if (da != std::string::npos && PARSE_TERMINAL_GRAPHICS_REPLY(std::string_view(reply).substr(da)).complete) break;
     }
     return reply;
 }
