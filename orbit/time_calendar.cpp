@@ -226,8 +226,6 @@ std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths) {
 
 void SET_CLOCK_SOURCE(ClockSource source) { clockSource() = std::move(source); }
 
-bool HAS_CLOCK_SOURCE() { return static_cast<bool>(clockSource()); }
-
 void CURRENT_TIME_FROM_JULDAT(double julianDate, int32_t utcOffsetHours, CurrentTime& now) {
     now.julianDate = julianDate;
     double utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;

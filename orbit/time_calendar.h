@@ -71,7 +71,6 @@ struct LocalClockReading {
 // The program wires the platform clock here; until then the clock operations report 1.
 using ClockSource = std::function<LocalClockReading()>;
 void SET_CLOCK_SOURCE(ClockSource source);
-bool HAS_CLOCK_SOURCE();
 
 // Fills every field of `now` from a local clock reading and the station's UTC offset
 // (local minus UTC, whole hours). Returns 0, or 1 when the date was refused.

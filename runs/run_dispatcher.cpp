@@ -9,7 +9,6 @@
 
 #include "foundation/numbered_output.h"
 #include "orbit/visibility.h"
-#include "platform/clock.h"
 #include "platform/keys.h"
 #include "runs/analytical_solution.h"
 #include "runs/batch_mode.h"
@@ -268,15 +267,6 @@ int16_t finish(RunDisplay& display, RunContext& ctx, int16_t status) {
     return status;
 }
 
-// Real Time Mode: the clock the program wired, else the platform's clock directly.
-void readRealTime(RunContext& ctx) {
-    if (READ_CLOCK_NOW(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now) == 0) return;
-    const LocalDateTime t = localNow();
-    const LocalClockReading reading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
-    CURRENT_TIME_FROM_LOCAL_CLOCK(reading, ctx.station.utcOffsetHours, ctx.now);
-    ctx.clock.minutesSinceEpoch = (ctx.now.julianDate - ctx.elements.epochJulianDate) * 1440.0;
-}
-
 // The common time loop of the single-satellite modes.
 int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& display) {
     const ElementSet& e = ctx.elements;
@@ -294,7 +284,8 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
     if (started != RUN_DONE) return finish(display, ctx, started);
     for (;;) {
         if (request.timeMode == 1) {
-            readRealTime(ctx);
+            // The clock the program wired at start-up.
+            READ_CLOCK_NOW(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
         } else {
             ADVANCE_RUN_CLOCK(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
             ctx.clock.firstStep = 1;

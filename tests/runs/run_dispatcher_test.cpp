@@ -177,9 +177,15 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     ::tzset();
     settings_.utcOffsetHours = 0;
     setClockSource([] { return int64_t{668376600} * 1000000; });
+    // Wired as the program wires it at start-up.
+    SET_CLOCK_SOURCE([] {
+        const LocalDateTime t = localNow();
+        return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
+    });
     request_.timeMode = 1;
     script("<idle 2><Esc>");
     const int16_t status = run();
+    SET_CLOCK_SOURCE({});
     setClockSource(nullptr);
     ASSERT_EQ(status, RUN_DONE);
     EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
