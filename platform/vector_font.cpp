@@ -118,10 +118,16 @@ int PARSE_VECTOR_FONT(std::span<const uint8_t> bytes, VectorFont& out) {
 int REGISTER_VECTOR_FONT(const std::string& path, VectorFont& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return kVectorFontMissing;
-    std::vector<uint8_t> bytes(kVectorFontMaxBytes + 1);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // One byte past the cap is enough to tell an oversized file; a font is a few
+    // kilobytes, so it is read in small pieces rather than into a cap-sized buffer.
+    std::vector<uint8_t> bytes;
+    char piece[4096];
+    while (file && bytes.size() <= kVectorFontMaxBytes) {
+        const size_t want = std::min(sizeof piece, kVectorFontMaxBytes + 1 - bytes.size());
+        file.read(piece, static_cast<std::streamsize>(want));
+        bytes.insert(bytes.end(), piece, piece + file.gcount());
+    }
     if (file.bad()) return kVectorFontDamaged;
-    bytes.resize(static_cast<size_t>(file.gcount()));
     VectorFont font;
     const int result = PARSE_VECTOR_FONT(bytes, font);
     if (result != 0) return result;
