@@ -10,6 +10,7 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "runs/batch_mode.h"
 #include "runs/run_dispatcher.h"
 #include "runs/tabular_output.h"
@@ -232,14 +233,6 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
 
 namespace {
 
-constexpr int kEscape = 27;
-
-// Takes a waiting key, if any: true when it was Esc.
-bool escapeWaiting(Console& console) {
-    if (!console.keyWaiting()) return false;
-    return console.readKey() == kEscape;
-}
-
 bool openElementFile(std::ifstream& in, std::string name) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     in.open(name, std::ios::in | std::ios::binary);
@@ -350,7 +343,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
             }
             if (found == 0) {
                 report.line(NOT_FOUND_FILE_LINE(userName), NOT_FOUND_SCREEN_LINE(userName));
-                if (escapeWaiting(console)) break;
+                if (POLL_RUN_KEY(console) == key::esc) break;
                 continue;
             }
         } else {
@@ -373,13 +366,13 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         } else if (!(visibility == 'O' && elements.meanMotion <= PASS_OPTICAL_MEAN_MOTION_FLOOR)) {
             report.satelliteName = name;
             report.lastSetJulianDate = -1.0;
-            const KeyPoll poll = [&console]() -> int { return console.keyWaiting() ? console.readKey() : 0; };
+            const KeyPoll poll = [&console] { return POLL_RUN_KEY(console); };
             auto writer = [&report](const PassEvent& event, double julianDate0, double utcOffset) {
                 WRITE_PASS_LINE(report, event, julianDate0, utcOffset);
             };
             if (SATELLITE_PASSES(elements, site, windows, writer, poll) != 0) break;
         }
-        if (escapeWaiting(console)) break;
+        if (POLL_RUN_KEY(console) == key::esc) break;
     }
 
     // End of the run, also after Esc.
