@@ -256,7 +256,7 @@ void runCommand(const RunOptions& o) {
         if (!parseStart(o.start, year, month, day, startTime))
             fail(kExitInputError, fmt::format("bad --start \"{}\": expected YYYY-MM-DDTHH:MM:SS", o.start));
     } else {
-        const LocalDateTime t = localNow();
+        const LocalDateTime t = localNow(settings.utcOffsetHours);
         CurrentTime today;
         CURRENT_TIME_FROM_LOCAL_CLOCK({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
                                       settings.utcOffsetHours, today);

@@ -31,6 +31,8 @@ struct MenuRecords {
         run.graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
     }
     ElementSet elements;
+    // The set the Load Satellite Elements search last found, loaded only when accepted.
+    ElementSet candidate;
     SatelliteFile satelliteFile;
     CurrentTime now;
     SatelliteState state;
@@ -51,11 +53,13 @@ MainMenuHooks menuHooks(Settings& settings) {
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
                            std::string& foundName) {
         char found[13] = {};
-        const int result = LOAD_SATELLITE(r.satelliteFile, fileName, searchText, newSearch, found, r.elements);
+        const int result = LOAD_SATELLITE(r.satelliteFile, fileName, searchText, newSearch, found, r.candidate);
         foundName.assign(found);
         return result;
     };
+    h.acceptSatellite = [&r] { r.elements = r.candidate; };
     h.closeSatelliteFile = [&r] { r.satelliteFile.stream.close(); };
+    h.satelliteLoaded = [&r] { return r.elements.meanMotion > 0.0; };
     h.unloadSatellite = [&r] { r.elements.meanMotion = 0.0; };
     h.setDeltaSpan = [&r, &settings](int16_t month, int16_t day, int16_t year, const std::string& startTime,
                                      const std::string& length, double step) {

@@ -73,10 +73,7 @@ void wireHooks(StartupHooks& hooks) {
         console().readLine(20);
     });
     SET_ANOMALY_ERROR_HOOK([](std::string_view line) { writeErrorLine(line); });
-    SET_CLOCK_SOURCE([] {
-        const LocalDateTime t = localNow();
-        return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
-    });
+    SET_CLOCK_SOURCE(programClockSource());
     WIRE_MAIN_MENU(hooks);
 }
 

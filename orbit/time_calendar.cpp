@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "orbit/element_set.h"
+#include "platform/clock.h"
 
 namespace quelvor {
 
@@ -226,6 +227,13 @@ std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths) {
 
 void SET_CLOCK_SOURCE(ClockSource source) { clockSource() = std::move(source); }
 
+ClockSource programClockSource() {
+    return [](int32_t utcOffsetHours) {
+        const LocalDateTime t = localNow(utcOffsetHours);
+        return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
+    };
+}
+
 void CURRENT_TIME_FROM_JULDAT(double julianDate, int32_t utcOffsetHours, CurrentTime& now) {
     now.julianDate = julianDate;
     double utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;
@@ -259,7 +267,7 @@ int CURRENT_TIME_FROM_LOCAL_CLOCK(const LocalClockReading& clock, int32_t utcOff
 int READ_CLOCK(CurrentTime& now, int32_t utcOffsetHours) {
     const auto& source = clockSource();
     if (!source) return 1;
-    return CURRENT_TIME_FROM_LOCAL_CLOCK(source(), utcOffsetHours, now);
+    return CURRENT_TIME_FROM_LOCAL_CLOCK(source(utcOffsetHours), utcOffsetHours, now);
 }
 
 void LOCAL_DATE_TIME(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local) {
@@ -280,7 +288,8 @@ int MINUTES_SINCE_EPOCH(CurrentTime& now, int32_t utcOffsetHours, const ElementS
 int CLOCK_SECONDS(float& seconds) {
     const auto& source = clockSource();
     if (!source) return 1;
-    const LocalClockReading clock = source();
+    // Only differences of this reading are used, so any one station's midnight serves.
+    const LocalClockReading clock = source(0);
     seconds = static_cast<float>(clock.hour * 3600.0 + clock.minute * 60.0 + clock.second +
                                  clock.hundredths / 100.0);
     return 0;

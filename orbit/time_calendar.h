@@ -63,14 +63,18 @@ std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths);
 using CalendarErrorHook = std::function<void(std::string_view line1, std::string_view line2)>;
 void SET_CALENDAR_ERROR_HOOK(CalendarErrorHook hook);  // an empty hook restores the default
 
-// The computer's local date and time as the platform clock reports it.
+// The station's local date and time as the platform clock reports it.
 struct LocalClockReading {
     int32_t year = 0, month = 0, day = 0;
     int32_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
-// The program wires the platform clock here; until then the clock operations report 1.
-using ClockSource = std::function<LocalClockReading()>;
+// The program wires the platform clock here; until then the clock operations report 1. The
+// source answers with the local time of a station at the given offset from UTC (local minus
+// UTC, whole hours), so that local time minus that offset is the true UTC.
+using ClockSource = std::function<LocalClockReading(int32_t utcOffsetHours)>;
 void SET_CLOCK_SOURCE(ClockSource source);
+// The program's own clock (platform/clock.h) as a clock source.
+ClockSource programClockSource();
 
 // Fills every field of `now` from a local clock reading and the station's UTC offset
 // (local minus UTC, whole hours). Returns 0, or 1 when the date was refused.

@@ -100,7 +100,16 @@ private:
         m_.viewFileField = PAD_FIELD(s_.satelliteFileName, kNameField);
     }
 
+    // The status box names the satellite that is loaded, not one a run or a refused search
+    // has since unloaded.
+    void syncLoadedName() {
+        if (h_.satelliteLoaded && !h_.satelliteLoaded()) {
+            m_.satelliteNameField = std::string(kNameField, ' ');
+        }
+    }
+
     void drawMainScreen() {
+        syncLoadedName();
         Console& con = console();
         if (colourMode()) {
             con.setVideoMode(VideoMode::colourText);
@@ -117,6 +126,7 @@ private:
     // The whole main screen again, so that a shorter new value leaves nothing of
     // the longer one it replaces.
     void drawStatus() {
+        syncLoadedName();
         DRAW_MAIN_SCREEN(s_, m_.satelliteNameField);
     }
 
@@ -187,18 +197,24 @@ private:
         CLOSE_BOX(box);
     }
 
+    // The loaded satellite changes only when a found set is accepted: Esc in the name
+    // field, Esc at "< Accept? >" and a search with no further match all keep it.
     void loadSatelliteElements() {
         SavedAreaPtr box = SHOW_BOX(13, 9, BOX({"< Satellite Name >", "  [             ]  ", ""}));
         DIALOG_CURSOR(s_);
-        m_.satelliteNameField = PAD_FIELD(m_.satelliteNameField, kNameField);
-        EDIT_FIELD_AT(14, 14, m_.satelliteNameField, FILTER_ANY);
-        UPPER_CASE_TEXT(m_.satelliteNameField);
-        if (!h_.loadSatellite) {
+        std::string field = PAD_FIELD(m_.satelliteNameField, kNameField);
+        const int code = EDIT_FIELD_AT(14, 14, field, FILTER_ANY);
+        if (code == key::esc) {
+            CLOSE_BOX(box);
+            return;
+        }
+        UPPER_CASE_TEXT(field);
+        if (!h_.loadSatellite || !h_.acceptSatellite) {
             CLOSE_BOX(box);
             notAvailable("Load Satellite Elements");
             return;
         }
-        std::string searchText = m_.satelliteNameField;
+        std::string searchText = field;
         TRIM_RIGHT(searchText);
         char newSearch = 'Y';
         bool accepted = false;
@@ -210,32 +226,27 @@ private:
                 SHOW_BOX_AND_WAIT(18, 28,
                                   BOX({kErrorTitle, "", "Unable to locate Satellite in this file.",
                                        "Try again with a different search string.", "", kPressAnyKey}));
-                if (h_.closeSatelliteFile) {
-                    h_.closeSatelliteFile();
-                }
-                // Whatever an earlier refused match left loaded is not what the
-                // status box shows, so nothing stays loaded.
-                unload();
-                m_.satelliteNameField = std::string(kNameField, ' ');
                 break;
             }
             SavedAreaPtr foundBox = SHOW_BOX(13, 32, BOX({"< Found In File >", "Name: [             ]", ""}));
             WRITE_YELLOW(14, 41, found);
             const int answer = CHOOSE_AND_CLOSE(12, 59, BOX({"< Accept? >", "No", "Yes", ""}), m_.acceptChoice);
-            if (answer != 0) {
-                m_.acceptChoice = answer;
-            }
             CLOSE_BOX(foundBox);
-            if (m_.acceptChoice != 1) {
+            if (answer == 0) {
+                break;
+            }
+            m_.acceptChoice = answer;
+            if (answer != 1) {
+                h_.acceptSatellite();
                 m_.satelliteNameField = PAD_FIELD(found, kNameField);
                 accepted = true;
                 break;
             }
         }
+        if (h_.closeSatelliteFile) {
+            h_.closeSatelliteFile();
+        }
         if (accepted) {
-            if (h_.closeSatelliteFile) {
-                h_.closeSatelliteFile();
-            }
             if (s_.satelliteSet == 1 && s_.runMode == 1) {
                 s_.runMode = 2;
             }
@@ -360,7 +371,7 @@ private:
     }
 
     void setSystemDate() {
-        const LocalDateTime now = localNow();
+        const LocalDateTime now = localNow(s_.utcOffsetHours);
         std::string date = mmddyy(now.month, now.day, now.year);
         SavedAreaPtr box =
             SHOW_BOX(13, 26, BOX({"< System Date >", "Format: [mm/dd/yy]", "Set To: [        ]", ""}));
@@ -368,7 +379,8 @@ private:
         const int code = EDIT_MASKED_AT(15, 37, date);
         if (code != key::esc) {
             // A date the clock refuses is left unreported, as a wrong key would be.
-            setProgramDate(FULL_YEAR(TWO_DIGIT_GROUP(date, 6)), TWO_DIGIT_GROUP(date, 0), TWO_DIGIT_GROUP(date, 3));
+            setProgramDate(FULL_YEAR(TWO_DIGIT_GROUP(date, 6)), TWO_DIGIT_GROUP(date, 0), TWO_DIGIT_GROUP(date, 3),
+                           s_.utcOffsetHours);
         }
         CLOSE_BOX(box);
     }
@@ -381,7 +393,7 @@ private:
         const int code = EDIT_MASKED_AT(15, 37, m_.systemTime);
         if (code != key::esc) {
             setProgramTime(TWO_DIGIT_GROUP(m_.systemTime, 0), TWO_DIGIT_GROUP(m_.systemTime, 3),
-                           TWO_DIGIT_GROUP(m_.systemTime, 6), 0);
+                           TWO_DIGIT_GROUP(m_.systemTime, 6), 0, s_.utcOffsetHours);
         }
         CLOSE_BOX(box);
     }
@@ -414,7 +426,8 @@ private:
     // The start date, checked; false when the user gave up with Esc.
     bool startDate() {
         if (m_.startDateEdited == 0) {
-            const LocalDateTime now = localNow();
+            // The field is a UTC date, so it starts from the clock's UTC date.
+            const LocalDateTime now = localNow(0);
             STORE_TEXT(s_.startDate, sizeof s_.startDate, mmddyy(now.month, now.day, now.year));
             m_.startDateEdited = 1;
         }

@@ -13,12 +13,16 @@ namespace quelvor {
 // treated as "not available in this program" and said so in a box.
 struct MainMenuHooks {
     // Searches fileName for the first (newSearch 'Y') or next satellite whose name
-    // matches searchText and makes it the loaded one; 0 found (foundName holds the
-    // name as stored), 1 no further match.
+    // matches searchText and holds it as the candidate; the loaded satellite stays until
+    // acceptSatellite. 0 found (foundName holds the name as stored), 1 no further match.
     std::function<int(std::string_view fileName, std::string_view searchText, char newSearch,
                       std::string& foundName)>
         loadSatellite;
+    // Makes the last found candidate the loaded satellite.
+    std::function<void()> acceptSatellite;
     std::function<void()> closeSatelliteFile;
+    // Whether a satellite is loaded; the status box names none when it is not.
+    std::function<bool()> satelliteLoaded;
     // Unloads the current satellite (its mean motion becomes 0).
     std::function<void()> unloadSatellite;
     // The Delta Time Mode span: 0 good, 1 start not before stop, -1 no satellite loaded.

@@ -2,6 +2,7 @@
 
 #include "foundation/station_database.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "textui/dialog_helpers.h"
 #include "textui/field_editors.h"
 #include "textui/main_menu.h"
@@ -33,13 +34,39 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
     CLOSE_BOX(box);
 }
 
+// The station fields a database match overwrites, kept so that a refused or failed search
+// leaves the station the user had.
+struct StationFields {
+    char name[sizeof Settings::stationName];
+    double latitude, longitude, longitudeEast, altitude;
+
+    explicit StationFields(const Settings& s)
+        : latitude(s.stationLatitude), longitude(s.stationLongitude), longitudeEast(s.stationLongitudeEast),
+          altitude(s.stationAltitude) {
+        std::memcpy(name, s.stationName, sizeof name);
+    }
+    void restore(Settings& s, const MainMenuHooks& hooks) const {
+        std::memcpy(s.stationName, name, sizeof name);
+        s.stationLatitude = latitude;
+        s.stationLongitude = longitude;
+        s.stationLongitudeEast = longitudeEast;
+        s.stationAltitude = altitude;
+        if (hooks.stationGeometry) {
+            hooks.stationGeometry(s.stationLatitude, s.stationAltitude);
+        }
+    }
+};
+
 }  // namespace
 
 void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMenuHooks& hooks) {
     SavedAreaPtr searchBox = SHOW_BOX(13, 8, BOX({"< Tracking Station >", "[                    ]", ""}));
     DIALOG_CURSOR(settings);
     std::string field = PAD_FIELD(settings.stationName, STATION_SEARCH_CHARS);
-    EDIT_FIELD_AT(14, 11, field, FILTER_ANY);
+    if (EDIT_FIELD_AT(14, 11, field, FILTER_ANY) == key::esc) {
+        CLOSE_BOX(searchBox);
+        return;
+    }
     TRIM_BOTH(field);
     char searchText[STATION_SEARCH_CHARS + 1] = {};
     STORE_TEXT(searchText, sizeof searchText, field);
@@ -52,6 +79,7 @@ void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMe
         return;
     }
 
+    const StationFields before(settings);
     char foundName[STATION_NAME_CHARS + 1] = {};
     int16_t result = FIND_STATION(state.stationSearch, searchText, foundName, 'Y', settings, hooks.stationGeometry);
     while (result == 0) {
@@ -59,9 +87,17 @@ void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMe
             SHOW_BOX(13, 34, BOX({"< Tracking Station Found In File >", "Name: [                     ]", ""}));
         WRITE_YELLOW(14, 43, foundName);
         const int answer = CHOOSE_AND_CLOSE(17, 52, BOX({"< Accept? >", "No", "Yes", ""}), state.acceptChoice);
-        state.acceptChoice = answer == 0 ? 1 : answer;
         CLOSE_BOX(foundBox);
-        if (state.acceptChoice != 1) {
+        if (answer == 0) {
+            // Esc abandons the search: the station stays the one the user had.
+            state.acceptChoice = 1;
+            state.stationSearch.file.close();
+            before.restore(settings, hooks);
+            CLOSE_BOX(searchBox);
+            return;
+        }
+        state.acceptChoice = answer;
+        if (answer != 1) {
             break;
         }
         result = FIND_STATION(state.stationSearch, searchText, foundName, 'N', settings, hooks.stationGeometry);
@@ -70,6 +106,7 @@ void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMe
         SHOW_BOX_AND_WAIT(18, 18,
                      BOX({kErrorTitle, "", "Unable to locate the Tracking Station. Try again with a",
                           "different search string or add the data to QUELVOR.CTY.", "", kPressAnyKey}));
+        before.restore(settings, hooks);
         CLOSE_BOX(searchBox);
         return;
     }

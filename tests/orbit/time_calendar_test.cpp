@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "orbit/element_set.h"
+#include "platform/clock.h"
 
 namespace quelvor {
 namespace {
@@ -231,7 +233,7 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_EQ(now.julianDate, 0.0);
 
     // 20:00 local at a station six hours behind UTC is 02:00 UTC the next day.
-    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
+    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
     ASSERT_EQ(READ_CLOCK(now, -6), 0);
     EXPECT_NEAR(now.julianDate, 2461385.5 + 2.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.utHours, 2.0, 1e-6);
@@ -255,16 +257,46 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     ASSERT_EQ(MINUTES_SINCE_EPOCH(now, -6, elements, minutes), 0);
     EXPECT_NEAR(minutes, 14.0 * 60.0, 1e-4);
 
-    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
+    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
     ASSERT_EQ(CLOCK_SECONDS(seconds), 0);
     EXPECT_NEAR(seconds, 3723.45f, 1e-3f);
 
     // A clock with an impossible date leaves the record as it was.
-    SET_CLOCK_SOURCE([] { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
+    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
     const double before = now.julianDate;
     EXPECT_EQ(READ_CLOCK(now, 0), 1);
     EXPECT_EQ(now.julianDate, before);
     EXPECT_EQ(lines.size(), 2u);
+}
+
+// Wired to the program's clock, a Real Time reading is the machine's UTC at every station
+// offset and whatever the machine's own time zone.
+TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
+    const char* zone = std::getenv("TZ");
+    const std::string oldZone = zone ? zone : "";
+    ::setenv("TZ", "Australia/Sydney", 1);
+    ::tzset();
+    setClockSource([] { return int64_t{1781584500} * 1000000; });  // 2026-06-16 04:35:00 UTC
+    SET_CLOCK_SOURCE(programClockSource());
+    const double utc = 2461207.5 + (4.0 + 35.0 / 60.0) / 24.0;
+    for (const int32_t offset : {-5, 0, 10}) {
+        CurrentTime now;
+        ASSERT_EQ(READ_CLOCK(now, offset), 0) << offset;
+        EXPECT_NEAR(now.julianDate, utc, 1e-8) << offset;
+        EXPECT_NEAR(now.utHours, 4.0 + 35.0 / 60.0, 1e-6) << offset;
+        EXPECT_EQ(now.day, 16) << offset;
+        LocalDisplay local;
+        LOCAL_DATE_TIME(now, offset, local);
+        EXPECT_EQ(local.h, (4 + offset + 24) % 24) << offset;
+        EXPECT_EQ(local.m, 35) << offset;
+    }
+    setClockSource(nullptr);
+    if (zone) {
+        ::setenv("TZ", oldZone.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST(CurrentTimeStepping, FromJulianDateFillsEveryField) {

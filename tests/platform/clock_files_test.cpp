@@ -17,14 +17,15 @@ namespace fs = std::filesystem;
 namespace quelvor {
 namespace {
 
-// The machine clock is pinned and the zone is UTC, so every case knows the time.
+// The machine clock is pinned, so every case knows the time. The machine's zone is set far
+// from UTC to show that it plays no part.
 class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* tz = std::getenv("TZ");
         oldTz_ = tz ? tz : "";
         hadTz_ = tz != nullptr;
-        ::setenv("TZ", "UTC", 1);
+        ::setenv("TZ", "EST5EDT", 1);
         ::tzset();
         // 1999-12-31 23:59:58.25 UTC
         machine_ = 946684798LL * 1000000 + 250000;
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(ClockTest, LocalTimeWithHundredths) {
-    LocalDateTime t = localNow();
+    LocalDateTime t = localNow(0);
     EXPECT_EQ(t.year, 1999);
     EXPECT_EQ(t.month, 12);
     EXPECT_EQ(t.day, 31);
@@ -57,41 +58,73 @@ TEST_F(ClockTest, LocalTimeWithHundredths) {
     EXPECT_EQ(t.hundredths, 25);
     EXPECT_EQ(t.dayOfWeek, 5);
     machine_ += 2 * 1000000;  // the machine clock runs on; so does the program's
-    t = localNow();
+    t = localNow(0);
     EXPECT_EQ(t.year, 2000);
     EXPECT_EQ(t.second, 0);
 }
 
 TEST_F(ClockTest, ProgramDateAndTimeAreAnOffsetThatKeepsRunning) {
-    ASSERT_TRUE(setProgramDate(1992, 2, 29));
-    LocalDateTime t = localNow();
+    ASSERT_TRUE(setProgramDate(1992, 2, 29, 0));
+    LocalDateTime t = localNow(0);
     EXPECT_EQ(t.year, 1992);
     EXPECT_EQ(t.month, 2);
     EXPECT_EQ(t.day, 29);
     EXPECT_EQ(t.hour, 23);  // the time of day stays
     EXPECT_EQ(t.minute, 59);
-    ASSERT_TRUE(setProgramTime(6, 30, 0, 50));
-    t = localNow();
+    ASSERT_TRUE(setProgramTime(6, 30, 0, 50, 0));
+    t = localNow(0);
     EXPECT_EQ(t.day, 29);  // the date stays
     EXPECT_EQ(t.hour, 6);
     EXPECT_EQ(t.minute, 30);
     EXPECT_EQ(t.hundredths, 50);
     machine_ += 90 * 1000000;
-    t = localNow();
+    t = localNow(0);
     EXPECT_EQ(t.minute, 31);
     EXPECT_EQ(t.second, 30);
     resetProgramClock();
-    EXPECT_EQ(localNow().year, 2000);
+    EXPECT_EQ(localNow(0).year, 2000);
 }
 
 TEST_F(ClockTest, ImpossibleDatesAndTimesChangeNothing) {
     const int64_t before = programClockOffsetMicros();
     struct Date { int y, m, d; } dates[] = {{1993, 2, 29}, {1999, 4, 31}, {1979, 12, 31}, {2100, 1, 1}, {2000, 13, 1}, {2000, 0, 1}};
-    for (const auto& d : dates) EXPECT_FALSE(setProgramDate(d.y, d.m, d.d)) << d.y << "-" << d.m << "-" << d.d;
+    for (const auto& d : dates) EXPECT_FALSE(setProgramDate(d.y, d.m, d.d, 0)) << d.y << "-" << d.m << "-" << d.d;
     struct Time { int h, m, s, hs; } times[] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 100}, {-1, 0, 0, 0}};
-    for (const auto& t : times) EXPECT_FALSE(setProgramTime(t.h, t.m, t.s, t.hs));
+    for (const auto& t : times) EXPECT_FALSE(setProgramTime(t.h, t.m, t.s, t.hs, 0));
     EXPECT_EQ(programClockOffsetMicros(), before);
-    EXPECT_TRUE(setProgramDate(2099, 12, 31));
+    EXPECT_TRUE(setProgramDate(2099, 12, 31, 0));
+}
+
+// A station's local time is the machine's UTC plus the station's offset, and the program's
+// date and time are set as read at the station.
+TEST_F(ClockTest, StationLocalTimeIsUtcPlusTheStationOffset) {
+    struct Case { int offset, year, month, day, hour, dayOfWeek; } cases[] = {
+        {-5, 1999, 12, 31, 18, 5}, {0, 1999, 12, 31, 23, 5}, {10, 2000, 1, 1, 9, 6}};
+    for (const Case& c : cases) {
+        const LocalDateTime t = localNow(c.offset);
+        EXPECT_EQ(t.year, c.year) << c.offset;
+        EXPECT_EQ(t.month, c.month) << c.offset;
+        EXPECT_EQ(t.day, c.day) << c.offset;
+        EXPECT_EQ(t.hour, c.hour) << c.offset;
+        EXPECT_EQ(t.minute, 59) << c.offset;
+        EXPECT_EQ(t.hundredths, 25) << c.offset;
+        EXPECT_EQ(t.dayOfWeek, c.dayOfWeek) << c.offset;
+    }
+    // 06:30 at a station ten hours ahead is 20:30 UTC of the day before.
+    ASSERT_TRUE(setProgramTime(6, 30, 0, 0, 10));
+    LocalDateTime utc = localNow(0);
+    EXPECT_EQ(utc.hour, 20);
+    EXPECT_EQ(utc.minute, 30);
+    EXPECT_EQ(utc.day, 31);
+    EXPECT_EQ(localNow(10).day, 1);
+    // The date set at a station five hours behind keeps that station's time of day (15:30).
+    ASSERT_TRUE(setProgramDate(2024, 2, 29, -5));
+    utc = localNow(0);
+    EXPECT_EQ(utc.year, 2024);
+    EXPECT_EQ(utc.month, 2);
+    EXPECT_EQ(utc.day, 29);
+    EXPECT_EQ(utc.hour, 20);
+    EXPECT_EQ(localNow(-5).hour, 15);
 }
 
 class FilesTest : public ::testing::Test {

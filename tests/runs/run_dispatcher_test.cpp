@@ -178,10 +178,7 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     settings_.utcOffsetHours = 0;
     setClockSource([] { return int64_t{668376600} * 1000000; });
     // Wired as the program wires it at start-up.
-    SET_CLOCK_SOURCE([] {
-        const LocalDateTime t = localNow();
-        return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
-    });
+    SET_CLOCK_SOURCE(programClockSource());
     request_.timeMode = 1;
     script("<idle 2><Esc>");
     const int16_t status = run();

@@ -55,12 +55,17 @@ protected:
             for (; next_ < catalogue_.size(); ++next_) {
                 if (catalogue_[next_].rfind(std::string(search), 0) == 0) {
                     found = catalogue_[next_++];
-                    loaded_ = true;
+                    candidate_ = found;
                     return 0;
                 }
             }
             return 1;
         };
+        hooks_.acceptSatellite = [this] {
+            loaded_ = true;
+            loadedName_ = candidate_;
+        };
+        hooks_.satelliteLoaded = [this] { return loaded_; };
         hooks_.closeSatelliteFile = [this] { ++closes_; };
         hooks_.unloadSatellite = [this] { loaded_ = false; };
         hooks_.setDeltaSpan = [this](int16_t m, int16_t d, int16_t y, const std::string& t, const std::string& l,
@@ -125,6 +130,7 @@ protected:
     std::vector<std::string> catalogue_ = {"MIR", "NOAA 10", "NOAA 9", "HST"};
     size_t next_ = 0;
     bool loaded_ = false;
+    std::string candidate_, loadedName_;
     std::vector<std::string> searches_;
     int closes_ = 0;
     std::vector<DeltaSpanCall> spans_;
@@ -168,15 +174,63 @@ TEST_F(MainMenuTest, LoadSatelliteByPartialNameAnsweringNoThenYes) {
     EXPECT_EQ(state_.acceptChoice, 2);
     EXPECT_EQ(closes_, 1);
     EXPECT_TRUE(loaded_);
+    EXPECT_EQ(loadedName_, "NOAA 9");
 }
 
-TEST_F(MainMenuTest, SatelliteNotFound) {
+// Only an accepted set replaces the loaded satellite: a search with no further match,
+// Esc in the name field and Esc at "< Accept? >" all keep it loaded and named.
+TEST_F(MainMenuTest, AbandonedOrFailedSearchesKeepTheLoadedSatellite) {
+    struct Case {
+        const char* keys;
+        size_t searches;
+        const char* box;  // a text the case must have shown at row 14, column 41
+        bool notFound;    // the "Unable to locate" box came up
+    } cases[] = {
+        {"f<Enter>l<Enter>ZARYA<Ctrl+End><Enter>x", 1, nullptr, true},
+        {"f<Enter>l<Enter>NOAA<Ctrl+End><Esc>", 0, nullptr, false},
+        {"f<Enter>l<Enter>NOAA<Ctrl+End><Enter>n<Enter><Esc>", 2, "NOAA 9", false},
+        {"f<Enter>l<Enter>NOAA<Ctrl+End><Enter><Esc>", 1, "NOAA 10", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        loaded_ = true;
+        loadedName_ = "MIR";
+        searches_.clear();
+        closes_ = 0;
+        frontend_->frames.clear();
+        state_.acceptChoice = 2;
+        run(c.keys + std::string(kQuit));
+        EXPECT_EQ(searches_.size(), c.searches);
+        if (c.box) EXPECT_TRUE(shown(14, 41, c.box));
+        EXPECT_TRUE(loaded_);
+        EXPECT_EQ(loadedName_, "MIR");
+        EXPECT_EQ(state_.satelliteNameField, "MIR         ");
+        EXPECT_EQ(now(20, 34, 12), "MIR         ");
+        EXPECT_EQ(closes_, c.searches == 0 ? 0 : 1);
+        EXPECT_EQ(shown(20, 30, "Unable to locate Satellite in this file."), c.notFound);
+    }
+}
+
+// The status box names the loaded satellite, and none once nothing is loaded (after a
+// re-entry, or when the defaults file named a set its file does not hold).
+TEST_F(MainMenuTest, StatusBoxNamesNoSatelliteWhenNoneIsLoaded) {
+    loaded_ = false;
+    run(kQuit);
+    EXPECT_EQ(now(20, 34, 12), "            ");
+    EXPECT_FALSE(shown(20, 34, "MIR"));
+
     loaded_ = true;
-    run("f<Enter>l<Enter>ZARYA<Ctrl+End><Enter>x" + std::string(kQuit));
-    EXPECT_TRUE(shown(20, 30, "Unable to locate Satellite in this file."));
-    EXPECT_EQ(state_.satelliteNameField, "            ");
-    EXPECT_FALSE(loaded_);
-    EXPECT_EQ(closes_, 1);
+    state_ = MenuState{};
+    settings_.runMode = 4;
+    settings_.timeMode = 2;
+    hooks_.runSimulation = [this](Settings&) {
+        loaded_ = false;  // the run ended in a re-entry
+        return int16_t{-500};
+    };
+    frontend_->frames.clear();
+    run("r<Enter>" + std::string(kQuit));
+    EXPECT_TRUE(shown(20, 34, "MIR"));
+    EXPECT_EQ(now(20, 34, 12), "            ");
 }
 
 TEST_F(MainMenuTest, ChangeSatelliteFileMissingDirectoryAndFound) {
@@ -420,11 +474,11 @@ TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
 
 TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {
     run("s<Enter><Enter>010227<Enter>" + std::string(kQuit));  // Set System Date
-    EXPECT_EQ(localNow().year, 2027);
-    EXPECT_EQ(localNow().month, 1);
-    EXPECT_EQ(localNow().day, 2);
+    EXPECT_EQ(localNow(settings_.utcOffsetHours).year, 2027);
+    EXPECT_EQ(localNow(settings_.utcOffsetHours).month, 1);
+    EXPECT_EQ(localNow(settings_.utcOffsetHours).day, 2);
     run("s<Enter>s<Enter>235900<Enter>" + std::string(kQuit));  // Set System Time: the next S
-    EXPECT_EQ(localNow().hour, 23);
+    EXPECT_EQ(localNow(settings_.utcOffsetHours).hour, 23);
     EXPECT_EQ(state_.systemTime, "23:59:00");
     run("s<Enter>p<Enter><End><Enter>" + std::string(kQuit));
     EXPECT_EQ(settings_.printerType, 6);
@@ -485,8 +539,25 @@ TEST_F(MainMenuTest, StationSearchRefusedEveryMatch) {
     EXPECT_TRUE(shown(14, 43, "ALERT,CA"));
     EXPECT_FALSE(shown(14, 43, "HUNTSVILLE,AL"));
     EXPECT_TRUE(shown(20, 20, "Unable to locate the Tracking Station. Try again with a"));
-    EXPECT_STREQ(settings_.stationName, "POLE STATION");  // the last match shown
+    EXPECT_STREQ(settings_.stationName, "Huntsville,AL");  // a failed search keeps the station
+    EXPECT_DOUBLE_EQ(settings_.stationLatitude, 34.7317);
+    EXPECT_DOUBLE_EQ(settings_.stationLongitudeEast, 273.4033);
+    EXPECT_EQ(now(17, 31, 13), "Huntsville,AL");
     EXPECT_EQ(state_.acceptChoice, 1);
+    ASSERT_FALSE(geometry_.empty());
+    EXPECT_DOUBLE_EQ(geometry_.back().first, 34.7317);
+}
+
+TEST_F(MainMenuTest, StationSearchEscapedKeepsTheStation) {
+    run("f<Enter>n<Enter><Ctrl+End>LE<Esc>" +                  // Esc in the name: no search
+        std::string("f<Enter>n<Enter><Ctrl+End>LE<Enter><Esc>") +  // Esc at the first match
+        std::string(kQuit));
+    EXPECT_TRUE(shown(14, 43, "ALERT,CA"));
+    EXPECT_FALSE(shown(20, 20, "Unable to locate the Tracking Station. Try again with a"));
+    EXPECT_FALSE(shown(19, 22, "Altitude (m)  [       ]"));
+    EXPECT_STREQ(settings_.stationName, "Huntsville,AL");
+    EXPECT_DOUBLE_EQ(settings_.stationLatitude, 34.7317);
+    EXPECT_EQ(now(17, 31, 13), "Huntsville,AL");
 }
 
 TEST_F(MainMenuTest, StationUtcLimitAndMissingDatabase) {

@@ -138,9 +138,10 @@ TEST_F(MenuEndToEnd, TabularRunToFileAndBack) {
     EXPECT_TRUE(shown(18, 23, "Save The Current Data (Y/N) [N]"));
     EXPECT_TRUE(shown(24, 29, "NEW DEFAULT DATA SAVED"));
 
-    // The saved defaults: the station of the last match shown, optical visibility.
+    // The saved defaults: the station accepted before the refused search, optical visibility.
     const std::string defaults = readWholeFile(dir_ / "QUELVOR.DEF");
-    EXPECT_NE(defaults.find("POLE STATION"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("HUNTSVILLE,AL"), std::string::npos) << defaults;
+    EXPECT_EQ(defaults.find("POLE STATION"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("CAT1000.TLE"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("Visibility =  2"), std::string::npos) << defaults;
 }
