@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libfmt-dev libspng-dev libvterm-dev
-  libsixel-bin
+  libsixel-bin faketime
 )
 missing=()
 for p in "${packages[@]}"; do
