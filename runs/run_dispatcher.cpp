@@ -204,6 +204,8 @@ public:
         } else {
             freeBytes_ = std::numeric_limits<int64_t>::max();
         }
+        // Every run counts its records afresh, not on from the last run of the same span.
+        ctx.clock.recordNumber = 2;
         heading_ = headingFor(ctx, request_.visibilityMode);
         if (heading_.elementLine1.empty())
             FIND_ELEMENT_LINES(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);

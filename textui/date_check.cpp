@@ -1,5 +1,7 @@
 #include "textui/date_check.h"
 
+#include <cctype>
+
 namespace quelvor {
 
 int32_t FULL_YEAR(int32_t twoDigitYear) {
@@ -60,6 +62,21 @@ bool VALID_DATE(int32_t month, int32_t day, int32_t twoDigitYear) {
     int32_t y = 0;
     DATE_FROM_DAY_NUMBER(number, m, d, y);
     return m == month && d == day && y == year;
+}
+
+bool validClockGroups(const std::string& text, size_t position) {
+    constexpr int kLimits[] = {23, 59, 59};
+    for (size_t group = 0; group < 3; ++group) {
+        const size_t at = position + group * 3;
+        if (at + 1 >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+            !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+            return false;
+        }
+        if ((text[at] - '0') * 10 + (text[at + 1] - '0') > kLimits[group]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace quelvor

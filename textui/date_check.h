@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace quelvor {
 
@@ -16,5 +17,9 @@ void DATE_FROM_DAY_NUMBER(int32_t dayNumber, int32_t& month, int32_t& day, int32
 // A typed date is valid when its day number converts back to the same month,
 // day and year (so February 30 and month 13 are refused).
 bool VALID_DATE(int32_t month, int32_t day, int32_t twoDigitYear);
+
+// A typed "hr:mn:ss" time of day (or the last three groups of a "dd:hr:mn:ss" length,
+// from `position`): two digits each, hours 0-23, minutes and seconds 0-59.
+bool validClockGroups(const std::string& text, size_t position);
 
 }  // namespace quelvor

@@ -1,7 +1,10 @@
 #include "textui/dialog_helpers.h"
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "textui/field_editors.h"
+#include "textui/screen_boxes.h"
+#include "textui/text_helpers.h"
 
 namespace quelvor {
 
@@ -30,6 +33,31 @@ int EDIT_FIELD_AT(int row, int column, std::string& field, int filterType) {
 int EDIT_MASKED_AT(int row, int column, std::string& field) {
     yellowAt(row, column);
     return EDIT_MASKED_FIELD(field);
+}
+
+bool invalidEntryRetry(const char* what) {
+    const std::string line = std::string(" Invalid ") + what + " was entered, change " + what + ".";
+    return SHOW_BOX_AND_WAIT(20, 35, BOX({kErrorTitle, line.c_str(), "┤ Press Any Key To Continue ├"})) != key::esc;
+}
+
+std::optional<double> editNumberAt(int row, int column, std::string& field, int filterType, NumberKind kind,
+                                   bool escLeaves) {
+    for (;;) {
+        const int code = EDIT_FIELD_AT(row, column, field, filterType);
+        if (code == key::esc && escLeaves) {
+            return std::nullopt;
+        }
+        if (kind == NumberKind::Whole) {
+            if (const std::optional<int32_t> value = readInteger(field)) {
+                return *value;
+            }
+        } else if (const std::optional<double> value = readNumber(field)) {
+            return *value;
+        }
+        if (!invalidEntryRetry("number")) {
+            return std::nullopt;
+        }
+    }
 }
 
 void WRITE_YELLOW(int row, int column, const std::string& text) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "foundation/settings.h"
@@ -13,6 +14,17 @@ void DIALOG_CURSOR(const Settings& settings);
 int EDIT_FIELD_AT(int row, int column, std::string& field, int filterType);
 // Edits a masked field at (row, column) in yellow on the box background.
 int EDIT_MASKED_AT(int row, int column, std::string& field);
+// Shows a typed value's error box (" Invalid <what> was entered, change <what>.") at row 20,
+// column 35 and waits; true when the user goes back to the field, false after Esc.
+bool invalidEntryRetry(const char* what);
+
+enum class NumberKind { Real, Whole };
+// Edits a numeric field at (row, column) until it holds one number (a whole one for
+// NumberKind::Whole), with the error box for anything else. Nothing when the user gives up:
+// Esc at the error box, or Esc in the field when escLeaves.
+std::optional<double> editNumberAt(int row, int column, std::string& field, int filterType, NumberKind kind,
+                                   bool escLeaves);
+
 // Writes a text at (row, column) in yellow on the box background.
 void WRITE_YELLOW(int row, int column, const std::string& text);
 

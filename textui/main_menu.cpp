@@ -390,10 +390,18 @@ private:
             SHOW_BOX(13, 26, BOX({"< System Time >", "Format: [hr:mn:ss]", "Set To: [        ]", ""}));
         DIALOG_CURSOR(s_);
         m_.systemTime = PAD_FIELD(m_.systemTime, 8);
-        const int code = EDIT_MASKED_AT(15, 37, m_.systemTime);
-        if (code != key::esc) {
-            setProgramTime(TWO_DIGIT_GROUP(m_.systemTime, 0), TWO_DIGIT_GROUP(m_.systemTime, 3),
-                           TWO_DIGIT_GROUP(m_.systemTime, 6), 0, s_.utcOffsetHours);
+        for (;;) {
+            if (EDIT_MASKED_AT(15, 37, m_.systemTime) == key::esc) {
+                break;
+            }
+            if (validClockGroups(m_.systemTime, 0)) {
+                setProgramTime(TWO_DIGIT_GROUP(m_.systemTime, 0), TWO_DIGIT_GROUP(m_.systemTime, 3),
+                               TWO_DIGIT_GROUP(m_.systemTime, 6), 0, s_.utcOffsetHours);
+                break;
+            }
+            if (!invalidEntryRetry("time")) {
+                break;
+            }
         }
         CLOSE_BOX(box);
     }
@@ -431,6 +439,8 @@ private:
             STORE_TEXT(s_.startDate, sizeof s_.startDate, mmddyy(now.month, now.day, now.year));
             m_.startDateEdited = 1;
         }
+        // Given up at the error box, the field keeps the date it had before.
+        const std::string before = PAD_FIELD(s_.startDate, 8);
         for (;;) {
             SavedAreaPtr box = SHOW_BOX(
                 13, 28, BOX({"< Starting Date (UTC) >", "Format:    [mm/dd/yy]  ", "Currently: [        ]  ", ""}));
@@ -442,31 +452,46 @@ private:
             if (VALID_DATE(TWO_DIGIT_GROUP(date, 0), TWO_DIGIT_GROUP(date, 3), TWO_DIGIT_GROUP(date, 6))) {
                 return true;
             }
-            const int answer = SHOW_BOX_AND_WAIT(
-                20, 35,
-                BOX({kErrorTitle, " Invalid date was entered, change date.", "┤ Press Any Key To Continue ├"}));
-            if (answer == key::esc) {
+            if (!invalidEntryRetry("date")) {
+                STORE_TEXT(s_.startDate, sizeof s_.startDate, before);
                 return false;
             }
         }
     }
 
-    void maskedStep(const char* title, const char* format, const char* current, char* field, size_t size,
-                    size_t width) {
-        SavedAreaPtr box = SHOW_BOX(13, 28, BOX({title, format, current, ""}));
-        DIALOG_CURSOR(s_);
-        std::string text = PAD_FIELD(field, width);
-        EDIT_MASKED_AT(15, 42, text);
-        STORE_TEXT(field, size, text);
-        CLOSE_BOX(box);
+    // A start time or length, edited until its hours, minutes and seconds are those of a
+    // clock (from `clockGroups` on); false when the user gave up with Esc at the error box.
+    bool maskedStep(const char* title, const char* format, const char* current, char* field, size_t size,
+                    size_t width, size_t clockGroups, const char* what) {
+        const std::string before = PAD_FIELD(field, width);
+        for (;;) {
+            SavedAreaPtr box = SHOW_BOX(13, 28, BOX({title, format, current, ""}));
+            DIALOG_CURSOR(s_);
+            std::string text = PAD_FIELD(field, width);
+            EDIT_MASKED_AT(15, 42, text);
+            STORE_TEXT(field, size, text);
+            CLOSE_BOX(box);
+            if (validClockGroups(text, clockGroups)) {
+                return true;
+            }
+            if (!invalidEntryRetry(what)) {
+                STORE_TEXT(field, size, before);
+                return false;
+            }
+        }
     }
 
-    double timeStep() {
+    // The step in minutes; nothing when the user gave up with Esc at the error box.
+    std::optional<double> timeStep() {
         SavedAreaPtr box = SHOW_BOX(13, 28, BOX({"< Time Step (Minutes) >", "Currently: [            ]", ""}));
         DIALOG_CURSOR(s_);
         std::string text = PAD_FIELD(s_.timeStepMinutes, 12);
-        EDIT_FIELD_AT(14, 42, text, FILTER_DECIMAL);
-        double step = READ_NUMBER(text);
+        const std::optional<double> typed = editNumberAt(14, 42, text, FILTER_DECIMAL, NumberKind::Real, false);
+        if (!typed) {
+            CLOSE_BOX(box);
+            return std::nullopt;
+        }
+        double step = *typed;
         if (step <= 0.0001) {
             step = 0.0001;
         } else if (step >= 100000.0) {
@@ -482,11 +507,17 @@ private:
             if (!startDate()) {
                 return;
             }
-            maskedStep("< Starting Time (UTC) >", "Format:    [hr:mn:ss]  ", "Currently: [        ]  ", s_.startTime,
-                       sizeof s_.startTime, 8);
-            maskedStep("< Length Of Simulation >", "Format:    [dd:hr:mn:ss]", "Currently: [           ]",
-                       s_.simulationLength, sizeof s_.simulationLength, 11);
-            const double step = timeStep();
+            if (!maskedStep("< Starting Time (UTC) >", "Format:    [hr:mn:ss]  ", "Currently: [        ]  ",
+                            s_.startTime, sizeof s_.startTime, 8, 0, "time") ||
+                !maskedStep("< Length Of Simulation >", "Format:    [dd:hr:mn:ss]", "Currently: [           ]",
+                            s_.simulationLength, sizeof s_.simulationLength, 11, 3, "length")) {
+                return;
+            }
+            const std::optional<double> typedStep = timeStep();
+            if (!typedStep) {
+                return;
+            }
+            const double step = *typedStep;
             if (!h_.setDeltaSpan) {
                 notAvailable("Delta Time Mode runs");
                 return;
@@ -678,10 +709,8 @@ private:
         SavedAreaPtr box = SHOW_BOX(13, 20, BOX({"< Enter Frequency (Hz) >", "Currently:[            ]", ""}));
         DIALOG_CURSOR(s_);
         std::string field = PAD_FIELD(FORMAT_NUMBER("%11.0f", s_.frequencyHz), 12);
-        const int code = EDIT_FIELD_AT(14, 33, field, FILTER_SIGNED);
-        if (code != key::esc) {
-            const double hz = READ_NUMBER(field);
-            s_.frequencyHz = hz < 0.0 || hz > 1e12 ? 0.0 : hz;
+        if (const std::optional<double> hz = editNumberAt(14, 33, field, FILTER_SIGNED, NumberKind::Real, true)) {
+            s_.frequencyHz = *hz < 0.0 || *hz > 1e12 ? 0.0 : *hz;
         }
         CLOSE_BOX(box);
     }

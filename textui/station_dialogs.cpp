@@ -21,16 +21,18 @@ void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
     std::string altitude = PAD_FIELD(FORMAT_NUMBER("%6.1f", settings.stationAltitude), 7);
     std::string hours = PAD_FIELD(FORMAT_INTEGER("%3i", settings.utcOffsetHours), 4);
     WRITE_YELLOW(20, 38, hours);  // both values are in view from the start
-    EDIT_FIELD_AT(19, 37, altitude, FILTER_SIGNED);
-    const double metres = stationAltitudeInRange(READ_NUMBER(altitude));
+    // A number that does not read whole, given up at its error box, keeps the value there was.
+    const double metres = stationAltitudeInRange(
+        editNumberAt(19, 37, altitude, FILTER_SIGNED, NumberKind::Real, false).value_or(settings.stationAltitude));
     settings.stationAltitude = metres;
     WRITE_YELLOW(19, 37, PAD_FIELD(FORMAT_NUMBER("%6.1f", metres), 7));
     if (hooks.stationGeometry) {
         hooks.stationGeometry(settings.stationLatitude, settings.stationAltitude);
     }
 
-    EDIT_FIELD_AT(20, 38, hours, FILTER_SIGNED);
-    settings.utcOffsetHours = utcOffsetInRange(READ_INTEGER(hours));
+    if (const std::optional<double> typed = editNumberAt(20, 38, hours, FILTER_SIGNED, NumberKind::Whole, false)) {
+        settings.utcOffsetHours = utcOffsetInRange(static_cast<int32_t>(*typed));
+    }
     CLOSE_BOX(box);
 }
 

@@ -1,6 +1,7 @@
 #include "textui/text_helpers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,20 +88,39 @@ int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position) {
     return static_cast<int16_t>(tens * 10 + units);
 }
 
-double READ_NUMBER(const std::string& field) {
-    const std::string text(field.c_str());  // up to a terminator inside the field
-    const double value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+namespace {
+// The field up to a terminator inside it, without the blanks around the number.
+std::string numberText(const std::string& field) {
+    std::string text(field.c_str());
+    TRIM_BOTH(text);
+    return text;
+}
+}  // namespace
+
+std::optional<double> readNumber(const std::string& field) {
+    const std::string text = numberText(field);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
-int32_t READ_INTEGER(const std::string& field) {
-    const std::string text(field.c_str());
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
+std::optional<int32_t> readInteger(const std::string& field) {
+    const std::string text = numberText(field);
+    if (text.empty()) {
+        return std::nullopt;
     }
-    if (value < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
+        return std::nullopt;
     }
     return static_cast<int32_t>(value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quelvor {
@@ -26,12 +27,11 @@ void STORE_TEXT(char* field, size_t size, const std::string& text);
 // code minus 48, with no check, so non-digits give odd numbers as they stand).
 int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position);
 
-// The number at the start of a typed field (leading blanks skipped, reading stops
-// at the first character that cannot continue it); 0 when there is none.
-double READ_NUMBER(const std::string& field);
-// The same for a whole number; a fraction is cut off, a value beyond the int32
-// range is held at its end.
-int32_t READ_INTEGER(const std::string& field);
+// The number a typed field holds (blanks around it allowed); nothing when the field is
+// blank or holds anything more than one number, so "12-3.4.5" is no number at all.
+std::optional<double> readNumber(const std::string& field);
+// The same for a whole number: "5.5" and numbers beyond the int32 range are none.
+std::optional<int32_t> readInteger(const std::string& field);
 
 // printf-style formatting of one value into a text.
 std::string FORMAT_NUMBER(const char* format, double value);

@@ -73,10 +73,16 @@ TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
     EXPECT_EQ(screenText(14, 53, 2), "10");
     EXPECT_EQ(screenText(13, 37, 17), " Simulation Over ");
     EXPECT_TRUE(stops_.empty());
+    // Run again without a new span: the same steps, and a counter that again ends at the total.
+    ASSERT_EQ(run(), RUN_DONE);
+    EXPECT_EQ(ctx_->outputName, "SAT.001     ");
+    EXPECT_EQ(readLines(output("SAT.001")), lines);
+    EXPECT_EQ(screenText(14, 33, 2), "10");
+    EXPECT_EQ(screenText(14, 53, 3), "10 ");
     // The next run takes the next name.
     span("20:09:00", "00:00:02:00");
     ASSERT_EQ(run(), RUN_DONE);
-    EXPECT_EQ(ctx_->outputName, "SAT.001     ");
+    EXPECT_EQ(ctx_->outputName, "SAT.002     ");
 }
 
 TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {

@@ -339,6 +339,54 @@ TEST_F(MainMenuTest, TimeStepLimits) {
     }
 }
 
+// Times off the clock and numbers that do not read whole get an error box; any key goes back
+// to the field, Esc gives up the dialog chain.
+TEST_F(MainMenuTest, TimesOffTheClockAndBrokenNumbersAreRefused) {
+    run("t<Enter>d<Enter>061526<Enter>"
+        "996000<Enter>x"        // start time 99:60:00: refused, back to the field
+        "120000<Enter>"
+        "00240000<Enter>x"      // a length of 24 hours written as hours: refused
+        "00010000<Enter>"
+        "<Ctrl+End>1.2.3<Enter>x"  // no number
+        "<Ctrl+End>5<Enter>" +
+        std::string(kQuit));
+    EXPECT_TRUE(shown(21, 38, "Invalid time was entered, change time."));
+    EXPECT_TRUE(shown(21, 38, "Invalid length was entered, change length."));
+    EXPECT_TRUE(shown(21, 38, "Invalid number was entered, change number."));
+    ASSERT_EQ(spans_.size(), 1u);
+    EXPECT_EQ(spans_[0].startTime, "12:00:00");
+    EXPECT_EQ(spans_[0].length, "00:01:00:00");
+    EXPECT_DOUBLE_EQ(spans_[0].step, 5.0);
+
+    const char* abandoned[] = {"t<Enter>d<Enter><Enter>235960<Enter><Esc>",
+                               "t<Enter>d<Enter><Enter><Enter>00006000<Enter><Esc>",
+                               "t<Enter>d<Enter><Enter><Enter><Enter><Ctrl+End>.<Enter><Esc>"};
+    for (const char* keys : abandoned) {
+        run(keys + std::string(kQuit));
+        EXPECT_EQ(spans_.size(), 1u) << keys;
+    }
+    // What was given up is not kept.
+    EXPECT_STREQ(settings_.startTime, "12:00:00");
+    EXPECT_STREQ(settings_.simulationLength, "00:01:00:00");
+    EXPECT_STREQ(settings_.timeStepMinutes, "  5.00000");
+
+    // The frequency: a broken number given up keeps the old one; the station's hours retried.
+    run("v<Enter><Enter>a<Enter><Ctrl+End>12-3.4.5<Enter><Esc>" + std::string(kQuit));
+    EXPECT_DOUBLE_EQ(settings_.frequencyHz, 145000000.0);
+    run("f<Enter>n<Enter>ville<Ctrl+End><Enter>y<Enter>"
+        "<Ctrl+End>12-3<Enter>x<Ctrl+End>300<Enter>"
+        "<Ctrl+End>5.5<Enter>x<Ctrl+End>3<Enter>" +
+        std::string(kQuit));
+    EXPECT_DOUBLE_EQ(settings_.stationAltitude, 300.0);
+    EXPECT_EQ(settings_.utcOffsetHours, 3);
+
+    // The system time as well.
+    frontend_->frames.clear();
+    run("s<Enter>s<Enter>245900<Enter>x063000<Enter>" + std::string(kQuit));
+    EXPECT_TRUE(shown(21, 38, "Invalid time was entered, change time."));
+    EXPECT_EQ(localNow(settings_.utcOffsetHours).hour, 6);
+}
+
 TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
     run("v<Enter><Enter>o<Enter>"   // Visible Passes, Optical
         "<Down><Enter>"             // -13 degrees
