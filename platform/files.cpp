@@ -5,7 +5,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <vector>
 
@@ -67,6 +69,27 @@ bool replaceFileAtomically(const std::string& path, std::string_view contents) {
     if (ok && std::rename(name.data(), path.c_str()) == 0) return true;
     ::unlink(name.data());
     return false;
+}
+
+std::optional<std::string> findFileIgnoringCase(const std::string& path) {
+    const std::filesystem::path given(path);
+    const std::string leaf = given.filename().string();
+    if (leaf.empty()) return std::nullopt;
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = lower(leaf);
+    const std::filesystem::path directory = given.has_parent_path() ? given.parent_path() : ".";
+    std::error_code error;
+    std::optional<std::string> found;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (lower(name) != wanted || !it->is_regular_file(error)) continue;
+        if (found) return std::nullopt;  // two names differ only in case: neither is meant more
+        found = (given.parent_path() / name).string();
+    }
+    return found;
 }
 
 }  // namespace quelvor

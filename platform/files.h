@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace quelvor {
 int64_t freeDiskBytes(const std::string& directory = ".");
 
 bool fileExists(const std::string& path);
+
+// The one file of the path's directory whose name equals the path's last part when case
+// is ignored (the path with that name in place of the last part); nothing when no file
+// or more than one file matches.
+std::optional<std::string> findFileIgnoringCase(const std::string& path);
 
 enum class CreateResult { created, exists, failed };
 

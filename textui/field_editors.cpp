@@ -164,7 +164,8 @@ bool FIELD_ACCEPTS(int filterType, int code) {
         case FILTER_ANY:
             return code >= 32;
         default:
-            return (code >= '0' && code <= 'z') || code == '.' || code == '/';
+            // File names: today's downloads carry "-" (catalogue-2022-06.tle).
+            return (code >= '0' && code <= 'z') || code == '.' || code == '/' || code == '-';
     }
 }
 

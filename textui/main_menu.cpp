@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "textui/date_check.h"
 #include "textui/dialog_helpers.h"
@@ -829,8 +830,15 @@ std::string TYPED_FILE_NAME(const std::string& field) {
     TRIM_BOTH(typed);
     std::string upper = typed;
     UPPER_CASE_TEXT(upper);
-    if (upper != typed && !OPENS_FOR_READING(upper) && OPENS_FOR_READING(typed)) {
+    if (OPENS_FOR_READING(upper)) {
+        return upper;
+    }
+    if (OPENS_FOR_READING(typed)) {
         return typed;
+    }
+    // A downloaded file keeps its own case: "CAT2206.TLE" opens the only cat2206.tle there.
+    if (const std::optional<std::string> found = findFileIgnoringCase(typed); found) {
+        return *found;
     }
     return upper;
 }

@@ -69,7 +69,8 @@ void MAIN_MENU(Settings& settings, MenuState& state, const MainMenuHooks& hooks)
 void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
 
 // A file name typed into a dialog as the program uses it: trimmed, upper-cased as
-// the program's own names are, unless only the name as typed can be opened.
+// the program's own names are, unless only the name as typed can be opened, or, when
+// neither opens, the one file of its directory that has that name in another case.
 std::string TYPED_FILE_NAME(const std::string& field);
 
 }  // namespace quelvor

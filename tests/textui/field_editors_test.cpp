@@ -104,7 +104,7 @@ TEST_F(FieldEditors, FiltersByType) {
         {FILTER_DECIMAL, "09./", "-e "},
         {FILTER_SIGNED, "-09./", "+e a"},
         {FILTER_ANY, " a~-'\x80\xff", ""},
-        {FILTER_NAME, "09azAZ./_[", " -+'{~"},
+        {FILTER_NAME, "09azAZ./_[-", " +'{~"},
     };
     for (const FilterCase& c : cases) {
         for (const char* p = c.accepted; *p; ++p) {

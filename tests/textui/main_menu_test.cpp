@@ -256,13 +256,32 @@ TEST_F(MainMenuTest, ChangeSatelliteFileMissingDirectoryAndFound) {
     EXPECT_EQ(now(20, 54, 12), "ELEMENTS.TXT");
 }
 
-TEST_F(MainMenuTest, LowerCaseFileNameKeptWhenOnlyItExists) {
+// A name opens the file of that name in upper case, else as typed, else the only file whose
+// name differs from it in case alone.
+TEST_F(MainMenuTest, FileNamesWithDashesAndInAnyCase) {
     writeFile("mixed.tle", "x\n");
+    writeFile("cat-2206.tle", "x\n");
+    writeFile("Twin.tle", "x\n");
+    writeFile("twin.TLE", "x\n");
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool found;
+    } cases[] = {
+        {"mixed.tle", "mixed.tle", true},
+        {"CAT-2206.TLE", "cat-2206.tle", true},
+        {"Cat-2206.Tle", "cat-2206.tle", true},
+        {"TWIN.TLE", "TWIN.TLE", false},  // two files match: neither is taken
+    };
     const std::string cwd = fs::current_path().string();
     fs::current_path(dir_);
-    run("f<Enter>c<Enter><Home>mixed.tle<Ctrl+End><Enter>x" + std::string(kQuit));
+    for (const auto& c : cases) {
+        frontend_->frames.clear();
+        run(std::string("f<Enter>c<Enter><Home><Ctrl+End>") + c.typed + "<Enter>" + (c.found ? "x" : "<Esc>") + kQuit);
+        EXPECT_STREQ(settings_.satelliteFileName, c.stored) << c.typed;
+        EXPECT_EQ(shown(22, 45, "Satellite data file was found."), c.found) << c.typed;
+    }
     fs::current_path(cwd);
-    EXPECT_STREQ(settings_.satelliteFileName, "mixed.tle");
 }
 
 TEST_F(MainMenuTest, DeltaTimeModeIn2026) {
