@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -29,6 +30,9 @@ int RUN_COMMAND_INTERPRETER() {
     if (onTerminal) {
         con.setFrontend(nullptr);  // gives the terminal back as it was found
     }
+    // The shell's own prompt says nothing of the program waiting behind it.
+    std::fputs("\r\n Type exit to return to QUELVOR.\r\n", stdout);
+    std::fflush(stdout);
 
     // Keys meant for the interpreter reach the whole process group: while it runs,
     // they must not stop or end this program.

@@ -83,6 +83,8 @@ void Console::reset() {
 
 void Console::shutdown() { frontend_->restore(); }
 
+void Console::shutdownCleared() { frontend_->restoreCleared(); }
+
 // ---- video
 
 bool Console::inTextMode() const {

@@ -114,6 +114,9 @@ public:
     virtual bool takeRedrawRequest() { return false; }
     // Leaves the device as it was found; safe to call more than once.
     virtual void restore() {}
+    // The same, then clears what the device shows, so that the program's last line stands
+    // alone (not under what a shell left there).
+    virtual void restoreCleared() { restore(); }
     // Bytes straight to the display device (for graphics presenters); false when there is none.
     virtual bool writeRaw(std::string_view) { return false; }
     virtual bool hasMouse() const { return false; }
@@ -160,6 +163,8 @@ public:
     void reset();
     // Restores the front-end's device (terminal modes); the console stays usable.
     void shutdown();
+    // The same, leaving the device's screen cleared for the program's last line.
+    void shutdownCleared();
 
     // ---- video
     // Text modes always succeed; graphics modes need a GraphicsDevice.

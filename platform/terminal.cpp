@@ -560,6 +560,13 @@ void TerminalFrontend::restore() {
     active_ = false;
 }
 
+void TerminalFrontend::restoreCleared() {
+    if (!active_) return;
+    restore();
+    constexpr char kClear[] = "\x1b[H\x1b[2J";
+    writeAllSafe(fd_, kClear, sizeof kClear - 1);
+}
+
 bool TerminalFrontend::writeRaw(std::string_view bytes) {
     if (!active_) return false;
     writeAllSafe(fd_, bytes.data(), bytes.size());

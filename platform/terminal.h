@@ -89,6 +89,7 @@ public:
     void discardPending() override;
     void invalidate() override;
     void restore() override;
+    void restoreCleared() override;
     bool writeRaw(std::string_view bytes) override;
     bool hasMouse() const override { return true; }
     void setTextShown(bool shown) override;

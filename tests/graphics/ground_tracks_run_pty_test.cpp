@@ -1,7 +1,6 @@
-// The menu's Ground Tracks run of the built program in a pseudo-terminal: the test is
-// the terminal. It answers (or not) the start-up question about pictures, starts a run,
-// ends it with Esc and reads back, through a terminal emulator, the text screen the
-// program returns to.
+// The built program in a pseudo-terminal: the test is the terminal. It answers (or not) the
+// start-up question about pictures, starts the menu's Ground Tracks run or a shell, and reads
+// back, through a terminal emulator, the screen the program leaves.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/present_terminal.h"
 #include "tests/test_support.h"
@@ -50,7 +50,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void start(const char* forced) {
+    void start(const char* forced, const char* shell = nullptr) {
         winsize size{};
         size.ws_col = kColumns;
         size.ws_row = kRows;
@@ -62,6 +62,7 @@ protected:
             ::setenv("LANG", "C.UTF-8", 1);
             ::setenv("LC_ALL", "C.UTF-8", 1);
             ::unsetenv("COLORTERM");
+            if (shell) ::setenv("COMSPEC", shell, 1);
             if (forced) {
                 ::setenv("QUELVOR_GRAPHICS", forced, 1);
             } else {
@@ -98,6 +99,28 @@ protected:
         if (::waitpid(child_, &status, WNOHANG) == 0 && !WIFEXITED(status)) return -1;
         child_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The screen the output so far leaves on the terminal.
+    std::vector<std::string> screenRows() const {
+        VTerm* vt = vterm_new(kRows, kColumns);
+        vterm_set_utf8(vt, 1);
+        VTermScreen* screen = vterm_obtain_screen(vt);
+        vterm_screen_reset(screen, 1);
+        vterm_input_write(vt, out_.data(), out_.size());
+        std::vector<std::string> rows;
+        for (int r = 0; r < kRows; ++r) {
+            std::string text;
+            for (int c = 0; c < kColumns; ++c) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
+                const uint32_t ch = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+                text += ch < 128 ? static_cast<char>(ch) : '#';
+            }
+            rows.push_back(text);
+        }
+        vterm_free(vt);
+        return rows;
     }
 
     fs::path dir_;
@@ -177,6 +200,25 @@ TEST_F(ProgramInPty, HalfBlocksWithoutAnAnswerAndTheTextScreenComesBackWhole) {
     EXPECT_EQ(leftovers, 0);
     vterm_free(vt);
     EXPECT_EQ(quit(), 0);
+}
+
+// Shell To DOS says how to come back, and Quit afterwards leaves the farewell line on a
+// cleared screen, not under what the shell wrote.
+TEST_F(ProgramInPty, ShellSaysHowToReturnAndQuitEndsOnAClearedScreen) {
+    const fs::path shell = dir_ / "shell.sh";
+    std::ofstream(shell) << "#!/bin/sh\necho shell was here\n";
+    fs::permissions(shell, fs::perms::owner_all);
+    start("blocks", shell.c_str());
+    ASSERT_TRUE(waitFor("Visibility"));
+    const size_t menu = out_.size();
+    send("s\r\x1b[F\x1b[A\r");  // System, End, Up: Shell To DOS
+    ASSERT_TRUE(waitFor("shell was here", menu));
+    EXPECT_NE(out_.find("Type exit to return to QUELVOR.", menu), std::string::npos);
+    ASSERT_TRUE(waitFor("Visibility", out_.find("shell was here", menu)));
+    EXPECT_EQ(quit(), 0);
+    const std::vector<std::string> rows = screenRows();
+    EXPECT_NE(rows[0].find("Thank you for using QUELVOR."), std::string::npos) << rows[0];
+    for (const std::string& row : rows) EXPECT_EQ(row.find("shell was here"), std::string::npos) << row;
 }
 
 }  // namespace
