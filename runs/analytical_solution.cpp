@@ -178,6 +178,9 @@ std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJuli
     return windows;
 }
 
+// The screen report scrolls in rows 5 to 25, under its four heading rows.
+constexpr int kScreenReportTop = 5;
+
 void PassReport::line(const std::string& fileText, const std::string& screenText) {
     if (destination == 'S') {
         if (console != nullptr) console->writeText(fitted(screenText, 80));
@@ -293,7 +296,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         console.setTextColor(7);
         console.writeTextAt(24, 33, " Press Esc to Quit ");
         console.setTextColor(color);
-        console.setTextWindow(5, 1, 25, 80);
+        console.setTextWindow(kScreenReportTop, 1, 25, 80);
         console.setWrap(true);
     } else {
         std::string name;
@@ -395,6 +398,10 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     if (report.destination == 'F') {
         console.writeTextAt(14, 43, " Simulation is over  ");
     } else {
+        // The report's last lines move up clear of the closing message on row 23. A full
+        // 80-column line leaves the cursor on its own row until the next character.
+        const int lastLineRow = kScreenReportTop + console.textRow() - (console.textColumn() == 1 ? 2 : 1);
+        if (lastLineRow > 22) console.scrollWindow(lastLineRow - 22);
         console.setTextWindow(1, 1, 25, 80);
         console.writeTextAt(23, 32, " Simulation is over  ");
     }

@@ -16,6 +16,7 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "platform/console.h"
+#include "platform/headless.h"
 #include "runs/run_dispatcher.h"
 #include "tests/test_support.h"
 
@@ -376,6 +377,32 @@ TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScre
     EXPECT_EQ(top, 1);
     EXPECT_EQ(bottom, 25);
     EXPECT_EQ(run.console.screen().textAt(1, 1, 80), std::string(80, ' '));
+}
+
+// The closing message on row 23 stands below the report's last line, not over it.
+TEST(AnalyticalSolutionRun, ScreenRunScrollsItsLastLinesClearOfTheClosingMessage) {
+    struct Recording : HeadlessFrontend {
+        void present(const Frame& frame) override {
+            HeadlessFrontend::present(frame);
+            frames.push_back(*frame.screen);
+        }
+        std::vector<TextScreen> frames;
+    };
+    PassRun run;
+    auto frontend = std::make_unique<Recording>();
+    Recording& recording = *frontend;
+    run.console.setFrontend(std::move(frontend));
+    run.ctx.reportStream = nullptr;
+    run.ctx.clock.stopJulianDate = run.ctx.clock.startJulianDate + 3.0;  // more lines than the window holds
+    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'S', 1, run.ctx), PassRunOutcome::Done);
+    const auto over = std::find_if(recording.frames.begin(), recording.frames.end(), [](const TextScreen& s) {
+        return s.textAt(23, 32, 21) == " Simulation is over  ";
+    });
+    ASSERT_NE(over, recording.frames.end());
+    EXPECT_NE(over->textAt(22, 1, 80), std::string(80, ' '));  // the last line, moved up
+    EXPECT_EQ(over->textAt(23, 1, 31), std::string(31, ' '));
+    EXPECT_EQ(over->textAt(23, 53, 28), std::string(28, ' '));
+    EXPECT_EQ(over->textAt(24, 1, 80), std::string(80, ' '));
 }
 
 // The built program, as a user runs it: the defaults file of the current directory holds the
