@@ -9,7 +9,8 @@ namespace quelvor {
 
 void STOP_PROGRAM(const char* message) {
     console().present();
-    console().shutdown();
+    // The last line stands on a cleared screen, not under what a shell left there.
+    console().shutdownCleared();
     std::fputs(message ? message : "Stop - Program terminated.", stdout);
     std::fputs("\r\n", stdout);
     std::fflush(stdout);

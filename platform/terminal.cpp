@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
+#include <sstream>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -615,16 +617,44 @@ void TerminalFrontend::present(const Frame& frame) {
     showFrame();
 }
 
+std::string terminalTooSmallText(int columns, int rows) {
+    const std::string text = fmt::format(
+        "QUELVOR needs a terminal of at least {} columns and {} rows; this one has {} columns and {} rows. "
+        "Please enlarge the window.",
+        kScreenColumns, kScreenRows, columns, rows);
+    const size_t width = static_cast<size_t>(std::max(columns, 1));
+    std::vector<std::string> lines{""};
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        // A word wider than the terminal (only a few columns wide) is cut into pieces.
+        for (; word.size() > width; word.erase(0, width)) {
+            if (!lines.back().empty()) lines.emplace_back();
+            lines.back() = word.substr(0, width);
+            lines.emplace_back();
+        }
+        std::string& line = lines.back();
+        if (line.empty()) {
+            line = word;
+        } else if (line.size() + 1 + word.size() <= width) {
+            line += " " + word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    std::string out;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        if (!out.empty()) out += "\r\n";
+        out += line;
+    }
+    return out;
+}
+
 void TerminalFrontend::showFrame() {
     if (!active_ || !lastScreen_ || !textShown_) return;
     if (columns_ < kScreenColumns || rows_ < kScreenRows) {
         if (!tooSmallShown_) {
-            std::string msg = fmt::format(
-                "\x1b[0m\x1b[?25l\x1b[2J\x1b[H"
-                "QUELVOR needs a terminal of at least 80 columns and 25 rows;\r\n"
-                "this one has {} columns and {} rows. Please enlarge the window.",
-                columns_, rows_);
-            writeRaw(msg);
+            writeRaw("\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + terminalTooSmallText(columns_, rows_));
             tooSmallShown_ = true;
             writer_.invalidate();
         }

@@ -130,4 +130,8 @@ private:
 // Whether the terminal takes UTF-8 (from the locale) and 24-bit colour (COLORTERM).
 TerminalStyle detectTerminalStyle();
 
+// What a terminal smaller than the screen shows instead of it, broken at blanks into lines
+// of at most `columns` characters (a word longer than that is cut), joined by CR LF.
+std::string terminalTooSmallText(int columns, int rows);
+
 }  // namespace quelvor

@@ -19,6 +19,12 @@ namespace quelvor {
 
 namespace {
 
+// The screen report scrolls in rows 5 to 25, under its four heading rows, and starts with
+// a blinking " Working ..." in it.
+constexpr int kScreenReportTop = 5;
+constexpr int kWorkingRow = 23, kWorkingColumn = 36;
+constexpr std::string_view kWorking = " Working ...";
+
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 std::string fitted(std::string text, size_t width) {
@@ -178,8 +184,6 @@ std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJuli
     return windows;
 }
 
-// The screen report scrolls in rows 5 to 25, under its four heading rows.
-constexpr int kScreenReportTop = 5;
 
 void PassReport::line(const std::string& fileText, const std::string& screenText) {
     if (destination == 'S') {
@@ -242,10 +246,14 @@ bool openElementFile(std::ifstream& in, std::string name) {
     return in.is_open();
 }
 
-// Stops the run with a console line and a line of input, as on a damaged element file.
+// Stops the run with a console line and a line of input, as on a damaged element file. The
+// run is no longer working, and the user is told which key goes on.
 void consoleStop(Console& console, std::string_view text) {
+    if (console.screen().textAt(kWorkingRow, kWorkingColumn, static_cast<int>(kWorking.size())) == kWorking) {
+        console.writeTextAt(kWorkingRow, kWorkingColumn, std::string(kWorking.size(), ' '));
+    }
     console.writeText(text);
-    console.writeText("\r\n");
+    console.writeText("\r\n Press Enter to continue. ");
     console.readLine(80);
 }
 
@@ -292,7 +300,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         for (size_t k = 0; k < rows.size(); ++k) console.writeTextAt(static_cast<int>(k) + 1, 1, rows[k]);
         const int color = console.textColor();
         console.setTextColor(23);
-        console.writeTextAt(23, 36, " Working ...");
+        console.writeTextAt(kWorkingRow, kWorkingColumn, std::string(kWorking));
         console.setTextColor(7);
         console.writeTextAt(24, 33, " Press Esc to Quit ");
         console.setTextColor(color);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -109,6 +111,29 @@ Frame frameOf(const TextScreen& screen, int row = 1, int col = 1, bool visible =
     f.cursorCol = col;
     f.cursorVisible = visible;
     return f;
+}
+
+// The message of a terminal too small for the screen fits its width, whatever the width.
+TEST(TerminalTooSmall, MessageIsWrappedToTheTerminalsWidth) {
+    for (const int columns : {79, 40, 20, 12, 3}) {
+        const std::string text = terminalTooSmallText(columns, 10);
+        std::string joined;
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find("\r\n", start);
+            const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            EXPECT_LE(line.size(), static_cast<size_t>(columns)) << columns << ": " << line;
+            EXPECT_FALSE(line.empty()) << columns;
+            joined += line;
+            if (end == std::string::npos) break;
+            start = end + 2;
+        }
+        // Nothing of the message is lost: only blanks became line breaks.
+        std::string words = "QUELVORneedsaterminalofatleast80columnsand25rows;thisonehas" + std::to_string(columns) +
+                            "columnsand10rows.Pleaseenlargethewindow.";
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, words) << columns;
+    }
 }
 
 TEST(AnsiWriterTest, SendsOnlyChangedCells) {

@@ -352,6 +352,12 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
         EXPECT_EQ(ANALYTICAL_SOLUTION_RUN(request, run.ctx), RUN_BAD_INPUT_FILE);
         EXPECT_NE(run.report.str().find(" HST  "), std::string::npos);
         EXPECT_EQ(run.report.str().find(" TIROS N  "), std::string::npos);
+        // The console says what went wrong and which key goes on.
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += run.console.screen().textAt(row, 1, 80) + "\n";
+        const size_t error = screen.find(" FILE READ ERROR");
+        ASSERT_NE(error, std::string::npos) << screen;
+        EXPECT_NE(screen.find(" Press Enter to continue.", error), std::string::npos) << screen;
         std::filesystem::remove(path);
     }
 }
