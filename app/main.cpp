@@ -1,7 +1,25 @@
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <string>
+
 #include "app/commands.h"
 #include "app/start.h"
+
+namespace {
+
+// Every mistake in the words of the command line, whoever finds it.
+constexpr int kUsageError = 2;
+
+std::string commandNames(CLI::App& app) {
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    return names;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"QUELVOR satellite tracker"};
@@ -11,9 +29,23 @@ int main(int argc, char** argv) {
     // Sub-commands are registered here.
     quelvor::REGISTER_RUN_COMMAND(app);
     quelvor::REGISTER_PROPAGATE_COMMAND(app);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();  // a command's own status; it has said why
+    } catch (const CLI::ParseError& e) {
+        // Help ends well; anything else the parser refused is a usage error.
+        return app.exit(e) == 0 ? 0 : kUsageError;
+    }
     if (!app.get_subcommands().empty()) return 0;
     auto extras = app.remaining();
+    // A word that is neither a command nor the interactive start's /MONO or /EGA would
+    // otherwise start the interactive program, which then waits for keys.
+    if (!extras.empty() && extras.front().rfind('/', 0) != 0) {
+        std::cerr << "quelvor: unknown command or option \"" << extras.front() << "\"; the commands are "
+                  << commandNames(app) << ", or none for the interactive program (quelvor --help)\n";
+        return kUsageError;
+    }
     interactive.firstArgument = extras.empty() ? std::string() : extras.front();
     return quelvor::RUN_INTERACTIVE(interactive);
 }

@@ -258,4 +258,26 @@ TEST_F(CommandRun, ErrorsGiveOneLineAndTheirExitStatus) {
     EXPECT_NE(decay.err.find("Re-Entry is Imminent"), std::string::npos) << decay.err;
 }
 
+// Every usage error of the command line, whether the option parser or a command finds it,
+// exits 2 with its message; an unknown command never starts the interactive program.
+TEST_F(CommandRun, UsageErrorsExitTwoAndUnknownCommandsSaySo) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"elements update", 2, "unknown command or option \"elements\"; the commands are run, propagate"},
+        {"--no-such-option", 2, "unknown command or option \"--no-such-option\""},
+        {"run --mode tabular --mode batch", 2, "--mode"},
+        {"propagate --minutes", 2, "--minutes"},
+        {"run --help", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const quelvor::testing::ProgramRun r = quelvor::testing::runProgram(dir_, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << ": " << r.err;
+        EXPECT_EQ(r.out.find("Thank you for using QUELVOR"), std::string::npos) << c.arguments;
+    }
+}
+
 }  // namespace
