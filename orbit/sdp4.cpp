@@ -1,6 +1,7 @@
 #include "orbit/sdp4.h"
 
 #include <cmath>
+#include <optional>
 
 #include "orbit/propagate.h"
 #include "orbit/sgp4.h"
@@ -26,7 +27,7 @@ struct BodyGeometry {
 
 BodyTerms bodyTerms(const BodyGeometry& b, double eqsq, double siniq, double cosiq,
                     double rteqsq, double sinomo, double cosomo, double bsq, double eq,
-                    double xnoi, double xqncl) {
+                    double xnoi, double inclination) {
     const double a1 = b.zcosg * b.zcosh + b.zsing * b.zcosi * b.zsinh;
     const double a3 = -b.zsing * b.zcosh + b.zcosg * b.zcosi * b.zsinh;
     const double a7 = -b.zcosg * b.zsinh + b.zsing * b.zcosi * b.zcosh;
@@ -78,7 +79,7 @@ BodyTerms bodyTerms(const BodyGeometry& b, double eqsq, double siniq, double cos
     t.sl = -b.zn * s3 * (z1 + z3 - 14.0 - 6.0 * eqsq);
     t.sgh = s4 * b.zn * (z31 + z33 - 6.0);
     t.sh = -b.zn * s2 * (z21 + z23);
-    if (xqncl < 5.2359877e-2) t.sh = 0.0;
+    if (inclination < EQUATORIAL_NODE_LIMIT || inclination > PI - EQUATORIAL_NODE_LIMIT) t.sh = 0.0;
     t.ee2 = 2.0 * s1 * s6;
     t.e3 = 2.0 * s1 * s7;
     t.xi2 = 2.0 * s2 * z12;
@@ -158,15 +159,12 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     d.eq = w.eo;
     d.xnq = c.xnodp;
     d.aqnv = 1.0 / c.aodp;
-    d.xqncl = w.xincl;
     d.xmao = w.xmo;
     d.omgdt = c.omgdot;
     const double xpidot = d.omgdt + xnodot;
     d.sinq = std::sin(w.xnodeo);
     d.cosq = std::cos(w.xnodeo);
     d.omegaq = w.omegao;
-    d.siniq = siniq;
-    d.cosiq = cosiq;
 
     // The Moon's orbit and both mean anomalies at the epoch.
     const double day = w.ds50 + 18261.5;
@@ -191,7 +189,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     const double xnoi = 1.0 / d.xnq;
     const BodyTerms sun = bodyTerms({ZCOSGS, ZSINGS, ZCOSIS, ZSINIS, d.cosq, d.sinq, C1SS, ZNS, ZES},
                                     eqsq, siniq, cosiq, rteqsq, sinomo, cosomo, bsq, d.eq, xnoi,
-                                    d.xqncl);
+                                    w.xincl);
     d.sse = sun.se;
     d.ssi = sun.si;
     d.ssl = sun.sl;
@@ -214,7 +212,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
                                       zcoshl * d.cosq + zsinhl * d.sinq,
                                       d.sinq * zcoshl - d.cosq * zsinhl, C1L, ZNL, ZEL},
                                      eqsq, siniq, cosiq, rteqsq, sinomo, cosomo, bsq, d.eq, xnoi,
-                                     d.xqncl);
+                                     w.xincl);
     d.ee2 = moon.ee2;
     d.e3 = moon.e3;
     d.xi2 = moon.xi2;
@@ -262,7 +260,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
             g322 = -18.9068 + 109.7927 * eq - 214.6334 * eqsq + 146.5816 * eoc;
             g410 = -41.122 + 242.694 * eq - 471.094 * eqsq + 313.953 * eoc;
             g422 = -146.407 + 841.880 * eq - 1629.014 * eqsq + 1083.435 * eoc;
-            g520 = -532.114 + 3017.977 * eq - 5740.0 * eqsq + 3708.276 * eoc;
+            g520 = -532.114 + 3017.977 * eq - 5740.032 * eqsq + 3708.276 * eoc;
         } else {
             g211 = -72.099 + 331.819 * eq - 508.738 * eqsq + 266.724 * eoc;
             g310 = -346.844 + 1582.851 * eq - 2415.925 * eqsq + 1246.113 * eoc;
@@ -327,7 +325,6 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     d.xli = d.xlamo;
     d.xni = d.xnq;
     d.atime = 0.0;
-    d.savtsn = 1.0e20;
 }
 
 void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
@@ -336,12 +333,9 @@ void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, 
     omgasm += d.ssg * t;
     xnodes += d.ssh * t;
     em = p.elements.eo + d.sse * t;
+    // A negative inclination is turned over after the periodics, which must see the
+    // orbit's own side of the equator.
     xinc = p.elements.xincl + d.ssi * t;
-    if (xinc < 0.0) {
-        xinc = -xinc;
-        xnodes += PI;
-        omgasm -= PI;
-    }
     if (d.resonance == Resonance::kNone) return;
 
     // The integrator starts again from the epoch when the instant lies on the other side
@@ -369,46 +363,54 @@ void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, 
     xll = d.resonance == Resonance::kOneDay ? xl - omgasm + temp : xl + temp + temp;
 }
 
-void DPPER(DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes, double& xll,
-           double t) {
-    const double sinis = std::sin(xinc);
-    const double cosis = std::cos(xinc);
-    if (std::fabs(d.savtsn - t) >= PERIODIC_REFRESH_MINUTES) {
-        d.savtsn = t;
-        double zm = d.zmos + ZNS * t;
-        double zf = zm + 2.0 * ZES * std::sin(zm);
-        double sinzf = std::sin(zf);
-        double f2 = 0.5 * sinzf * sinzf - 0.25;
-        double f3 = -0.5 * sinzf * std::cos(zf);
-        const double ses = d.se2 * f2 + d.se3 * f3;
-        const double sis = d.si2 * f2 + d.si3 * f3;
-        const double sls = d.sl2 * f2 + d.sl3 * f3 + d.sl4 * sinzf;
-        const double sghs = d.sgh2 * f2 + d.sgh3 * f3 + d.sgh4 * sinzf;
-        const double shs = d.sh2 * f2 + d.sh3 * f3;
-        zm = d.zmol + ZNL * t;
-        zf = zm + 2.0 * ZEL * std::sin(zm);
-        sinzf = std::sin(zf);
-        f2 = 0.5 * sinzf * sinzf - 0.25;
-        f3 = -0.5 * sinzf * std::cos(zf);
-        const double sel = d.ee2 * f2 + d.e3 * f3;
-        const double sil = d.xi2 * f2 + d.xi3 * f3;
-        const double sll = d.xl2 * f2 + d.xl3 * f3 + d.xl4 * sinzf;
-        const double sghl = d.xgh2 * f2 + d.xgh3 * f3 + d.xgh4 * sinzf;
-        const double shl = d.xh2 * f2 + d.xh3 * f3;
-        d.pe = ses + sel;
-        d.pinc = sis + sil;
-        d.pl = sls + sll;
-        d.pgh = sghs + sghl;
-        d.ph = shs + shl;
-    }
-    xinc += d.pinc;
-    em += d.pe;
-    if (d.xqncl >= LYDDANE_INCLINATION) {
-        const double ph = perSinI(d.ph, d.siniq);
-        omgasm += d.pgh - d.cosiq * ph;
+namespace {
+
+// The factors of the lunar or solar periodic terms at the perturbing body's mean anomaly
+// zm, on an orbit of eccentricity ze.
+struct PeriodicFactors {
+    double f2, f3, sinzf;
+};
+
+PeriodicFactors periodicFactors(double zm, double ze) {
+    const double zf = zm + 2.0 * ze * std::sin(zm);
+    const double sinzf = std::sin(zf);
+    return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * std::cos(zf), sinzf};
+}
+
+}  // namespace
+
+SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
+             double& xll, double t) {
+    const PeriodicFactors s = periodicFactors(d.zmos + ZNS * t, ZES);
+    const double ses = d.se2 * s.f2 + d.se3 * s.f3;
+    const double sis = d.si2 * s.f2 + d.si3 * s.f3;
+    const double sls = d.sl2 * s.f2 + d.sl3 * s.f3 + d.sl4 * s.sinzf;
+    const double sghs = d.sgh2 * s.f2 + d.sgh3 * s.f3 + d.sgh4 * s.sinzf;
+    const double shs = d.sh2 * s.f2 + d.sh3 * s.f3;
+    const PeriodicFactors l = periodicFactors(d.zmol + ZNL * t, ZEL);
+    const double sel = d.ee2 * l.f2 + d.e3 * l.f3;
+    const double sil = d.xi2 * l.f2 + d.xi3 * l.f3;
+    const double sll = d.xl2 * l.f2 + d.xl3 * l.f3 + d.xl4 * l.sinzf;
+    const double sghl = d.xgh2 * l.f2 + d.xgh3 * l.f3 + d.xgh4 * l.sinzf;
+    const double shl = d.xh2 * l.f2 + d.xh3 * l.f3;
+    const double pe = ses + sel;
+    const double pinc = sis + sil;
+    const double pl = sls + sll;
+    double pgh = sghs + sghl;
+    double ph = shs + shl;
+
+    // Both the branch and the terms follow the perturbed inclination: the epoch's would
+    // keep a branch the orbit has left.
+    xinc += pinc;
+    em += pe;
+    const SinCos i{std::sin(xinc), std::cos(xinc)};
+    if (xinc >= LYDDANE_INCLINATION) {
+        ph /= i.sin;
+        pgh -= i.cos * ph;
+        omgasm += pgh;
         xnodes += ph;
-        xll += d.pl;
-        return;
+        xll += pl;
+        return i;
     }
     // Low inclinations: the periodics go through the node's direction vector (Lyddane).
     // The node is taken in [0, 2pi) and the new one on the branch nearest to it, so that
@@ -416,20 +418,15 @@ void DPPER(DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& 
     const double node = reduceTwoPi(xnodes);
     const double sinok = std::sin(node);
     const double cosok = std::cos(node);
-    double alfdp = sinis * sinok;
-    double betdp = sinis * cosok;
-    const double dalf = d.ph * cosok + d.pinc * cosis * sinok;
-    const double dbet = -d.ph * sinok + d.pinc * cosis * cosok;
-    alfdp += dalf;
-    betdp += dbet;
-    double xls = xll + omgasm + cosis * node;
-    const double dls = d.pl + d.pgh - d.pinc * node * sinis;
-    xls += dls;
+    const double alfdp = i.sin * sinok + ph * cosok + pinc * i.cos * sinok;
+    const double betdp = i.sin * cosok - ph * sinok + pinc * i.cos * cosok;
+    const double xls = xll + omgasm + pl + pgh + (i.cos - pinc * i.sin) * node;
     double newNode = std::atan2(alfdp, betdp);
     newNode += TWOPI * std::round((node - newNode) / TWOPI);
     xnodes = newNode;
-    xll += d.pl;
-    omgasm = xls - xll - std::cos(xinc) * xnodes;
+    xll += pl;
+    omgasm = xls - xll - i.cos * xnodes;
+    return i;
 }
 
 void SDP4(Propagator& p, double tsince) {
@@ -469,12 +466,28 @@ void SDP4(Propagator& p, double tsince) {
         p.failureFlag = 1;
         return;
     }
-    double e = em - tempe;
+    const std::optional<double> meanE = usableMeanEccentricity(em - tempe);
+    if (!meanE) {
+        p.failureFlag = 1;
+        return;
+    }
+    double e = *meanE;
     double xmam = xmdf + c.xnodp * templ;
-    DPPER(p.deep, e, xinc, omgadf, xnode, xmam, tsince);
+    SinCos incl = DPPER(p.deep, e, xinc, omgadf, xnode, xmam, tsince);
+    if (xinc < 0.0) {
+        xinc = -xinc;
+        incl.sin = -incl.sin;
+        xnode += PI;
+        omgadf -= PI;
+    }
+    if (!(e >= 0.0 && e <= 1.0)) {
+        p.failureFlag = 1;
+        return;
+    }
     const double xl = xmam + omgadf + xnode;
     const double xnNow = sgp::XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, e, omgadf, xnode, xl, xinc, xnNow)) p.failureFlag = 1;
+    if (!SHORT_PERIOD_STATE(p, a, e, omgadf, xnode, xl, xinc, xnNow, inclinationTerms(incl.cos, incl.sin)))
+        p.failureFlag = 1;
 }
 
 }  // namespace quelvor

@@ -20,8 +20,12 @@ inline constexpr double STEPP = 720.0, STEPN = -720.0, STEP2 = 259200.0;
 // One-day resonance band and half-day band of the Brouwer mean motion, radians/minute.
 inline constexpr double SYNC_LOW = 0.0034906585, SYNC_HIGH = 0.0052359877;
 inline constexpr double HALF_DAY_LOW = 8.26e-3, HALF_DAY_HIGH = 9.24e-3;
-inline constexpr double LYDDANE_INCLINATION = 0.2;       // radians
-inline constexpr double PERIODIC_REFRESH_MINUTES = 30.0;
+// Below this perturbed inclination (radians) the periodics go through the node's
+// direction vector (Lyddane), where dividing by sin i would not hold.
+inline constexpr double LYDDANE_INCLINATION = 0.2;
+// Within this of an equatorial orbit (3 degrees, prograde or retrograde) the lunar and
+// solar secular node rates are left out.
+inline constexpr double EQUATORIAL_NODE_LIMIT = 5.2359877e-2;
 }  // namespace deep
 
 enum class Resonance : int32_t { kNone = 0, kOneDay = 1, kHalfDay = 2 };
@@ -30,8 +34,8 @@ enum class Resonance : int32_t { kNone = 0, kOneDay = 1, kHalfDay = 2 };
 // resonance set-up and the integrator, and the last evaluation of the periodics.
 struct DeepSpaceState {
     double thgr = 0.0;  // Greenwich sidereal angle at epoch
-    double eq = 0.0, xnq = 0.0, aqnv = 0.0, xqncl = 0.0, xmao = 0.0, omegaq = 0.0;
-    double sinq = 0.0, cosq = 0.0, siniq = 0.0, cosiq = 0.0, omgdt = 0.0;
+    double eq = 0.0, xnq = 0.0, aqnv = 0.0, xmao = 0.0, omegaq = 0.0;
+    double sinq = 0.0, cosq = 0.0, omgdt = 0.0;
     double zmos = 0.0, zmol = 0.0;
     // Secular rates.
     double sse = 0.0, ssi = 0.0, ssl = 0.0, ssg = 0.0, ssh = 0.0;
@@ -48,9 +52,11 @@ struct DeepSpaceState {
     double xlamo = 0.0, xfact = 0.0;
     // Integrator: current time, mean longitude and mean motion.
     double atime = 0.0, xli = 0.0, xni = 0.0;
-    // Lunar-solar periodics of the last evaluation.
-    double savtsn = 1.0e20;
-    double pe = 0.0, pinc = 0.0, pl = 0.0, pgh = 0.0, ph = 0.0;
+};
+
+// A sine and cosine of one angle.
+struct SinCos {
+    double sin = 0.0, cos = 1.0;
 };
 
 struct Propagator;
@@ -60,12 +66,13 @@ void SDP4(Propagator& p, double tsince);
 
 // The three entries of the deep-space theory, in their calling order: once at the end of
 // the model initialisation, then at every instant after the secular gravity update and
-// after the drag update.
+// after the drag update. DPPER evaluates the lunar-solar periodics at t and returns the
+// sine and cosine of the inclination it leaves, which the short-period terms use too.
 void DPINIT(DeepSpaceState& d, const Propagator& p);
 void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
            double& em, double& xinc, double& xn, double t);
-void DPPER(DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes, double& xll,
-           double t);
+SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
+             double& xll, double t);
 
 // Greenwich sidereal angle of the epoch from its days since 1950 January 0.0 UTC.
 double THETAG(double ds50);

@@ -1,5 +1,6 @@
 #include "orbit/sgp4.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "orbit/propagate.h"
@@ -14,6 +15,11 @@ namespace {
 constexpr double PHASE_PER_RADIAN = 57.29577951 * 0.71111111111;
 
 }  // namespace
+
+std::optional<double> usableMeanEccentricity(double e) {
+    if (!(e < 1.0 && e >= ECCENTRICITY_REFUSED_BELOW)) return std::nullopt;
+    return std::max(e, ECCENTRICITY_FLOOR);
+}
 
 float PHASE_FROM_ANOMALY(double meanAnomaly) {
     const auto phase = static_cast<float>(reduceTwoPi(meanAnomaly) * PHASE_PER_RADIAN);
@@ -70,7 +76,6 @@ bool INIT_COMMON(Propagator& p) {
                       (c.aodp * (1.0 + 1.5 * etasq + eeta * (4.0 + etasq)) +
                        0.75 * CK2 * tsi / psisq * c.x3thm1 * (8.0 + 3.0 * etasq * (8.0 + etasq)));
     c.c1 = w.bstar * c2;
-    const double a3ovk2 = -XJ3 / CK2 * AE * AE * AE;
     c.x1mth2 = 1.0 - c.theta2;
     c.c4 = 2.0 * c.xnodp * coef1 * c.aodp * c.betao2 *
            (c.eta * (2.0 + 0.5 * etasq) + w.eo * (0.5 + 2.0 * etasq) -
@@ -93,48 +98,60 @@ bool INIT_COMMON(Propagator& p) {
                             c.cosio;
     c.xnodcf = 3.5 * c.betao2 * xhdot1 * c.c1;
     c.t2cof = 1.5 * c.c1;
-    // 1 + cos i vanishes for an exactly retrograde orbit; the floor keeps the term finite.
-    double onePlusCos = 1.0 + c.cosio;
-    if (std::fabs(onePlusCos) < 1.5e-12) onePlusCos = 1.5e-12;
-    c.xlcof = 0.125 * a3ovk2 * c.sinio * (3.0 + 5.0 * c.cosio) / onePlusCos;
-    c.aycof = 0.25 * a3ovk2 * c.sinio;
-    c.x7thm1 = 7.0 * c.theta2 - 1.0;
+    c.epochTerms = inclinationTerms(c.cosio, c.sinio);
 
     return std::isfinite(c.c1) && std::isfinite(c.c4) && std::isfinite(c.c5) &&
            std::isfinite(c.xmdot) && std::isfinite(c.omgdot) && std::isfinite(c.xnodot) &&
-           std::isfinite(c.xlcof);
+           std::isfinite(c.epochTerms.xlcof);
+}
+
+InclinationTerms inclinationTerms(double cosi, double sini) {
+    const double theta2 = cosi * cosi;
+    InclinationTerms k;
+    k.cosio = cosi;
+    k.sinio = sini;
+    k.x3thm1 = 3.0 * theta2 - 1.0;
+    k.x1mth2 = 1.0 - theta2;
+    k.x7thm1 = 7.0 * theta2 - 1.0;
+    // 1 + cos i vanishes for an exactly retrograde orbit; the floor keeps the term finite.
+    double onePlusCos = 1.0 + cosi;
+    if (std::fabs(onePlusCos) < 1.5e-12) onePlusCos = 1.5e-12;
+    k.xlcof = 0.125 * A3OVK2 * sini * (3.0 + 5.0 * cosi) / onePlusCos;
+    k.aycof = 0.25 * A3OVK2 * sini;
+    return k;
 }
 
 bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode, double xl,
-                        double xinc, double xn) {
-    const NearEarthCoefficients& c = p.near;
+                        double xinc, double xn, const InclinationTerms& k) {
     if (!(e > -1.0 && e < 1.0)) return false;
 
     // Long-period periodics.
     const double axn = e * std::cos(omega);
     double temp = 1.0 / (a * (1.0 - e * e));
-    const double xll = temp * c.xlcof * axn;
-    const double aynl = temp * c.aycof;
+    const double xll = temp * k.xlcof * axn;
+    const double aynl = temp * k.aycof;
     const double xlt = xl + xll;
     const double ayn = e * std::sin(omega) + aynl;
     const double elsq = axn * axn + ayn * ayn;
     if (!(elsq < 1.0)) return false;
 
-    // Kepler's equation for the eccentric longitude; the terms of the last pass are the
-    // ones used below.
+    // Kepler's equation for the eccentric longitude. Each Newton step is held to 0.95
+    // radian, which keeps the solver converging for eccentricities near 1; the terms of
+    // the last pass are the ones used below.
     const double capu = reduceTwoPi(xlt - xnode);
-    double temp2 = capu;
+    double epw = capu;
     double sinepw = 0.0, cosepw = 1.0, temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
     for (int i = 0; i < KEPLER_ITERATIONS; ++i) {
-        sinepw = std::sin(temp2);
-        cosepw = std::cos(temp2);
+        sinepw = std::sin(epw);
+        cosepw = std::cos(epw);
         temp3 = axn * sinepw;
         temp4 = ayn * cosepw;
         temp5 = axn * cosepw;
         temp6 = ayn * sinepw;
-        const double epw = (capu - temp4 + temp3 - temp2) / (1.0 - temp5 - temp6) + temp2;
-        if (std::fabs(epw - temp2) <= E6A) break;
-        temp2 = epw;
+        const double step = std::clamp((capu - temp4 + temp3 - epw) / (1.0 - temp5 - temp6),
+                                       -KEPLER_MAX_STEP, KEPLER_MAX_STEP);
+        epw += step;
+        if (std::fabs(step) < KEPLER_TOLERANCE) break;
     }
 
     // Short-period preliminaries.
@@ -146,7 +163,7 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
     double temp1 = 1.0 / r;
     const double rdot = XKE * std::sqrt(a) * esine * temp1;
     const double rfdot = XKE * std::sqrt(pl) * temp1;
-    temp2 = a * temp1;
+    double temp2 = a * temp1;
     const double betal = std::sqrt(temp);
     temp3 = 1.0 / (1.0 + betal);
     const double cosu = temp2 * (cosepw - axn + ayn * esine * temp3);
@@ -158,13 +175,14 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
     temp1 = CK2 * temp;
     temp2 = temp1 * temp;
 
-    // Short-period periodics.
-    const double rk = r * (1.0 - 1.5 * temp2 * betal * c.x3thm1) + 0.5 * temp1 * c.x1mth2 * cos2u;
-    const double uk = u - 0.25 * temp2 * c.x7thm1 * sin2u;
-    const double xnodek = xnode + 1.5 * temp2 * c.cosio * sin2u;
-    const double xinck = xinc + 1.5 * temp2 * c.cosio * c.sinio * cos2u;
-    const double rdotk = rdot - xn * temp1 * c.x1mth2 * sin2u;
-    const double rfdotk = rfdot + xn * temp1 * (c.x1mth2 * cos2u + 1.5 * c.x3thm1);
+    // Short-period periodics. A radius below one Earth radius is under the ground.
+    const double rk = r * (1.0 - 1.5 * temp2 * betal * k.x3thm1) + 0.5 * temp1 * k.x1mth2 * cos2u;
+    if (!(rk >= AE)) return false;
+    const double uk = u - 0.25 * temp2 * k.x7thm1 * sin2u;
+    const double xnodek = xnode + 1.5 * temp2 * k.cosio * sin2u;
+    const double xinck = xinc + 1.5 * temp2 * k.cosio * k.sinio * cos2u;
+    const double rdotk = rdot - xn * temp1 * k.x1mth2 * sin2u;
+    const double rfdotk = rfdot + xn * temp1 * (k.x1mth2 * cos2u + 1.5 * k.x3thm1);
 
     // Orientation.
     const double sinuk = std::sin(uk), cosuk = std::cos(uk);
@@ -205,12 +223,11 @@ bool initNearEarthDrag(Propagator& p) {
     const double tsi2 = tsi * tsi;
     const double coef = c.qoms24 * tsi2 * tsi2;
     const double eeta = w.eo * c.eta;
-    const double a3ovk2 = -XJ3 / CK2 * AE * AE * AE;
     const double s4 = c.s4;
     // Terms of the drag series. For a (nearly) circular orbit the perigee is
     // undefined and the terms divided by the eccentricity are left out.
     const bool eccentric = w.eo > 1.0e-4;
-    const double c3 = eccentric ? coef * tsi * a3ovk2 * c.xnodp * AE * c.sinio / w.eo : 0.0;
+    const double c3 = eccentric ? coef * tsi * A3OVK2 * c.xnodp * AE * c.sinio / w.eo : 0.0;
     c.omgcof = w.bstar * c3 * std::cos(w.omegao);
     c.xmcof = eccentric ? -TOTHRD * coef * w.bstar * AE / eeta : 0.0;
     const double delmoBase = 1.0 + c.eta * std::cos(w.xmo);
@@ -279,10 +296,14 @@ void SGP4(Propagator& p, double tsince) {
         p.failureFlag = 1;
         return;
     }
-    const double e = w.eo - tempe;
+    const std::optional<double> e = usableMeanEccentricity(w.eo - tempe);
+    if (!e) {
+        p.failureFlag = 1;
+        return;
+    }
     const double xl = xmp + omega + xnode + c.xnodp * templ;
     const double xn = XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, e, omega, xnode, xl, w.xincl, xn)) p.failureFlag = 1;
+    if (!SHORT_PERIOD_STATE(p, a, *e, omega, xnode, xl, w.xincl, xn, c.epochTerms)) p.failureFlag = 1;
 }
 
 }  // namespace quelvor

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace quelvor {
 
@@ -16,12 +17,12 @@ inline constexpr double CK2 = 0.5 * J2;
 inline constexpr double XJ3 = -0.253881e-5;
 inline constexpr double J4 = -1.65597e-6;
 inline constexpr double CK4 = -0.375 * J4 * AE * AE * AE * AE;
+inline constexpr double A3OVK2 = -XJ3 / CK2 * AE * AE * AE;
 inline constexpr double QO = 120.0;
 inline constexpr double SO = 78.0;
 inline constexpr double QOMS2T = ((QO - SO) / XKMPER) * ((QO - SO) / XKMPER) *
                                  ((QO - SO) / XKMPER) * ((QO - SO) / XKMPER);
 inline constexpr double S = AE * (1.0 + SO / XKMPER);
-inline constexpr double E6A = 1e-6;
 inline constexpr double TOTHRD = 2.0 / 3.0;
 inline constexpr double DE2RA = 0.017453292519943295;
 inline constexpr double PI = std::numbers::pi;
@@ -35,7 +36,15 @@ inline constexpr double DEEP_SPACE_PERIOD_DAYS = 0.15625;   // 225 minutes
 inline constexpr double DECAY_SEMI_MAJOR_AXIS_M = 6526000.5;
 inline constexpr double PERIGEE_LIMIT_KM = 140.0;
 inline constexpr double DECAYED_SEMI_MAJOR_AXIS_M = 6200000.0;  // reported on refusal
+// Kepler's equation: at most 10 Newton steps, each at most 0.95 radian, until a step is
+// below 1e-12 radian (the revised model's solver; the 1980 one fails near e = 1).
 inline constexpr int KEPLER_ITERATIONS = 10;
+inline constexpr double KEPLER_TOLERANCE = 1.0e-12;
+inline constexpr double KEPLER_MAX_STEP = 0.95;
+// Mean eccentricities after the drag terms below this are refused, and those between it
+// and the floor are taken as the floor.
+inline constexpr double ECCENTRICITY_REFUSED_BELOW = -0.001;
+inline constexpr double ECCENTRICITY_FLOOR = 1.0e-6;
 // Instants further from the epoch than this (about 190 years) are refused: the elements
 // mean nothing there, and the resonance integration would run for minutes.
 inline constexpr double MAX_MINUTES_FROM_EPOCH = 1.0e8;
@@ -63,11 +72,19 @@ struct WorkingElements {
     double ds50 = 0.0;    // days from 1950 January 0.0 UTC to the epoch
 };
 
+// The inclination's factors in the long- and short-period terms: of the epoch inclination
+// for the near-earth model, of the perturbed inclination at each instant for deep space.
+struct InclinationTerms {
+    double cosio = 0.0, sinio = 0.0, x3thm1 = 0.0, x1mth2 = 0.0, x7thm1 = 0.0;
+    double xlcof = 0.0, aycof = 0.0;
+};
+InclinationTerms inclinationTerms(double cosi, double sini);
+
 // Coefficients computed once per element set; SGP4 uses them all, SDP4 the secular and
-// short-period ones.
+// drag ones.
 struct NearEarthCoefficients {
     double aodp = 0.0, xnodp = 0.0;
-    double cosio = 0.0, sinio = 0.0, theta2 = 0.0, x3thm1 = 0.0, x1mth2 = 0.0, x7thm1 = 0.0;
+    double cosio = 0.0, sinio = 0.0, theta2 = 0.0, x3thm1 = 0.0, x1mth2 = 0.0;
     double eosq = 0.0, betao = 0.0, betao2 = 0.0;
     double perigeeKm = 0.0;
     double s4 = 0.0, qoms24 = 0.0;  // density parameters, Earth radii
@@ -76,7 +93,7 @@ struct NearEarthCoefficients {
     double xmdot = 0.0, omgdot = 0.0, xnodot = 0.0;
     double omgcof = 0.0, xmcof = 0.0, xnodcf = 0.0;
     double t2cof = 0.0, t3cof = 0.0, t4cof = 0.0, t5cof = 0.0;
-    double xlcof = 0.0, aycof = 0.0;
+    InclinationTerms epochTerms;
     double delmo = 0.0, sinmo = 0.0;
     double d2 = 0.0, d3 = 0.0, d4 = 0.0;
     bool simpleDrag = false;  // perigee below 220 km: the drag series stops at C1
@@ -93,14 +110,20 @@ float PHASE_FROM_ANOMALY(double meanAnomaly);
 // values the formulas cannot carry).
 void SGP4(Propagator& p, double tsince);
 
+// The mean eccentricity after the drag terms as the short-period terms take it (raised to
+// ECCENTRICITY_FLOOR), or nothing when the instant is refused (1 or more, or below
+// ECCENTRICITY_REFUSED_BELOW).
+std::optional<double> usableMeanEccentricity(double e);
+
 // Shared by both models: the Brouwer mean motion and semi-major axis and the perigee
 // limit. Returns false when the element set is refused.
 bool INIT_COMMON(Propagator& p);
 
 // Solves Kepler's equation for the long-period-corrected elements and applies the
 // short-period terms and orientation; fills p.position (Earth radii) and p.velocity
-// (Earth radii/minute). false when the values are outside what the formulas can carry.
+// (Earth radii/minute). false when the instant is refused: a negative semilatus rectum,
+// a radius below the Earth's surface, or values the formulas cannot carry.
 bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode,
-                        double xl, double xinc, double xn);
+                        double xl, double xinc, double xn, const InclinationTerms& k);
 
 }  // namespace quelvor

@@ -49,11 +49,14 @@ TEST(PropagateCommand, PrintsOneStateLinePerInstant) {
     double t = 0, x = 0, y = 0, z = 0, vx = 0, vy = 0, vz = 0;
     ASSERT_EQ(std::sscanf(out[1].c_str(), "%lf %lf %lf %lf %lf %lf %lf", &t, &x, &y, &z, &vx, &vy, &vz), 7);
     EXPECT_EQ(t, 720.0);
-    // The report: 14271.28759766 24110.46411133 -4725.76837158 -0.32050445 2.67984074 -2.08405289
-    EXPECT_NEAR(x, 14271.28759766, 0.02);
-    EXPECT_NEAR(y, 24110.46411133, 0.02);
-    EXPECT_NEAR(z, -4725.76837158, 0.02);
-    EXPECT_NEAR(vy, 2.67984074, 1e-5);
+    // The revised model (tests/data/sgp4_verification.txt): 14271.290824 24110.443114
+    // -4725.763230 -0.320504533 2.679841532 -2.084054353; the 1980 report's table is within 30 m.
+    EXPECT_NEAR(x, 14271.290824, 0.002);
+    EXPECT_NEAR(y, 24110.443114, 0.002);
+    EXPECT_NEAR(z, -4725.763230, 0.002);
+    EXPECT_NEAR(vx, -0.320504533, 1e-7);
+    EXPECT_NEAR(vy, 2.679841532, 1e-7);
+    EXPECT_NEAR(vz, -2.084054353, 1e-7);
     // Eight decimals on every number.
     std::istringstream fields(out[2]);
     for (std::string field; fields >> field;) {

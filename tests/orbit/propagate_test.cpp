@@ -354,11 +354,9 @@ TEST(Propagation, RandomElementSetsNeverGiveNaN) {
     EXPECT_GT(refused, 100);
 }
 
-// Modern double-precision reference states of the revised model for a few verification
-// sets. This program keeps the published model's choices (Kepler iteration, periodics of
-// the epoch inclination), which differ from the revision by metres near earth and up to
-// about a kilometre for the resonant geosynchronous sets; a fault in the resonance or the
-// lunar-solar terms shows as hundreds of kilometres.
+// Double-precision reference states of the revised model for a few verification sets, one
+// of each resonance kind (the whole set is in sgp4_verification_test.cpp). The program's
+// own sidereal time at the epoch moves the resonant sets by under a metre.
 TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
     struct Case {
         const char *l1, *l2;
@@ -368,16 +366,16 @@ TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
     } const cases[] = {
         {"1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985",
          "2 06251  58.0579  54.0425 0030035 139.1568 221.1854 15.56387291  6774", 120.0,
-         {-3935.69800083, 409.10980837, 5471.33577327}, 0.001, Resonance::kNone},
+         {-3935.69800083, 409.10980837, 5471.33577327}, 0.01, Resonance::kNone},
         {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
          "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656", 120.0,
-         {15223.91713658, -17852.95881713, 25280.39558224}, 0.05, Resonance::kHalfDay},
+         {15223.91713658, -17852.95881713, 25280.39558224}, 0.01, Resonance::kHalfDay},
         {"1 24208U 96044A   06177.04061740 -.00000094  00000-0  10000-3 0  1600",
          "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119", 120.0,
-         {-14289.19940414, 39469.05530051, 1428.62838591}, 2.0, Resonance::kOneDay},
+         {-14289.19940414, 39469.05530051, 1428.62838591}, 0.01, Resonance::kOneDay},
         {"1 26900U 01039A   06106.74503247  .00000045  00000-0  10000-3 0  8290",
          "2 26900   0.0164 266.5378 0003319  86.1794 182.2590  1.00273847 16981", 9300.0,
-         {40968.68133298, -9905.99156086, 11.84946837}, 3.0, Resonance::kOneDay},
+         {40968.68133298, -9905.99156086, 11.84946837}, 0.01, Resonance::kOneDay},
     };
     for (const auto& c : cases) {
         ElementSet e;

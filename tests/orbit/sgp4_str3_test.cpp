@@ -79,7 +79,9 @@ TEST(SpacetrackReport3, PublishedStatesReproduced) {
     EXPECT_LT(mmPerS, 15.0);
     compare(cases[1], OrbitModel::kSdp4, metres, mmPerS);
     std::printf("SDP4 11801: largest difference %.3f m, %.3f mm/s\n", metres, mmPerS);
-    EXPECT_LT(metres, 20.0);
+    // The revised deep-space periodics (evaluated at each instant, with the perturbed
+    // inclination) move this set by up to about 30 m from the 1980 figures.
+    EXPECT_LT(metres, 30.0);
     EXPECT_LT(mmPerS, 5.0);
 }
 
