@@ -107,8 +107,10 @@ constexpr Turn operator*(Turn a, Turn b) { return {a.c * b.c - a.s * b.s, a.s * 
 constexpr Turn conj(Turn a) { return {a.c, -a.s}; }
 Turn turnOf(double angle) { return {std::cos(angle), std::sin(angle)}; }
 
-// Rates of the resonant mean motion and their derivative at the integrator's state.
-void resonanceRates(const DeepSpaceState& d, double& xndot, double& xnddt, double& xldot) {
+// The rates at the integrator's state, kept with it: they change only when it steps, so
+// the instants between steps cost no sines.
+void updateResonanceRates(DeepSpaceState& d) {
+    double xndot = 0.0, xnddt = 0.0;
     const Turn li = turnOf(d.xli);
     const Turn li2 = li * li;
     if (d.resonance == Resonance::kOneDay) {
@@ -132,8 +134,9 @@ void resonanceRates(const DeepSpaceState& d, double& xndot, double& xnddt, doubl
                 d.d5220 * a5220.c + d.d5232 * a5232.c +
                 2.0 * (d.d4410 * a4410.c + d.d4422 * l44.c + d.d5421 * a5421.c + d.d5433 * a5433.c);
     }
-    xldot = d.xni + d.xfact;
-    xnddt *= xldot;
+    d.xndot = xndot;
+    d.xldot = d.xni + d.xfact;
+    d.xnddt = xnddt * d.xldot;
 }
 
 }  // namespace
@@ -165,6 +168,9 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     d.sinq = std::sin(w.xnodeo);
     d.cosq = std::cos(w.xnodeo);
     d.omegaq = w.omegao;
+    d.xqncl = w.xincl;
+    d.siniq = siniq;
+    d.cosiq = cosiq;
 
     // The Moon's orbit and both mean anomalies at the epoch.
     const double day = w.ds50 + 18261.5;
@@ -325,6 +331,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     d.xli = d.xlamo;
     d.xni = d.xnq;
     d.atime = 0.0;
+    if (d.resonance != Resonance::kNone) updateResonanceRates(d);
 }
 
 void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
@@ -338,27 +345,25 @@ void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, 
     xinc = p.elements.xincl + d.ssi * t;
     if (d.resonance == Resonance::kNone) return;
 
-    // The integrator starts again from the epoch when the instant lies on the other side
-    // of it, or nearer to it than the integrator's time, so a state never depends on the
-    // instants asked before it.
-    if (d.atime == 0.0 || (t >= 0.0 && d.atime < 0.0) || (t < 0.0 && d.atime >= 0.0) ||
-        std::fabs(t) < std::fabs(d.atime)) {
+    // The integrator starts again from the epoch (where a time of 0 means it still is)
+    // when the instant lies on the other side of it, or nearer to it than the integrator's
+    // time, so a state never depends on the instants asked before it.
+    if (d.atime != 0.0 && ((t < 0.0) != (d.atime < 0.0) || std::fabs(t) < std::fabs(d.atime))) {
         d.atime = 0.0;
         d.xni = d.xnq;
         d.xli = d.xlamo;
+        updateResonanceRates(d);
     }
     const double delt = t > 0.0 ? STEPP : STEPN;
-    double xndot = 0.0, xnddt = 0.0, xldot = 0.0;
     while (std::fabs(t - d.atime) >= STEPP) {
-        resonanceRates(d, xndot, xnddt, xldot);
-        d.xli += xldot * delt + xndot * STEP2;
-        d.xni += xndot * delt + xnddt * STEP2;
+        d.xli += d.xldot * delt + d.xndot * STEP2;
+        d.xni += d.xndot * delt + d.xnddt * STEP2;
         d.atime += delt;
+        updateResonanceRates(d);
     }
     const double ft = t - d.atime;
-    resonanceRates(d, xndot, xnddt, xldot);
-    xn = d.xni + xndot * ft + xnddt * ft * ft * 0.5;
-    const double xl = d.xli + xldot * ft + xndot * ft * ft * 0.5;
+    xn = d.xni + d.xndot * ft + d.xnddt * ft * ft * 0.5;
+    const double xl = d.xli + d.xldot * ft + d.xndot * ft * ft * 0.5;
     const double temp = -xnodes + d.thgr + t * THDT;
     xll = d.resonance == Resonance::kOneDay ? xl - omgasm + temp : xl + temp + temp;
 }
@@ -372,9 +377,9 @@ struct PeriodicFactors {
 };
 
 PeriodicFactors periodicFactors(double zm, double ze) {
-    const double zf = zm + 2.0 * ze * std::sin(zm);
-    const double sinzf = std::sin(zf);
-    return {0.5 * sinzf * sinzf - 0.25, -0.5 * sinzf * std::cos(zf), sinzf};
+    const SinCos m{std::sin(zm), std::cos(zm)};
+    const SinCos zf = rotated(m, 2.0 * ze * m.sin);  // zf = zm + 2 ze sin zm
+    return {0.5 * zf.sin * zf.sin - 0.25, -0.5 * zf.sin * zf.cos, zf.sin};
 }
 
 }  // namespace
@@ -403,7 +408,7 @@ SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, 
     // keep a branch the orbit has left.
     xinc += pinc;
     em += pe;
-    const SinCos i{std::sin(xinc), std::cos(xinc)};
+    const SinCos i = rotated({d.siniq, d.cosiq}, xinc - d.xqncl);
     if (xinc >= LYDDANE_INCLINATION) {
         ph /= i.sin;
         pgh -= i.cos * ph;
@@ -486,7 +491,7 @@ void SDP4(Propagator& p, double tsince) {
     }
     const double xl = xmam + omgadf + xnode;
     const double xnNow = sgp::XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, e, omgadf, xnode, xl, xinc, xnNow, inclinationTerms(incl.cos, incl.sin)))
+    if (!SHORT_PERIOD_STATE(p, a, e, omgadf, xnode, xl, xnNow, inclinationTerms(incl.cos, incl.sin)))
         p.failureFlag = 1;
 }
 

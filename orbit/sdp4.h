@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "orbit/sgp4.h"
+
 namespace quelvor {
 
 // Constants of the lunar-solar and resonance theory.
@@ -34,8 +36,8 @@ enum class Resonance : int32_t { kNone = 0, kOneDay = 1, kHalfDay = 2 };
 // resonance set-up and the integrator, and the last evaluation of the periodics.
 struct DeepSpaceState {
     double thgr = 0.0;  // Greenwich sidereal angle at epoch
-    double eq = 0.0, xnq = 0.0, aqnv = 0.0, xmao = 0.0, omegaq = 0.0;
-    double sinq = 0.0, cosq = 0.0, omgdt = 0.0;
+    double eq = 0.0, xnq = 0.0, aqnv = 0.0, xqncl = 0.0, xmao = 0.0, omegaq = 0.0;
+    double sinq = 0.0, cosq = 0.0, siniq = 0.0, cosiq = 0.0, omgdt = 0.0;
     double zmos = 0.0, zmol = 0.0;
     // Secular rates.
     double sse = 0.0, ssi = 0.0, ssl = 0.0, ssg = 0.0, ssh = 0.0;
@@ -50,14 +52,12 @@ struct DeepSpaceState {
     double d2201 = 0.0, d2211 = 0.0, d3210 = 0.0, d3222 = 0.0, d4410 = 0.0, d4422 = 0.0;
     double d5220 = 0.0, d5232 = 0.0, d5421 = 0.0, d5433 = 0.0;
     double xlamo = 0.0, xfact = 0.0;
-    // Integrator: current time, mean longitude and mean motion.
+    // Integrator: current time, mean longitude and mean motion, and the rates at that state
+    // (the mean motion's first and second, the mean longitude's first derivative).
     double atime = 0.0, xli = 0.0, xni = 0.0;
+    double xndot = 0.0, xnddt = 0.0, xldot = 0.0;
 };
 
-// A sine and cosine of one angle.
-struct SinCos {
-    double sin = 0.0, cos = 1.0;
-};
 
 struct Propagator;
 

@@ -122,7 +122,7 @@ InclinationTerms inclinationTerms(double cosi, double sini) {
 }
 
 bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode, double xl,
-                        double xinc, double xn, const InclinationTerms& k) {
+                        double xn, const InclinationTerms& k) {
     if (!(e > -1.0 && e < 1.0)) return false;
 
     // Long-period periodics.
@@ -137,21 +137,22 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
 
     // Kepler's equation for the eccentric longitude. Each Newton step is held to 0.95
     // radian, which keeps the solver converging for eccentricities near 1; the terms of
-    // the last pass are the ones used below.
+    // the last pass are the ones used below. After a small step the sine and cosine
+    // follow by rotation.
     const double capu = reduceTwoPi(xlt - xnode);
     double epw = capu;
-    double sinepw = 0.0, cosepw = 1.0, temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
+    SinCos ew{std::sin(epw), std::cos(epw)};
+    double temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
     for (int i = 0; i < KEPLER_ITERATIONS; ++i) {
-        sinepw = std::sin(epw);
-        cosepw = std::cos(epw);
-        temp3 = axn * sinepw;
-        temp4 = ayn * cosepw;
-        temp5 = axn * cosepw;
-        temp6 = ayn * sinepw;
+        temp3 = axn * ew.sin;
+        temp4 = ayn * ew.cos;
+        temp5 = axn * ew.cos;
+        temp6 = ayn * ew.sin;
         const double step = std::clamp((capu - temp4 + temp3 - epw) / (1.0 - temp5 - temp6),
                                        -KEPLER_MAX_STEP, KEPLER_MAX_STEP);
+        if (std::fabs(step) < KEPLER_TOLERANCE || i + 1 == KEPLER_ITERATIONS) break;
         epw += step;
-        if (std::fabs(step) < KEPLER_TOLERANCE) break;
+        ew = std::fabs(step) <= 0.125 ? rotated(ew, step) : SinCos{std::sin(epw), std::cos(epw)};
     }
 
     // Short-period preliminaries.
@@ -166,9 +167,8 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
     double temp2 = a * temp1;
     const double betal = std::sqrt(temp);
     temp3 = 1.0 / (1.0 + betal);
-    const double cosu = temp2 * (cosepw - axn + ayn * esine * temp3);
-    const double sinu = temp2 * (sinepw - ayn - axn * esine * temp3);
-    const double u = std::atan2(sinu, cosu);
+    const double cosu = temp2 * (ew.cos - axn + ayn * esine * temp3);
+    const double sinu = temp2 * (ew.sin - ayn - axn * esine * temp3);
     const double sin2u = 2.0 * sinu * cosu;
     const double cos2u = 2.0 * cosu * cosu - 1.0;
     temp = 1.0 / pl;
@@ -178,15 +178,15 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
     // Short-period periodics. A radius below one Earth radius is under the ground.
     const double rk = r * (1.0 - 1.5 * temp2 * betal * k.x3thm1) + 0.5 * temp1 * k.x1mth2 * cos2u;
     if (!(rk >= AE)) return false;
-    const double uk = u - 0.25 * temp2 * k.x7thm1 * sin2u;
+    const SinCos uk = rotated({sinu, cosu}, -0.25 * temp2 * k.x7thm1 * sin2u);
     const double xnodek = xnode + 1.5 * temp2 * k.cosio * sin2u;
-    const double xinck = xinc + 1.5 * temp2 * k.cosio * k.sinio * cos2u;
+    const SinCos ik = rotated({k.sinio, k.cosio}, 1.5 * temp2 * k.cosio * k.sinio * cos2u);
     const double rdotk = rdot - xn * temp1 * k.x1mth2 * sin2u;
     const double rfdotk = rfdot + xn * temp1 * (k.x1mth2 * cos2u + 1.5 * k.x3thm1);
 
     // Orientation.
-    const double sinuk = std::sin(uk), cosuk = std::cos(uk);
-    const double sinik = std::sin(xinck), cosik = std::cos(xinck);
+    const double sinuk = uk.sin, cosuk = uk.cos;
+    const double sinik = ik.sin, cosik = ik.cos;
     const double sinnok = std::sin(xnodek), cosnok = std::cos(xnodek);
     const double xmx = -sinnok * cosik;
     const double xmy = cosnok * cosik;
@@ -303,7 +303,7 @@ void SGP4(Propagator& p, double tsince) {
     }
     const double xl = xmp + omega + xnode + c.xnodp * templ;
     const double xn = XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, *e, omega, xnode, xl, w.xincl, xn, c.epochTerms)) p.failureFlag = 1;
+    if (!SHORT_PERIOD_STATE(p, a, *e, omega, xnode, xl, xn, c.epochTerms)) p.failureFlag = 1;
 }
 
 }  // namespace quelvor

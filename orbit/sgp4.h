@@ -57,6 +57,30 @@ inline double reduceTwoPi(double angle) {
     return r;
 }
 
+// A sine and cosine of one angle.
+struct SinCos {
+    double sin = 0.0, cos = 1.0;
+};
+
+// The sine and cosine of (angle + delta) from those of the angle. A small delta (the
+// short-period corrections, the last Newton steps, the Sun's and Moon's equation of the
+// centre) takes a short series, exact to the last bit below 0.125 radian, instead of
+// calls to sin and cos.
+inline SinCos rotated(SinCos base, double delta) {
+    double s, cm1;  // sin(delta), cos(delta) - 1
+    if (std::fabs(delta) <= 0.125) {
+        const double d2 = delta * delta;
+        s = delta * (1.0 + d2 * (-1.0 / 6.0 + d2 * (1.0 / 120.0 + d2 * (-1.0 / 5040.0 + d2 *
+                     (1.0 / 362880.0 + d2 * (-1.0 / 39916800.0))))));
+        cm1 = d2 * (-0.5 + d2 * (1.0 / 24.0 + d2 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0 + d2 *
+                    (-1.0 / 3628800.0 + d2 * (1.0 / 479001600.0))))));
+    } else {
+        s = std::sin(delta);
+        cm1 = std::cos(delta) - 1.0;
+    }
+    return {base.sin + (base.sin * cm1 + base.cos * s), base.cos + (base.cos * cm1 - base.sin * s)};
+}
+
 // The element set in the models' units: radians, radians per minute (and per minute^2,
 // minute^3 for the derivatives), drag term per Earth radius.
 struct WorkingElements {
@@ -123,7 +147,8 @@ bool INIT_COMMON(Propagator& p);
 // short-period terms and orientation; fills p.position (Earth radii) and p.velocity
 // (Earth radii/minute). false when the instant is refused: a negative semilatus rectum,
 // a radius below the Earth's surface, or values the formulas cannot carry.
+// k holds the sine and cosine of the inclination the short-period terms start from.
 bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode,
-                        double xl, double xinc, double xn, const InclinationTerms& k);
+                        double xl, double xn, const InclinationTerms& k);
 
 }  // namespace quelvor
