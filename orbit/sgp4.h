@@ -64,8 +64,8 @@ struct SinCos {
 
 // The sine and cosine of (angle + delta) from those of the angle. A small delta (the
 // short-period corrections, the last Newton steps, the Sun's and Moon's equation of the
-// centre) takes a short series, exact to the last bit below 0.125 radian, instead of
-// calls to sin and cos.
+// centre) takes a short series, good to a few units in the last place below 0.125 radian,
+// instead of calls to sin and cos.
 inline SinCos rotated(SinCos base, double delta) {
     double s, cm1;  // sin(delta), cos(delta) - 1
     if (std::fabs(delta) <= 0.125) {

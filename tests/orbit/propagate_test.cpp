@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "orbit/element_set.h"
@@ -199,6 +200,8 @@ TEST(DeepSpace, StateDoesNotDependOnEarlierInstants) {
             ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 1000.0, b), 0);
             ASSERT_EQ(PROPAGATE_MODEL(stepped, e, -3000.0, b), 0);
             ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 20000.0, b), 0);
+            // Ten minutes before: nothing of that instant (periodics, resonance rates) is reused.
+            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, target - 10.0, b), 0);
             ASSERT_EQ(PROPAGATE_MODEL(stepped, e, target, b), 0);
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(a.positionKm[i], b.positionKm[i]) << e.meanMotion << " " << target;
@@ -251,6 +254,29 @@ TEST(Propagation, PhaseCountsTwoHundredFiftySixPerRevolution) {
         }
         EXPECT_EQ(wraps, 3);
     }
+}
+
+TEST(Propagation, SmallStepsRotateTheSineAndCosineToAFewUlp) {
+    for (double angle : {0.0, 0.3, 1.7, -2.9, 6.2}) {
+        const SinCos base{std::sin(angle), std::cos(angle)};
+        for (double delta : {0.0, 1e-12, -3e-7, 1e-4, -0.01, 0.05, 0.1, -0.125, 0.126, -0.5, 2.5}) {
+            const SinCos r = rotated(base, delta);
+            EXPECT_NEAR(r.sin, std::sin(angle + delta), 1.5e-15) << angle << " " << delta;
+            EXPECT_NEAR(r.cos, std::cos(angle + delta), 1.5e-15) << angle << " " << delta;
+        }
+    }
+}
+
+TEST(Propagation, MeanEccentricityLimits) {
+    struct Case {
+        double e;
+        std::optional<double> usable;
+    } const cases[] = {
+        {0.5, 0.5},        {0.999999, 0.999999}, {1.0, std::nullopt}, {1.2, std::nullopt},
+        {2e-6, 2e-6},      {5e-7, 1e-6},         {0.0, 1e-6},         {-0.0009, 1e-6},
+        {-0.001, 1e-6},    {-0.0011, std::nullopt}, {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(usableMeanEccentricity(c.e), c.usable) << c.e;
 }
 
 TEST(Propagation, PhaseJustBelowAFullTurnWrapsToZero) {
