@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
+#include "runs/machine_report.h"
 
 namespace quelvor {
 
@@ -21,7 +23,29 @@ struct PropagateOptions {
     std::string elements;
     std::string satellite;
     std::vector<double> minutes;
+    std::string format = "text";
 };
+
+constexpr int kExitUsage = 2;
+
+std::vector<ReportColumn> stateColumns() {
+    return {{"name", ColumnKind::Text},          {"catalogue_number", ColumnKind::Text},
+            {"minutes", ColumnKind::Number},     {"time_utc", ColumnKind::Text},
+            {"x_km", ColumnKind::Number},        {"y_km", ColumnKind::Number},
+            {"z_km", ColumnKind::Number},        {"xdot_km_s", ColumnKind::Number},
+            {"ydot_km_s", ColumnKind::Number},   {"zdot_km_s", ColumnKind::Number},
+            {"decayed", ColumnKind::Flag}};
+}
+
+// The numbers of the text line, to the same eight decimals; a refused instant has none.
+ReportRow stateRow(const ElementSet& elements, double minutes, const SatelliteState* state) {
+    ReportRow row = {recordName(elements), recordCatalogueNumber(elements), fmt::format("{:.8f}", minutes),
+                     isoTimeMillis(elements.epochJulianDate + minutes / 1440.0)};
+    for (int k = 0; k < 6; ++k)
+        row.push_back(state ? fmt::format("{:.8f}", k < 3 ? state->positionKm[k] : state->velocityKmS[k - 3]) : "");
+    row.push_back(state ? "false" : "true");
+    return row;
+}
 
 constexpr const char* kPropagateHelp =
     "Finds the first satellite of an element file whose name matches --satellite (the rule of the "
@@ -35,6 +59,11 @@ constexpr const char* kPropagateHelp =
     "file or a name that matches nothing prints one line on standard error and exits with status 1.";
 
 int runPropagate(const PropagateOptions& options) {
+    if (options.format != "text" && options.format != "csv" && options.format != "json") {
+        std::fprintf(stderr, "quelvor propagate: bad --format \"%s\": expected text, csv or json (ics is for "
+                             "quelvor run --mode passes)\n", options.format.c_str());
+        return kExitUsage;
+    }
     if (!std::ifstream(options.elements).is_open()) {
         std::fprintf(stderr, "quelvor propagate: cannot open element file %s\n", options.elements.c_str());
         return 1;
@@ -48,6 +77,16 @@ int runPropagate(const PropagateOptions& options) {
         return 1;
     }
     Propagator propagator;
+    if (options.format != "text") {
+        RowReport rows(std::cout, options.format == "csv" ? ReportFormat::Csv : ReportFormat::Json, stateColumns());
+        for (const double minutes : options.minutes) {
+            SatelliteState state;
+            const bool refused = PROPAGATE_MODEL(propagator, elements, minutes, state) != 0;
+            rows.row(stateRow(elements, minutes, refused ? nullptr : &state));
+        }
+        rows.finish();
+        return std::cout ? 0 : 1;
+    }
     std::string out;
     for (const double minutes : options.minutes) {
         SatelliteState state;
@@ -84,6 +123,9 @@ void REGISTER_PROPAGATE_COMMAND(CLI::App& app) {
                 return std::string();
             },
             "NUMBER"));
+    command->add_option("--format", options->format,
+                        "text (default): the lines above; csv or json: the same numbers as rows with the "
+                        "satellite's name, catalogue number and the instant in ISO 8601 UTC");
     command->callback([options] {
         const int status = runPropagate(*options);
         if (status != 0) throw CLI::RuntimeError(status);

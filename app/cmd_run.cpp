@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_settings.h"
 #include "app/commands.h"
 #include "app/map_picture.h"
 #include "foundation/defaults_file.h"
@@ -60,6 +61,7 @@ struct RunOptions {
     std::string step, twilight, frequency;
     std::string visibility, passes, coordinates, select;
     std::string output = "file";
+    std::string format = "text";
     std::string png;  // --mode map: the picture's file
     bool overwrite = false, ega = false;
     std::vector<std::string> unexpected;
@@ -111,15 +113,6 @@ void printMessage(int number) {
     std::cerr << line1 << '\n' << line2 << '\n';
 }
 
-// QUELVOR.DEF of the current directory when there is one, read only: the command line
-// never creates or rewrites it.
-void readDefaultsIfPresent(Settings& settings) {
-    if (!std::ifstream(kDefaultsFileName)) return;
-    DefaultsHooks hooks;
-    hooks.findSatellite = FIND_SATELLITE_NAME;
-    READ_DEFAULTS(settings, hooks);
-}
-
 int exitCodeFor(int16_t status) {
     switch (status) {
         case RUN_DONE: return kExitDone;
@@ -144,6 +137,15 @@ std::string statusText(int16_t status) {
         case RUN_NO_GRAPHICS: return "this run mode needs graphics.";
         default: return "this run mode is not offered.";
     }
+}
+
+// " ISS          [ Starting Date Is BEFORE Epoch Date ]" as "ISS [ Starting Date Is BEFORE Epoch Date ]".
+std::string collapseBlanks(std::string_view line) {
+    std::string out;
+    for (const char c : line)
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 std::optional<double> number(const std::string& text, const char* option) {
@@ -176,6 +178,9 @@ void checkChoices(const RunOptions& o) {
     if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
     if (!o.select.empty()) requireOneOf(o.select, "--select", {"all", "user"});
     requireOneOf(o.output, "--output", {"-", "file"});
+    requireOneOf(o.format, "--format", {"text", "csv", "json", "ics"});
+    if (o.format != "text" && o.mode == "map") fail(kExitInputError, "--format belongs to --mode passes, tabular and batch");
+    if (o.format == "ics" && o.mode != "passes") fail(kExitInputError, "--format ics belongs to --mode passes");
 }
 
 void applyOptions(const RunOptions& o, Settings& s) {
@@ -290,6 +295,12 @@ void runCommand(const RunOptions& o) {
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;
     if (o.output == "-") ctx.reportStream = &std::cout;
+    ctx.reportFormat = o.format == "csv"    ? ReportFormat::Csv
+                       : o.format == "json" ? ReportFormat::Json
+                       : o.format == "ics"  ? ReportFormat::Ics
+                                            : ReportFormat::Text;
+    ctx.reportStampJulianDate = julianDateOfUnixSeconds(utcNowSeconds());
+    ctx.reportNote = [](std::string_view line) { std::cerr << "quelvor run: " << collapseBlanks(line) << '\n'; };
     MapPicture picture(o.png, o.overwrite);
     if (settings.runMode == 2) {
         if (const std::string refused = picture.refusal(); !refused.empty()) fail(kExitInputError, refused);
@@ -342,6 +353,10 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->add_option("--coordinates", options->coordinates, "radec or latlon (default radec with optical)");
     run->add_option("--select", options->select, "all or user satellites (batch, passes)");
     run->add_option("--output", options->output, "- for standard output, file (default) for the next numbered file");
+    run->add_option("--format", options->format,
+                    "text (default): the report as the menu's run writes it; csv or json: one row per line of "
+                    "the report with ISO 8601 UTC times, the satellite's name and catalogue number; ics (passes): "
+                    "an iCalendar file with one event per pass");
     run->add_option("--png", options->png, "map: the PNG file for the last screen (an existing file is kept)");
     run->add_flag("--overwrite", options->overwrite, "map: replace the --png file when it exists");
     run->add_flag("--ega", options->ega, "map: the 640x350 EGA screen instead of 640x480 VGA");

@@ -16,4 +16,7 @@ void REGISTER_RUN_COMMAND(CLI::App& app);
 // quelvor propagate --elements FILE --satellite TEXT --minutes M1,M2,...: state vectors of one set.
 void REGISTER_PROPAGATE_COMMAND(CLI::App& app);
 
+// quelvor elements update [--url URL] [--output FILE] [--force]: a fresh catalogue of element sets.
+void REGISTER_ELEMENTS_COMMAND(CLI::App& app);
+
 }  // namespace quelvor

@@ -227,6 +227,10 @@ int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std:
     DECODE_ASSUMED_DECIMALS(columns(line1, 45, 25), e.meanMotionDDot, e.bstar);
 
     nameField(nameLine, e.name);
+    std::string_view number = columns(line1, 3, 5);
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+    number.copy(e.catalogueNumber, sizeof e.catalogueNumber - 1);
     std::memcpy(e.reportName, e.name, 12);
     std::memset(e.reportName + 12, ' ', 5);
     e.reportName[17] = '\0';

@@ -12,6 +12,7 @@ namespace quelvor {
 struct ElementSet {
     char name[13] = {};         // name line columns 1-12, NUL-terminated
     char reportName[18] = {};   // name + 5 blanks, for report lines
+    char catalogueNumber[6] = {};  // line 1 columns 3-7 as written (Alpha-5 too), blanks dropped
     int32_t epochYear = 0;      // four-digit year
     double epochDay = 0.0;      // day of year with fraction, 1.0 = January 1 0h UTC
     double epoch = 0.0;         // YYDDD.DDDDDDDD

@@ -115,6 +115,8 @@ bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOff
     });
 }
 
+int64_t utcNowSeconds() { return floorDiv(machineMicros(), 1000000); }
+
 void resetProgramClock() { offsetMicros = 0; }
 
 int64_t programClockOffsetMicros() { return offsetMicros; }

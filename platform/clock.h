@@ -32,6 +32,9 @@ bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOff
 void resetProgramClock();
 int64_t programClockOffsetMicros();
 
+// The machine's clock (not the program's), seconds since 1970 UTC.
+int64_t utcNowSeconds();
+
 // Replaces the machine clock (microseconds since 1970 UTC) for tests; null restores it.
 void setClockSource(std::function<int64_t()> source);
 

@@ -92,4 +92,12 @@ std::optional<std::string> findFileIgnoringCase(const std::string& path) {
     return found;
 }
 
+std::optional<int64_t> fileModifiedSeconds(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
+bool touchFile(const std::string& path) { return ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0; }
+
 }  // namespace quelvor

@@ -27,4 +27,10 @@ CreateResult createFileIfAbsent(const std::string& path, std::string_view conten
 // leaves either the old file or the new one. False, with the old file intact, on failure.
 bool replaceFileAtomically(const std::string& path, std::string_view contents);
 
+// The file's modification time, seconds since 1970 UTC; nothing when there is no such file.
+std::optional<int64_t> fileModifiedSeconds(const std::string& path);
+
+// Sets the file's modification time to now; false when it cannot.
+bool touchFile(const std::string& path);
+
 }  // namespace quelvor

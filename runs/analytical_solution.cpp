@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <ostream>
 
 #include "foundation/numbered_output.h"
@@ -12,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "runs/batch_mode.h"
+#include "runs/machine_report.h"
 #include "runs/run_dispatcher.h"
 #include "runs/tabular_output.h"
 
@@ -30,21 +32,6 @@ std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 std::string fitted(std::string text, size_t width) {
     text.resize(width, ' ');
     return text;
-}
-
-// Calendar date and hour of day of a Julian date.
-struct DateAndHour {
-    int32_t month = 1, day = 1, year = 0;
-    double hours = 0.0;
-};
-
-DateAndHour dateAndHour(double julianDate) {
-    DateAndHour d;
-    int32_t dayOfYear = 0;
-    CALDAT_FROM_JULDAT(julianDate, d.month, d.day, d.year, dayOfYear);
-    d.hours = (julianDate - std::trunc(julianDate) - 0.5) * 24.0;
-    if (d.hours < 0.0) d.hours += 24.0;
-    return d;
 }
 
 // "15Jun22 HH:MM:SS " for the date and time of a Julian date.
@@ -75,6 +62,15 @@ std::string riseAndDirections(const PassEvent& event, double julianDate0, double
 }
 
 }  // namespace
+
+DateAndHour dateAndHour(double julianDate) {
+    DateAndHour d;
+    int32_t dayOfYear = 0;
+    CALDAT_FROM_JULDAT(julianDate, d.month, d.day, d.year, dayOfYear);
+    d.hours = (julianDate - std::trunc(julianDate) - 0.5) * 24.0;
+    if (d.hours < 0.0) d.hours += 24.0;
+    return d;
+}
 
 std::string_view COMPASS_POINT(double azimuth, std::string_view previous) {
     static constexpr std::string_view kPoints = "N NEE SES SWW NWN ";
@@ -186,7 +182,9 @@ std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJuli
 
 
 void PassReport::line(const std::string& fileText, const std::string& screenText) {
-    if (destination == 'S') {
+    if (destination == 'F' && (rows != nullptr || calendar != nullptr)) {
+        if (note) note(fileText);
+    } else if (destination == 'S') {
         if (console != nullptr) console->writeText(fitted(screenText, 80));
     } else if (file != nullptr) {
         *file << fileText << '\n';
@@ -209,6 +207,16 @@ bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julian
 
 bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset) {
     if (!PASS_TO_BE_LISTED(report, event, julianDate0)) return false;
+    if (report.destination == 'F' && report.rows != nullptr) {
+        report.rows->row(passRow(report.fullName, report.catalogueNumber, event, julianDate0, utcOffset));
+        ++report.linesWritten;
+        return true;
+    }
+    if (report.destination == 'F' && report.calendar != nullptr) {
+        report.calendar->pass(report.fullName, report.catalogueNumber, event, julianDate0);
+        ++report.linesWritten;
+        return true;
+    }
     report.line(PASS_FILE_LINE(report.satelliteName, event, julianDate0, utcOffset),
                 PASS_SCREEN_LINE(report.satelliteName, event, julianDate0, utcOffset));
     return true;
@@ -293,6 +301,8 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     report.console = &console;
     report.stopJulianDate = ctx.clock.stopJulianDate;
     std::ofstream outputFile;
+    std::unique_ptr<RowReport> passRows;
+    std::unique_ptr<PassCalendar> calendar;
     if (report.destination == 'S') {
         console.displayCursor(false);
         console.clearScreen();
@@ -311,7 +321,18 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         report.file = openReportOutput(ctx, OutputSeries::BatchFiles, outputFile, name);
         if (report.file == nullptr) return PassRunOutcome::OutputRefused;
         ctx.outputName = name;
-        for (const std::string& text : PASS_FILE_HEADING(info)) *report.file << text << '\n';
+        if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
+            passRows = std::make_unique<RowReport>(*report.file, ctx.reportFormat, passColumns());
+        } else if (ctx.reportFormat == ReportFormat::Ics) {
+            std::string station = settings.stationName;
+            station.erase(station.find_last_not_of(' ') + 1);
+            calendar = std::make_unique<PassCalendar>(*report.file, ctx.reportStampJulianDate, station);
+        } else {
+            for (const std::string& text : PASS_FILE_HEADING(info)) *report.file << text << '\n';
+        }
+        report.rows = passRows.get();
+        report.calendar = calendar.get();
+        report.note = ctx.reportNote;
     }
 
     console.displayCursor(false);
@@ -376,6 +397,8 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
             report.line(EPOCH_AFTER_START_FILE_LINE(name), EPOCH_AFTER_START_SCREEN_LINE(elements.reportName));
         } else if (!(visibility == 'O' && elements.meanMotion <= PASS_OPTICAL_MEAN_MOTION_FLOOR)) {
             report.satelliteName = name;
+            report.fullName = recordName(elements);
+            report.catalogueNumber = recordCatalogueNumber(elements);
             report.lastSetJulianDate = -1.0;
             const KeyPoll poll = [&console] { return POLL_RUN_KEY(console); };
             auto writer = [&report](const PassEvent& event, double julianDate0, double utcOffset) {
@@ -387,6 +410,8 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     }
 
     // End of the run, also after Esc.
+    if (passRows) passRows->finish();
+    if (calendar) calendar->finish();
     if (report.destination == 'F') {
         if (outputFile.is_open()) outputFile.close();
         if (report.file != nullptr) report.file->flush();

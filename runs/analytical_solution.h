@@ -3,6 +3,7 @@
 // the user's list) over the station during the Delta Time span, found window by window
 // by the pass engine, listed on the screen or in the next "QUELVOR." file.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ class Console;
 // Two-letter compass point of an azimuth (degrees, truncated): 0-22 "N ", 23-67 "NE", ...,
 // 293-337 "NW", 338 and above "N ". A negative azimuth leaves `previous`.
 std::string_view COMPASS_POINT(double azimuth, std::string_view previous);
+
+// Calendar date and UTC hour of day of a Julian date, as the pass lines print them.
+struct DateAndHour {
+    int32_t month = 1, day = 1, year = 0;
+    double hours = 0.0;
+};
+DateAndHour dateAndHour(double julianDate);
 
 struct DurationSplit {
     int32_t days = 0;
@@ -71,11 +79,20 @@ std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJuli
 // Where the report goes and what has been listed of the current satellite. A pass is
 // listed when it rises before the stop and is not the pass listed just before it seen
 // again by the next window.
+class RowReport;
+class PassCalendar;
+
 struct PassReport {
     char destination = 'F';          // 'S' screen, 'F' file
     std::ostream* file = nullptr;    // destination 'F'
     Console* console = nullptr;      // destination 'S'
     std::string satelliteName;       // 12 characters
+    // Destination 'F' in another form than text: the passes become rows or calendar events,
+    // and the other lines go to `note`.
+    RowReport* rows = nullptr;
+    PassCalendar* calendar = nullptr;
+    std::function<void(std::string_view line)> note;
+    std::string fullName, catalogueNumber;  // of the satellite, for rows and events
     double stopJulianDate = 0.0;
     double lastSetJulianDate = -1.0;  // of the pass listed last for this satellite
     int32_t linesWritten = 0;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <memory>
 
 #include "foundation/numbered_output.h"
 #include "platform/keys.h"
@@ -94,6 +95,10 @@ public:
         heading_.twilightAngle = ctx_.settings.twilightAngle;
         heading_.visibilityMode = request_.visibilityMode;
         const TableInputs in{&heading_, &ctx_.state, &ctx_.now, &ctx_.station, true};
+        if (toFile_ && (ctx_.reportFormat == ReportFormat::Csv || ctx_.reportFormat == ReportFormat::Json)) {
+            rows_ = std::make_unique<RowReport>(*out_, ctx_.reportFormat, batchColumns());
+            ctx_.writer.rows = rows_.get();
+        }
 
         int firstLine = 0;
         int32_t shownRecord = 0;
@@ -103,6 +108,8 @@ public:
             if (found == 0) break;
             if (found == 2) continue;
             if (toFile_) c_.writeTextAt(13, 36, ctx_.elements.name);
+            heading_.fullName = recordName(ctx_.elements);
+            heading_.catalogueNumber = recordCatalogueNumber(ctx_.elements);
 
             PROPAGATOR_RESET(ctx_.propagator);
             ctx_.clock.firstStep = 0;
@@ -168,6 +175,8 @@ private:
 
     void closeAll() {
         if (elementsIn_.is_open()) elementsIn_.close();
+        if (rows_) rows_->finish();
+        ctx_.writer.rows = nullptr;
         if (out_) out_->flush();
         if (file_.is_open()) file_.close();
         out_ = nullptr;
@@ -224,6 +233,7 @@ private:
     std::ifstream elementsIn_;
     std::ofstream file_;
     std::ostream* out_ = nullptr;
+    std::unique_ptr<RowReport> rows_;
     int64_t freeBytes_ = 0;
     TableHeadingInfo heading_;
 };

@@ -148,6 +148,8 @@ TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
     info.elementLine2 = ctx.elementLine2;
     info.twilightAngle = ctx.settings.twilightAngle;
     info.visibilityMode = visibilityMode;
+    info.fullName = recordName(ctx.elements);
+    info.catalogueNumber = recordCatalogueNumber(ctx.elements);
     return info;
 }
 
@@ -209,6 +211,10 @@ public:
         heading_ = headingFor(ctx, request_.visibilityMode);
         if (heading_.elementLine1.empty())
             FIND_ELEMENT_LINES(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);
+        if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
+            rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout()));
+            ctx.writer.rows = rows_.get();
+        }
         return RUN_DONE;
     }
     int16_t show(RunContext& ctx) override {
@@ -230,27 +236,30 @@ public:
     }
     int16_t simulationOver(RunContext& ctx) override {
         // A run shorter than one step still leaves a file with its heading.
-        if (firstLine_ == 0 && out_) writeHeadingOnly(ctx);
+        if (firstLine_ == 0 && out_ && !rows_) writeHeadingOnly(ctx);
         writeSimulationOver(ctx.console, 13, 37);
-        close();
+        close(ctx);
         ctx.console.setTextColor(7);
         ctx.console.readKey();
         restoreCursor(ctx.console);
         return RUN_DONE;
     }
     void end(RunContext& ctx, int16_t) override {
-        close();
+        close(ctx);
         restoreCursor(ctx.console);
     }
 
 private:
+    TableLayout layout() const {
+        return CHOOSE_TABLE_LAYOUT(request_.tabularCoordinates == 1, request_.visibilityMode);
+    }
     void writeHeadingOnly(RunContext& ctx) {
-        for (const std::string& record :
-             TABLE_FILE_HEADING(heading_, CHOOSE_TABLE_LAYOUT(request_.tabularCoordinates == 1, request_.visibilityMode)))
-            *out_ << record << '\n';
+        for (const std::string& record : TABLE_FILE_HEADING(heading_, layout())) *out_ << record << '\n';
         ctx.writer.linesWritten = 0;
     }
-    void close() {
+    void close(RunContext& ctx) {
+        if (rows_) rows_->finish();
+        ctx.writer.rows = nullptr;
         if (out_) out_->flush();
         if (file_.is_open()) file_.close();
         out_ = nullptr;
@@ -259,6 +268,7 @@ private:
     TableHeadingInfo heading_;
     std::ofstream file_;
     std::ostream* out_ = nullptr;
+    std::unique_ptr<RowReport> rows_;
     int64_t freeBytes_ = 0;
     int firstLine_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "platform/console.h"
+#include "runs/machine_report.h"
 #include "runs/run_clock.h"
 #include "runs/tabular_output.h"
 
@@ -117,6 +118,14 @@ struct RunContext {
     std::string outputDirectory = ".";
     std::ostream* reportStream = nullptr;
     std::string outputName;        // the numbered file used by the last run (padded to 12)
+    // The form of the report file: the text report, or rows for scripts (CSV, JSON) or
+    // a calendar of passes (iCalendar, pass runs only) made from the same steps and passes.
+    // The screen always shows text.
+    ReportFormat reportFormat = ReportFormat::Text;
+    double reportStampJulianDate = 0.0;  // when the report is made (the calendar's DTSTAMP)
+    // Lines of the text report that have no row in the other forms (a user name not in the
+    // file, an epoch after the start) go here instead.
+    std::function<void(std::string_view line)> reportNote;
 
     // Hooks wired by the program: the fixed-message box, the fatal stop, the free space
     // measurement (tests simulate a small disk with it) and the graphics displays.

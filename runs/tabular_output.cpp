@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runs/machine_report.h"
+
 namespace quelvor {
 
 namespace {
@@ -345,15 +347,19 @@ void TableWriter::WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, in
                                         const TableInputs& in) {
     const TableLayout layout = CHOOSE_TABLE_LAYOUT(in.raDec, visibilityIndex + 1);
     if (firstLineFlag == 0) {
-        writeRecords(out, TABLE_FILE_HEADING(*in.heading, layout));
+        if (rows == nullptr) writeRecords(out, TABLE_FILE_HEADING(*in.heading, layout));
         lastRevolution = 0;
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
     if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
-    if (s.revolution != lastRevolution) out << REVOLUTION_SEPARATOR_FILE(s.revolution) << '\n';
+    if (s.revolution != lastRevolution && rows == nullptr) out << REVOLUTION_SEPARATOR_FILE(s.revolution) << '\n';
     if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
-    out << TABLE_FILE_LINE(layout, {in.now, &s, s.dopplerShiftHz}) << '\n';
+    const TableStep step{in.now, &s, s.dopplerShiftHz};
+    if (rows != nullptr)
+        rows->row(tableRow(layout, *in.heading, step));
+    else
+        out << TABLE_FILE_LINE(layout, step) << '\n';
     ++linesWritten;
     lastRevolution = s.revolution;
 }
@@ -390,7 +396,7 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
     (void)visibilityIndex;  // the heading reads the visibility mode itself
     if (firstLineFlag == 0) {
         if (device == 2) {
-            writeRecords(*out, BATCH_FILE_HEADING(*in.heading));
+            if (rows == nullptr) writeRecords(*out, BATCH_FILE_HEADING(*in.heading));
         } else {
             console.displayCursor(false);
             console.setBackgroundColor(1);
@@ -409,6 +415,11 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
     SatelliteState& s = *in.state;
     if (filter == 'V' && s.aboveHorizon != 1) return;
     RA_DEC(s, *in.station, *in.now);
+    if (device == 2 && rows != nullptr) {
+        rows->row(batchRow(*in.heading, {in.now, &s, 0.0}));
+        ++linesWritten;
+        return;
+    }
     char line[BATCH_LINE_WIDTH + 1];
     FORMAT_BATCH_LINE(line, satelliteName, {in.now, &s, 0.0});
     if (device == 2) {

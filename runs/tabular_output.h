@@ -40,6 +40,8 @@ struct TableHeadingInfo {
     std::string elementLine1, elementLine2;  // 70 characters each
     double twilightAngle = -12.0;
     int visibilityMode = 1;         // 1 LOS, 2 Optical, 3 HAM
+    // The satellite as machine-readable rows name it (batch runs change them per satellite).
+    std::string fullName, catalogueNumber;
 };
 
 // One computed step as the table lines print it.
@@ -89,10 +91,15 @@ struct TableInputs {
 // and the lines written to the file (the disk-space guard counts 82 bytes per line).
 // A first-line flag of 0 writes the heading before the step's line. With the filter 'V'
 // a step that is not visible writes nothing.
+class RowReport;
+
 class TableWriter {
 public:
     int32_t lastRevolution = 0;
     int32_t linesWritten = 0;
+    // When set, the file writers hand each line's step to it as a row instead of writing
+    // text: no heading and no revolution separators.
+    RowReport* rows = nullptr;
 
     // visibilityIndex is the visibility mode - 1 (0 LOS, 1 Optical, 2 HAM).
     void WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,

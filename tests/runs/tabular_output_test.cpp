@@ -166,7 +166,7 @@ TEST(TableLines, RevolutionSeparators) {
 TEST(TableHeadings, FileHeadingRecords) {
     TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "MIR              ",
                           "1 16609U 86 17  A 91 66.83991262  .00046826  00000-0  52346-3 0  3023",
-                          "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296", -12.0, 1};
+                          "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296", -12.0, 1, "", ""};
     std::vector<std::string> los = TABLE_FILE_HEADING(info, TableLayout::LatitudeLongitude);
     ASSERT_EQ(los.size(), 15u);
     EXPECT_EQ(los[0], " ");
@@ -196,7 +196,7 @@ TEST(TableHeadings, FileHeadingRecords) {
 }
 
 TEST(TableHeadings, BatchHeadingRecords) {
-    TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "", "", "", -12.0, 2};
+    TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "", "", "", -12.0, 2, "", ""};
     std::vector<std::string> h = BATCH_FILE_HEADING(info);
     ASSERT_EQ(h.size(), 15u);
     EXPECT_EQ(h[3], std::string(30, ' ') + "QUELVOR  Version 2.80");

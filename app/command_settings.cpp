@@ -1,0 +1,17 @@
+#include "app/command_settings.h"
+
+#include <fstream>
+
+#include "foundation/defaults_file.h"
+#include "orbit/element_set.h"
+
+namespace quelvor {
+
+void readDefaultsIfPresent(Settings& settings) {
+    if (!std::ifstream(kDefaultsFileName)) return;
+    DefaultsHooks hooks;
+    hooks.findSatellite = FIND_SATELLITE_NAME;
+    READ_DEFAULTS(settings, hooks);
+}
+
+}  // namespace quelvor

@@ -1,0 +1,81 @@
+#include "runs/element_catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+#include "orbit/element_set.h"
+#include "runs/batch_mode.h"
+
+namespace quelvor {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool looksLikeHtml(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    if (start == std::string_view::npos || text[start] != '<') return false;
+    const std::string head = lowerCase(text.substr(start, 4096));
+    return head.rfind("<!doctype html", 0) == 0 || head.find("<html") != std::string::npos ||
+           head.find("<body") != std::string::npos || head.find("<head") != std::string::npos;
+}
+
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// The last three lines that are not blank, the way the element reader sees them.
+bool lastRecordComplete(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::vector<std::string> tail;
+    for (std::string line; READ_ELEMENT_LINE(in, line);) {
+        if (blank(line)) continue;
+        tail.push_back(std::move(line));
+        if (tail.size() > 3) tail.erase(tail.begin());
+    }
+    if (tail.size() < 3) return false;
+    ElementSet elements;
+    if (PARSE_ELEMENT_RECORD(tail[0], tail[1], tail[2], elements) != 0) return false;
+    // A text that stops without a line end may have lost the end of its last line.
+    constexpr size_t kFullLine = 69;
+    const bool endsWithLineEnd = text.back() == '\n';
+    return endsWithLineEnd || tail[2].size() >= kFullLine;
+}
+
+}  // namespace
+
+CatalogueCheck checkElementCatalogue(std::string_view text) {
+    CatalogueCheck check;
+    if (blank(text)) {
+        check.refusal = "the download is empty";
+        return check;
+    }
+    if (looksLikeHtml(text)) {
+        check.refusal = "the server sent an HTML page, not element sets";
+        return check;
+    }
+    std::istringstream in{std::string(text)};
+    ElementSet elements;
+    for (;;) {
+        const int read = READ_NEXT_ELEMENT_SET(in, elements);
+        if (read == 1) break;
+        if (read == 0) {
+            ++check.readable;
+        } else {
+            ++check.unreadable;
+            if (in.bad()) break;
+        }
+    }
+    if (check.readable == 0) {
+        check.refusal = "the download holds no element set this program can read";
+    } else if (!lastRecordComplete(text)) {
+        check.refusal = "the download ends inside an element set: it was cut off";
+    }
+    return check;
+}
+
+}  // namespace quelvor
