@@ -26,7 +26,7 @@ bool looksLikeHtml(std::string_view text) {
            head.find("<body") != std::string::npos || head.find("<head") != std::string::npos;
 }
 
-bool blank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // The last three lines that are not blank, the way the element reader sees them.
 bool lastRecordComplete(std::string_view text) {
@@ -63,7 +63,8 @@ CatalogueCheck checkElementCatalogue(std::string_view text) {
     for (;;) {
         const int read = READ_NEXT_ELEMENT_SET(in, elements);
         if (read == 1) break;
-        if (read == 0) {
+        // A mean motion of zero is the reader's "no satellite": lines that only look like elements.
+        if (read == 0 && elements.meanMotion > 0.0) {
             ++check.readable;
         } else {
             ++check.unreadable;
