@@ -114,23 +114,26 @@ RowReport::RowReport(std::ostream& out, ReportFormat format, std::vector<ReportC
 
 RowReport::~RowReport() { finish(); }
 
-void RowReport::row(const ReportRow& values) {
+size_t RowReport::row(const ReportRow& values) {
+    std::string text;
     if (format_ == ReportFormat::Csv) {
-        for (size_t k = 0; k < columns_.size(); ++k) out_ << (k ? "," : "") << csvField(k < values.size() ? values[k] : "");
-        out_ << "\r\n";
-        return;
+        for (size_t k = 0; k < columns_.size(); ++k) text += (k ? "," : "") + csvField(k < values.size() ? values[k] : "");
+        text += "\r\n";
+    } else {
+        text = first_ ? "\n{" : ",\n{";
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            const std::string value = k < values.size() ? values[k] : std::string();
+            text += (k ? ",\"" : "\"") + std::string(columns_[k].name) + "\":";
+            if (columns_[k].kind == ColumnKind::Text)
+                text += jsonString(value);
+            else
+                text += value.empty() ? "null" : value;
+        }
+        text += '}';
+        first_ = false;
     }
-    out_ << (first_ ? "\n{" : ",\n{");
-    for (size_t k = 0; k < columns_.size(); ++k) {
-        const std::string value = k < values.size() ? values[k] : std::string();
-        out_ << (k ? "," : "") << '"' << columns_[k].name << "\":";
-        if (columns_[k].kind == ColumnKind::Text)
-            out_ << jsonString(value);
-        else
-            out_ << (value.empty() ? "null" : value);
-    }
-    out_ << '}';
-    first_ = false;
+    out_ << text;
+    return text.size();
 }
 
 void RowReport::finish() {
@@ -337,7 +340,7 @@ void PassCalendar::pass(std::string_view name, std::string_view catalogueNumber,
     line("DTSTAMP:" + stamp_);
     line("DTSTART:" + start);
     line("DTEND:" + icsTime(rise + event.durationHours / 24.0));
-    line("SUMMARY:" + escapeCalendarText(fmt::format("{} {} deg {} to {}", name, event.maxElevation, riseCompass,
+    line("SUMMARY:" + escapeCalendarText(fmt::format("{} max {} deg {} to {}", name, event.maxElevation, riseCompass,
                                                      setCompass)));
     line("DESCRIPTION:" + escapeCalendarText(fmt::format(
                               "{} (catalogue number {}): rises in the {} at {:.0f} deg azimuth, highest elevation "

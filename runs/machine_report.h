@@ -39,7 +39,8 @@ public:
     RowReport(const RowReport&) = delete;
     RowReport& operator=(const RowReport&) = delete;
 
-    void row(const ReportRow& values);
+    // Returns the bytes written, for the disk-space guard.
+    size_t row(const ReportRow& values);
     // Closes the JSON array; later calls do nothing.
     void finish();
 

@@ -326,6 +326,10 @@ void writeRecords(std::ostream& out, const std::vector<std::string>& records) {
     for (const std::string& record : records) out << record << '\n';
 }
 
+// A row counts as the 82-byte lines of the disk-space guard it takes the room of: a JSON
+// row is about three of them.
+int32_t rowLines(size_t bytes) { return static_cast<int32_t>((bytes + 81) / 82); }
+
 // Text colour 23 is blinking white: the run is busy.
 void showWorking(Console& console) {
     console.setTextColor(23);
@@ -356,11 +360,12 @@ void TableWriter::WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, in
     if (s.revolution != lastRevolution && rows == nullptr) out << REVOLUTION_SEPARATOR_FILE(s.revolution) << '\n';
     if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
     const TableStep step{in.now, &s, s.dopplerShiftHz};
-    if (rows != nullptr)
-        rows->row(tableRow(layout, *in.heading, step));
-    else
+    if (rows != nullptr) {
+        linesWritten += rowLines(rows->row(tableRow(layout, *in.heading, step)));
+    } else {
         out << TABLE_FILE_LINE(layout, step) << '\n';
-    ++linesWritten;
+        ++linesWritten;
+    }
     lastRevolution = s.revolution;
 }
 
@@ -416,8 +421,7 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
     if (filter == 'V' && s.aboveHorizon != 1) return;
     RA_DEC(s, *in.station, *in.now);
     if (device == 2 && rows != nullptr) {
-        rows->row(batchRow(*in.heading, {in.now, &s, 0.0}));
-        ++linesWritten;
+        linesWritten += rowLines(rows->row(batchRow(*in.heading, {in.now, &s, 0.0})));
         return;
     }
     char line[BATCH_LINE_WIDTH + 1];

@@ -87,12 +87,13 @@ struct TableInputs {
     bool raDec = false;                    // coordinate flag "Y"
 };
 
-// The look-angle table writers. They keep, between calls, the last revolution printed
-// and the lines written to the file (the disk-space guard counts 82 bytes per line).
-// A first-line flag of 0 writes the heading before the step's line. With the filter 'V'
-// a step that is not visible writes nothing.
 class RowReport;
 
+// The look-angle table writers. They keep, between calls, the last revolution printed
+// and the lines written to the file (the disk-space guard counts 82 bytes per line; a
+// machine-readable row counts as the lines its bytes fill).
+// A first-line flag of 0 writes the heading before the step's line. With the filter 'V'
+// a step that is not visible writes nothing.
 class TableWriter {
 public:
     int32_t lastRevolution = 0;

@@ -328,7 +328,7 @@ TEST_F(ReportFormats, PassRowsAndCalendarEventsAreThePassLines) {
         std::string name = f.csv[k].at("name");
         std::string escaped;
         for (char c : name) escaped += (c == ',' || c == ';' || c == '\\') ? std::string("\\") + c : std::string(1, c);
-        EXPECT_EQ(e["SUMMARY"], escaped + " " + std::to_string(p.maxElevation) + " deg " + p.riseCompass + " to " +
+        EXPECT_EQ(e["SUMMARY"], escaped + " max " + std::to_string(p.maxElevation) + " deg " + p.riseCompass + " to " +
                                     p.setCompass);
         EXPECT_EQ(e["LOCATION"], "51.5000N 0.1000W");
     }
