@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless.h"
 #include "runs/run_dispatcher.h"
 #include "tests/runs/run_test_support.h"
@@ -19,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readLines;
+using testing::readWholeFile;
 
 constexpr size_t kHeadingRecords = 15;
 
@@ -153,6 +156,20 @@ TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 5);
     EXPECT_EQ(lines.back().size(), 79u);
+}
+
+TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
+    // A JSON row takes the room of about three table lines: fewer rows fit, and the array is closed.
+    ctx_->reportFormat = ReportFormat::Json;
+    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 5 * DISK_BYTES_PER_LINE; };
+    ASSERT_EQ(run(), RUN_DISK_FULL);
+    const std::string text = readWholeFile(output());
+    const nlohmann::json rows = nlohmann::json::parse(text);
+    ASSERT_TRUE(rows.is_array());
+    EXPECT_GE(rows.size(), 1u);
+    EXPECT_LT(rows.size(), 5u);
+    EXPECT_EQ(rows[0]["name"], "ATLAS CENTAU");
+    EXPECT_EQ(rows[0]["catalogue_number"], "00694");
 }
 
 TEST_F(BatchFixture, FilesWithoutUsableRecords) {
