@@ -98,6 +98,10 @@ void runUpdate(const UpdateOptions& o) {
         case DownloadOutcome::Failed:
             fail(kExitDownloadFailed, fmt::format("{} ({}); {} is unchanged", result.error, url, file));
         case DownloadOutcome::NotModified:
+            // "Not modified" answers a question that was not asked: nothing came to write.
+            if (request.ifModifiedSince < 0)
+                fail(kExitDownloadFailed, fmt::format("the server answered 304 Not Modified to an unconditional "
+                                                      "request ({}); {} is unchanged", url, file));
             // Confirmed current: the two hours start again from now.
             touchFile(file);
             std::printf("%s is up to date: the catalogue has not changed since %s was written\n", file.c_str(),

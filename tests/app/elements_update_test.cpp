@@ -149,6 +149,7 @@ TEST_F(ElementsUpdate, FailuresLeaveTheFileAsItWas) {
         {"not element sets", httpAnswer(200, "OK", "GROUP NOT FOUND\r\n"), "", 4, "no element set"},
         {"empty", httpAnswer(200, "OK", ""), "", 4, "empty"},
         {"timeout", silent, "--timeout 1", 3, "time limit"},
+        {"304 unasked", httpAnswer(304, "Not Modified", ""), "--force", 3, "304 Not Modified to an unconditional"},
     };
     for (const Case& c : cases) {
         HttpFixture server([&c](const std::string&) { return c.answer; });
