@@ -30,6 +30,14 @@ TEST(MachineReport, CsvQuotesWhatNeedsItAndJsonEscapesEveryName) {
               "[\n{\"name\":\"q\\\"\\\\\\u0001\",\"n\":-2.25,\"v\":false},\n"
               "{\"name\":\"caf\xc3\xa9 \\ufffdt\\ufffd\",\"n\":null,\"v\":true}\n]\n");
 
+    // Overlong forms, surrogates and bytes past U+10FFFF are no characters either.
+    std::ostringstream strict;
+    {
+        RowReport rows(strict, ReportFormat::Json, {{"name", ColumnKind::Text}});
+        rows.row({"\xc1\xbf|\xed\xa0\x80|\xf5\xbc\xb0\xbc|\xf0\x9f\x9b\xb0"});
+    }
+    EXPECT_EQ(strict.str(), "[\n{\"name\":\"\\ufffd\\ufffd|\\ufffd\\ufffd\\ufffd|\\ufffd\\ufffd\\ufffd\\ufffd|\xf0\x9f\x9b\xb0\"}\n]\n");
+
     std::ostringstream empty;
     RowReport none(empty, ReportFormat::Json, columns);
     none.finish();
