@@ -266,7 +266,8 @@ TEST_F(CommandRun, UsageErrorsExitTwoAndUnknownCommandsSaySo) {
         int status;
         const char* says;
     } cases[] = {
-        {"elements update", 2, "unknown command or option \"elements\"; the commands are run, propagate"},
+        {"orbit show", 2, "unknown command or option \"orbit\"; the commands are run, propagate, elements"},
+        {"elements", 2, "A subcommand is required"},
         {"--no-such-option", 2, "unknown command or option \"--no-such-option\""},
         {"run --mode tabular --mode batch", 2, "--mode"},
         {"propagate --minutes", 2, "--minutes"},
