@@ -11,8 +11,9 @@ namespace {
 
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
-constexpr double kStationSpeedMS = 464.51;
-constexpr double kSpeedOfLightMS = 300000000.0;
+constexpr double kSpeedOfLightMS = 299792458.0;
+// The Earth's rotation rate, radians per second: a sidereal day of 86164.0905 s.
+constexpr double kEarthRotationRadS = 7.2921158553e-5;
 
 double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
 
@@ -59,17 +60,27 @@ int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, con
     return OPTICAL_VISIBILITY(state, station, now, twilightAngleDeg);
 }
 
+double rangeRate(const SatelliteState& state, const TrackingStation& station, double gmst) {
+    // Both ends in the inertial frame of the propagator: the station where LOOK_ANGLES puts
+    // it, carried round by the Earth's rotation.
+    const StationFrame f = STATION_FRAME(station, gmst);
+    const double rho = station.radius;
+    const double sx = rho * f.cosGeocentric * f.cosSidereal, sy = rho * f.cosGeocentric * f.sinSidereal,
+                 sz = rho * f.sinGeocentric;
+    const double svx = -kEarthRotationRadS * sy, svy = kEarthRotationRadS * sx;
+    const double dx = state.positionKm[0] * 1000.0 - sx, dy = state.positionKm[1] * 1000.0 - sy,
+                 dz = state.positionKm[2] * 1000.0 - sz;
+    const double range = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(range > 0.0)) return 0.0;
+    const double vx = state.velocityKmS[0] * 1000.0 - svx, vy = state.velocityKmS[1] * 1000.0 - svy,
+                 vz = state.velocityKmS[2] * 1000.0;
+    return (dx * vx + dy * vy + dz * vz) / range;
+}
+
 double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz) {
-    const StationFrame f = STATION_FRAME(station, now.gmst);
-    const double wx = f.cosSidereal * f.cosLatitude, wy = f.sinSidereal * f.cosLatitude, wz = f.sinLatitude;
-
-    const double vx = state.velocityKmS[0] * 1000.0, vy = state.velocityKmS[1] * 1000.0,
-                 vz = state.velocityKmS[2] * 1000.0;
-    const double speed = std::sqrt(vx * vx + vy * vy + vz * vz);
-    // The station vector has length 464.51 m/s, which cancels in the cosine.
-    const double cosGamma = speed > 0.0 ? clampUnit((vx * wx + vy * wy + vz * wz) / speed) : 0.0;
-    state.dopplerShiftHz = cosGamma * (speed - kStationSpeedMS) / kSpeedOfLightMS * frequencyHz;
+    // The one-way shift a receiver at the station sees: up while the range shrinks.
+    state.dopplerShiftHz = -rangeRate(state, station, now.gmst) / kSpeedOfLightMS * frequencyHz;
     return state.dopplerShiftHz;
 }
 

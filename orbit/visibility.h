@@ -23,8 +23,12 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
 int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
                         const CurrentTime& now, double twilightAngleDeg);
 
-// Doppler shift in Hz of frequencyHz for the amateur-radio output, from the satellite's
-// velocityKmS; also kept in state.dopplerShiftHz.
+// Rate of change of the range (m/s, positive while it grows) from the satellite's
+// positionKm and velocityKmS to the station turning with the Earth; gmst in radians.
+double rangeRate(const SatelliteState& state, const TrackingStation& station, double gmst);
+
+// One-way Doppler shift in Hz of frequencyHz, -(range rate)/c x f: positive while the
+// satellite approaches. Also kept in state.dopplerShiftHz for the amateur-radio output.
 double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz);
 

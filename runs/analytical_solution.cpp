@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "runs/batch_mode.h"
 #include "runs/machine_report.h"
+#include "runs/pass_refinement.h"
 #include "runs/run_dispatcher.h"
 #include "runs/tabular_output.h"
 
@@ -226,6 +227,8 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
                      const PassWriter& writer, const KeyPoll& pollKey) {
     Propagator propagator;
     SatelliteState state;
+    PassSky sky(elements, propagator, site);
+    const double minElevation = site.visibility == 'O' ? PASS_OPTICAL_MIN_ELEVATION : PASS_RADIO_MIN_ELEVATION;
     for (const PassWindowSpan& span : windows) {
         PROPAGATOR_RESET(propagator);
         const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;
@@ -241,7 +244,12 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
         window.julianDate0 = span.julianDate0;
         window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
         window.brouwerMeanMotion = propagator.brouwerMeanMotion;
-        if (PREDICT_PASSES(window, site, writer, pollKey) != 0) return 1;
+        // The ellipse finds the passes; the propagator times them.
+        const PassRefineLimits limits{span.julianDate0, span.startHours, span.endHours, minElevation};
+        auto refine = [&](PassEvent& event, double highestPointTime) {
+            return refinePassEvent(sky, limits, event, highestPointTime);
+        };
+        if (PREDICT_PASSES(window, site, writer, pollKey, refine) != 0) return 1;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "orbit/sun_moon_planets.h"
 #include "orbit/time_calendar.h"
+#include "runs/event_search.h"
 
 namespace quelvor {
 
@@ -431,8 +432,8 @@ PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& statio
     };
     PassHighestPoint best{from, elevation(from)};
     if (!(to > from)) return best;
-    // Samples first, so that the search settles on the highest hump, then golden section
-    // about the best sample to about a second.
+    // Samples first, so that the search settles on the highest hump, then Brent's search
+    // about the best sample to a quarter of a second.
     constexpr int kSamples = 16;
     const double step = (to - from) / kSamples;
     for (int k = 1; k <= kSamples; ++k) {
@@ -440,27 +441,9 @@ PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& statio
         const double e = elevation(t);
         if (e > best.elevation) best = {t, e};
     }
-    double lo = std::fmax(from, best.time - step), hi = std::fmin(to, best.time + step);
-    constexpr double kInverseGolden = 0.6180339887498949;
-    double x1 = hi - kInverseGolden * (hi - lo), x2 = lo + kInverseGolden * (hi - lo);
-    double e1 = elevation(x1), e2 = elevation(x2);
-    while (hi - lo > 0.5 / 3600.0) {
-        if (e1 < e2) {
-            lo = x1;
-            x1 = x2;
-            e1 = e2;
-            x2 = lo + kInverseGolden * (hi - lo);
-            e2 = elevation(x2);
-        } else {
-            hi = x2;
-            x2 = x1;
-            e2 = e1;
-            x1 = hi - kInverseGolden * (hi - lo);
-            e1 = elevation(x1);
-        }
-    }
-    if (e1 > best.elevation) best = {x1, e1};
-    if (e2 > best.elevation) best = {x2, e2};
+    const double lo = std::fmax(from, best.time - step), hi = std::fmin(to, best.time + step);
+    const Extremum top = refineMaximum(elevation, lo, best.time, hi, best.elevation, 0.25 / 3600.0);
+    if (top.value > best.elevation) best = {top.x, top.value};
     return best;
 }
 
@@ -541,28 +524,9 @@ std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation
     const double rateBound = MARGIN_RATE_BOUND(orbit, minElevation);
     if (!(rateBound > 0.0)) return passes;
     auto margin = [&](double t) { return ELEVATION_MARGIN_AT_TIME(orbit, station, minElevation, t); };
-    // False position in time, Illinois-weighted, to the root tolerance or a tenth of a second.
+    // False position in time, to the root tolerance or a tenth of a second.
     auto refine = [&](double ta, double ga, double tb, double gb) {
-        int retained = 0;
-        double x = ta;
-        for (int iteration = 0; iteration < 100; ++iteration) {
-            x = (ga * tb - gb * ta) / (ga - gb);
-            x = std::fmin(std::fmax(x, std::fmin(ta, tb)), std::fmax(ta, tb));
-            const double gx = margin(x);
-            if (std::fabs(gx) <= PASS_ROOT_TOLERANCE || std::fabs(tb - ta) < 0.1 / 3600.0) break;
-            if ((gx >= 0.0) == (ga >= 0.0)) {
-                ta = x;
-                ga = gx;
-                if (retained == -1) gb *= 0.5;
-                retained = -1;
-            } else {
-                tb = x;
-                gb = gx;
-                if (retained == 1) ga *= 0.5;
-                retained = 1;
-            }
-        }
-        return x;
+        return refineRoot(margin, ta, ga, tb, gb, PASS_ROOT_TOLERANCE, 0.1 / 3600.0, 100);
     };
 
     const double setLimit = orbit.endHours + 24.0;
@@ -613,7 +577,7 @@ namespace {
 // between rise and set when the caller has already searched it.
 int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
                double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey,
-               double& lastSet, const PassHighestPoint* knownTop = nullptr) {
+               const PassRefiner& refine, double& lastSet, const PassHighestPoint* knownTop = nullptr) {
     // The caller's highest point spans the given ends; a mirrored end spans other times.
     if (rise == PASS_NOT_FOUND || set == PASS_NOT_FOUND) knownTop = nullptr;
     // A missing end is mirrored about the culmination, and its azimuth is taken there,
@@ -650,8 +614,9 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     event.leastRange = std::fmin(culminationRange, std::fmin(riseLook.range, setLook.range));
     event.maxElevation = static_cast<int>(std::trunc(top.elevation));
     event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
+    if (refine && !refine(event, top.time)) return 0;
     const bool visible =
-        site.visibility != 'O' || PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, culmination);
+        site.visibility != 'O' || PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, event.culminationTime);
     if (visible && event.maxElevation > 0 && writer) writer(event, orbit.julianDate0, site.utcOffsetHours);
     return 0;
 }
@@ -675,7 +640,7 @@ double setOfPassInProgress(const PassOrbit& orbit, const PassStation& station, d
 }  // namespace
 
 int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
-                   const KeyPoll& pollKey) {
+                   const KeyPoll& pollKey, const PassRefiner& refine) {
     PassStation station = PASS_STATION_FROM_SITE(site);
     const double minElevation =
         site.visibility == 'O' ? PASS_OPTICAL_MIN_ELEVATION : PASS_RADIO_MIN_ELEVATION;
@@ -687,7 +652,7 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
         double lastSet = -1.0e30;
         for (const PassInterval& pass : SCAN_HORIZON(orbit, station, minElevation)) {
             const PassHighestPoint top = HIGHEST_POINT(orbit, station, pass.rise, pass.set);
-            if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, lastSet, &top) != 0) {
+            if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, refine, lastSet, &top) != 0) {
                 return 1;
             }
         }
@@ -704,7 +669,7 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     if (startSlope > 0.0 && startMargin >= 0.0) {
         const double set = setOfPassInProgress(orbit, station, minElevation);
         if (set != PASS_NOT_FOUND &&
-            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, lastSet) != 0) {
+            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, refine, lastSet) != 0) {
             return 1;
         }
     }
@@ -718,7 +683,7 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
             next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart, from);
             if (station.culminationTime != PASS_NOT_FOUND &&
                 reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime,
-                           writer, pollKey, lastSet) != 0) {
+                           writer, pollKey, refine, lastSet) != 0) {
                 return 1;
             }
             if (!(station.resumeAnomaly > from) || station.resumeAnomaly > PASS_FORWARD_LIMIT) break;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "runs/event_search.h"
+
 namespace quelvor {
 
 inline constexpr double PASS_GM = 398601.2;               // km^3/s^2
@@ -183,32 +185,7 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
         if (crossing == Crossing::Falling && lowF < 0.0) continue;
         break;
     }
-    // False position; the Illinois weighting keeps a curved function from holding one end
-    // of the bracket for ever.
-    double a = oldE, fa = oldF, b = e, fb = fe;
-    int retained = 0;  // +1 when a was kept by the last step, -1 when b was
-    for (int iteration = 0; iteration < 200; ++iteration) {
-        double x = (fa * b - fb * a) / (fa - fb);
-        x = std::fmin(std::fmax(x, std::fmin(a, b)), std::fmax(a, b));
-        const double fx = f(x);
-        if (std::fabs(fx) <= PASS_ROOT_TOLERANCE || std::fabs(b - a) < 1e-12) {
-            result.eccentricAnomaly = x;
-            result.found = true;
-            return result;
-        }
-        if ((fx >= 0.0) == (fa >= 0.0)) {
-            a = x;
-            fa = fx;
-            if (retained == -1) fb *= 0.5;
-            retained = -1;
-        } else {
-            b = x;
-            fb = fx;
-            if (retained == 1) fa *= 0.5;
-            retained = 1;
-        }
-    }
-    result.eccentricAnomaly = std::fabs(fa) < std::fabs(fb) ? a : b;
+    result.eccentricAnomaly = refineRoot(f, oldE, oldF, e, fe, PASS_ROOT_TOLERANCE, 1e-12);
     result.found = true;
     return result;
 }
@@ -270,8 +247,13 @@ struct PassInterval {
 // and one still up then sets at endHours, so the next window lists the rest of it.
 std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation& station, double minElevation);
 
-// Finds and reports every pass of one window. Returns 1 when Esc stopped it, else 0.
+// Times a pass found on the ellipse again before it is reported, given the time (hours) of
+// its highest point on the ellipse; false drops the pass.
+using PassRefiner = std::function<bool(PassEvent& event, double highestPointTime)>;
+
+// Finds and reports every pass of one window, each refined first when refine is given.
+// Returns 1 when Esc stopped it, else 0.
 int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
-                   const KeyPoll& pollKey);
+                   const KeyPoll& pollKey, const PassRefiner& refine = {});
 
 }  // namespace quelvor

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <string>
+#include <vector>
 
+#include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
+#include "orbit/propagate.h"
 #include "orbit/sun_moon_planets.h"
 #include "orbit/time_calendar.h"
 #include "orbit/visibility.h"
@@ -129,6 +135,10 @@ TEST_F(VisibilityScene, SatelliteWithoutAPositionIsNotVisible) {
 
 // --- Doppler ---------------------------------------------------------------------------------
 
+constexpr double kLightMS = 299792458.0;
+constexpr double kEarthRateRadS = 7.2921158553e-5;
+
+// A station and the inertial position and velocity of a point at rest on it, at an instant.
 class VisibilityDoppler : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,53 +146,125 @@ protected:
         station.latitude = 34.7317;
         station.longitudeEast = 273.4033;
         SET_STATION_RADIUS(station);
-        const double theta = now.gmst + station.longitudeEast * kDeg, phi = station.latitude * kDeg;
-        toward = {std::cos(theta) * std::cos(phi), std::sin(theta) * std::cos(phi), std::sin(phi)};
-        across = unit(cross(toward, {0.0, 0.0, 1.0}));
+        const double theta = now.gmst + station.longitudeEast * kDeg;
+        const double phic = GEODETIC_TO_GEOCENTRIC(station.latitude * kDeg);
+        up = {std::cos(theta) * std::cos(phic), std::sin(theta) * std::cos(phic), std::sin(phic)};
+        at = {up.x * station.radius, up.y * station.radius, up.z * station.radius};
+        carried = {-kEarthRateRadS * at.y, kEarthRateRadS * at.x, 0.0};
     }
-    SatelliteState moving(Vec direction, double speedMS) const {
+    // A satellite distanceM along direction from the station, moving at velocity (m/s, inertial).
+    SatelliteState satellite(Vec direction, double distanceM, Vec velocity) const {
         SatelliteState s;
-        s.velocityKmS[0] = direction.x * speedMS / 1000.0;
-        s.velocityKmS[1] = direction.y * speedMS / 1000.0;
-        s.velocityKmS[2] = direction.z * speedMS / 1000.0;
+        s.positionKm[0] = (at.x + direction.x * distanceM) / 1000.0;
+        s.positionKm[1] = (at.y + direction.y * distanceM) / 1000.0;
+        s.positionKm[2] = (at.z + direction.z * distanceM) / 1000.0;
+        s.velocityKmS[0] = velocity.x / 1000.0;
+        s.velocityKmS[1] = velocity.y / 1000.0;
+        s.velocityKmS[2] = velocity.z / 1000.0;
         return s;
     }
     CurrentTime now;
     TrackingStation station;
-    Vec toward{}, across{};  // along and across the station vector of the shift
+    Vec up{}, at{}, carried{};
 };
 
-TEST_F(VisibilityDoppler, ZeroFrequencyOrStationSpeedGivesNoShift) {
-    SatelliteState s = moving(toward, 7500.0);
+TEST_F(VisibilityDoppler, FollowsTheRangeRateToTheTurningStation) {
+    const double f = 145.8e6;
+    const Vec slant = unit({up.x + 0.3, up.y - 0.2, up.z + 0.1});
+    const Vec side = unit(cross(slant, {0.0, 0.0, 1.0}));
+    auto plus = [](Vec a, Vec b, double k) { return Vec{a.x + k * b.x, a.y + k * b.y, a.z + k * b.z}; };
+    // Closing at 7 km/s relative to the ground: up by 7000/c of f; opening: down as much.
+    SatelliteState s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
+    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 7000.0 / kLightMS * f, 1e-6);
+    EXPECT_EQ(s.dopplerShiftHz, DOPPLER_SHIFT(s, station, now, f));
+    s = satellite(slant, 1.0e6, plus(carried, slant, 7000.0));
+    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), -7000.0 / kLightMS * f, 1e-6);
+    // Moving across the line of sight, or resting over the turning ground: no shift. The
+    // inertial speed alone says nothing: at rest in space the station's motion shows.
+    s = satellite(slant, 1.0e6, plus(carried, side, 7000.0));
+    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 0.0, 1e-6);
+    s = satellite(slant, 1.0e6, {-kEarthRateRadS * (at.y + slant.y * 1.0e6), kEarthRateRadS * (at.x + slant.x * 1.0e6), 0.0});
+    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 0.0, 1e-6);
+    s = satellite(side, 1.0e6, {0.0, 0.0, 0.0});
+    const double stationAlongSight = carried.x * side.x + carried.y * side.y + carried.z * side.z;
+    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), stationAlongSight / kLightMS * f, 1e-6);
+    // No frequency, no shift; a satellite on the station has no direction: no shift, not NaN.
+    s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
     EXPECT_EQ(DOPPLER_SHIFT(s, station, now, 0.0), 0.0);
-    for (const Vec d : {toward, across, unit({1.0, 2.0, 3.0}), unit({-0.3, 0.1, -0.9})}) {
-        s = moving(d, 464.51);
-        EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 145.8e6), 0.0, 1e-9);
-    }
-    s = moving({0.46451, 0.0, 0.0}, 1000.0);
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 437.0e6), 0.0, 1e-9);
-}
-
-TEST_F(VisibilityDoppler, ShiftScalesWithSpeedAndDirection) {
-    // 7500 m/s along the station vector: (7500 - 464.51) / 3e8 of 145.8 MHz = 3419.3 Hz.
-    const double full = (7500.0 - 464.51) / 3.0e8 * 145.8e6;
-    SatelliteState s = moving(toward, 7500.0);
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 145.8e6), full, 1e-6);
-    EXPECT_EQ(s.dopplerShiftHz, DOPPLER_SHIFT(s, station, now, 145.8e6));
-    s = moving({-toward.x, -toward.y, -toward.z}, 7500.0);
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 145.8e6), -full, 1e-6);
-    s = moving(across, 7500.0);
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 145.8e6), 0.0, 1e-6);
-    const Vec sixty = unit({0.5 * toward.x + std::sqrt(0.75) * across.x, 0.5 * toward.y + std::sqrt(0.75) * across.y,
-                            0.5 * toward.z + std::sqrt(0.75) * across.z});
-    s = moving(sixty, 7500.0);
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, 145.8e6), full / 2.0, 1e-6);
-}
-
-TEST_F(VisibilityDoppler, SatelliteAtRestGivesNoShiftRatherThanNaN) {
-    SatelliteState s;
-    EXPECT_EQ(DOPPLER_SHIFT(s, station, now, 145.8e6), 0.0);
+    s = satellite(slant, 0.0, {1000.0, 2000.0, 3000.0});
+    EXPECT_EQ(DOPPLER_SHIFT(s, station, now, f), 0.0);
     EXPECT_EQ(s.dopplerShiftHz, 0.0);
+}
+
+// The ISS over Albuquerque, step by step through a pass, against the shift from the range
+// itself: its change over a second about each step, from the propagator and LOOK_ANGLES.
+TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
+    std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
+    std::string name, line1, line2;
+    ElementSet iss;
+    while (READ_ELEMENT_LINE(in, name) && READ_ELEMENT_LINE(in, line1) && READ_ELEMENT_LINE(in, line2)) {
+        if (name.rfind("ISS (ZARYA)", 0) == 0 && PARSE_ELEMENT_RECORD(name, line1, line2, iss) == 0) break;
+    }
+    ASSERT_GT(iss.meanMotion, 15.0);
+    TrackingStation albuquerque;
+    albuquerque.latitude = 35.08;
+    albuquerque.longitudeEast = 360.0 - 106.65;
+    albuquerque.altitude = 1600.0;
+    albuquerque.utcOffsetHours = 0;
+    SET_STATION_RADIUS(albuquerque);
+
+    Propagator propagator;
+    auto stateAt = [&](double julianDate, CurrentTime& now) {
+        CURRENT_TIME_FROM_JULDAT(julianDate, 0, now);
+        SatelliteState s;
+        EXPECT_EQ(PROPAGATE(propagator, iss, (julianDate - iss.epochJulianDate) * 1440.0, now.gmst, s), 0);
+        LOOK_ANGLES(s, albuquerque, now);
+        return s;
+    };
+    const double f = 437.8e6;
+    const double stepSeconds = 5.0, day = 1.0 / 86400.0;
+    double julianDate = 0.0;
+    int32_t dayOfYear = 0;
+    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, julianDate, dayOfYear);
+    const double stop = julianDate + 1.0;
+    CurrentTime now;
+    // The first pass of the day higher than 20 degrees, rise to set.
+    std::vector<double> times;
+    double highest = -90.0;
+    for (; julianDate < stop; julianDate += stepSeconds * day) {
+        const SatelliteState s = stateAt(julianDate, now);
+        if (s.elevation >= 0.0) {
+            times.push_back(julianDate);
+            highest = std::max(highest, s.elevation);
+        } else if (!times.empty()) {
+            if (highest > 20.0) break;
+            times.clear();
+            highest = -90.0;
+        }
+    }
+    ASSERT_GT(times.size(), 60u);
+
+    double nearestRange = 1e300, nearestTime = 0.0, zeroTime = 0.0, previousShift = 0.0;
+    double largest = 0.0;
+    for (size_t k = 0; k < times.size(); ++k) {
+        SatelliteState s = stateAt(times[k], now);
+        const double shift = DOPPLER_SHIFT(s, albuquerque, now, f);
+        if (s.range < nearestRange) {
+            nearestRange = s.range;
+            nearestTime = times[k];
+        }
+        if (k > 0 && previousShift > 0.0 && shift <= 0.0) zeroTime = times[k];
+        previousShift = shift;
+        CurrentTime other;
+        const double rangeRate =
+            stateAt(times[k] + 0.5 * day, other).range - stateAt(times[k] - 0.5 * day, other).range;
+        const double expected = -rangeRate / kLightMS * f;
+        EXPECT_NEAR(shift, expected, 0.01 * std::fabs(expected) + 20.0) << "at step " << k;
+        largest = std::max(largest, std::fabs(shift));
+    }
+    // A low pass sweeps through about +-10 kHz at 70 cm, through zero at the closest approach.
+    EXPECT_GT(largest, 8000.0);
+    EXPECT_NEAR(zeroTime, nearestTime, stepSeconds * day * 1.01);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The analytic passes against a brute-force search that steps the program's own propagator
-// and look angles second by second over two days.
+// The listed passes (the analytic engine's, refined with the propagator) against a brute-force
+// search that steps the program's own propagator and look angles second by second over two days.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +14,18 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
+#include "runs/tabular_output.h"
 #include "tests/runs/pass_test_support.h"
 
 namespace quelvor {
 namespace {
 
+using testing::bruteForcePasses;
+using testing::comparePasses;
+using testing::listedPasses;
 using testing::PASS_TEST_STATION;
-using testing::STEPPED_PASSES;
-using testing::SteppedPass;
+using testing::PassComparison;
+using testing::TruePass;
 
 ElementSet loadSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
@@ -42,101 +46,131 @@ struct AccuracyCase {
     double latitude, longitude;
 };
 
-struct Differences {
-    std::vector<double> rise, set, mirroredSet, elevation, reportedElevation;  // seconds, degrees
-};
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+double june17() {
+    double start = 0.0;
+    int32_t dayOfYear = 0;
+    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
+    return start;
 }
 
-double largest(const std::vector<double>& v) {
-    double m = 0.0;
-    for (double x : v) m = std::max(m, std::fabs(x));
-    return m;
+// The passes of one satellite over one station for two days against the brute force.
+PassComparison twoDays(const ElementSet& set, const char* stationName, double latitude, double longitude) {
+    TrackingStation station;
+    PassSite site;
+    PASS_TEST_STATION(latitude, longitude, station, site);
+    const double start = june17(), stop = start + 2.0;
+    const std::string name = TEXT_FIELD(set.name, 12) + " over " + stationName;
+    return comparePasses(name, bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION),
+                         listedPasses(set, site, start, stop), start, stop, 2.0);
+}
+
+void print(const char* what, const PassComparison& c) {
+    std::printf("[ accuracy ] %-28s passes %4d missed %d twice %d phantom %d  largest: rise %.3f s  set %.3f s"
+                "  highest elevation %.4f deg  least range %.3f km\n",
+                what, c.compared, c.missed, c.twice, c.phantom, c.riseSeconds, c.setSeconds, c.elevationDegrees,
+                c.rangeKm);
+}
+
+void expectWithinBounds(const PassComparison& c) {
+    EXPECT_GT(c.compared, 0);
+    EXPECT_EQ(c.missed, 0);
+    EXPECT_EQ(c.twice, 0);
+    EXPECT_EQ(c.phantom, 0);
+    for (const std::string& fault : c.faults) ADD_FAILURE() << fault;
 }
 
 class PassAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 
-TEST_P(PassAccuracy, EveryPassOfTwoDaysWithinAMinuteAndADegree) {
+// Every pass of 2 degrees and more once, rise and set within a second, the highest elevation
+// within 0.05 degree and the least range within a kilometre.
+TEST_P(PassAccuracy, EveryPassOfTwoDaysWithinASecondAndAKilometre) {
     const AccuracyCase& c = GetParam();
     const ElementSet set = loadSet(c.satellite);
     ASSERT_GT(set.meanMotion, 0.0);
+    const PassComparison comparison = twoDays(set, c.stationName, c.latitude, c.longitude);
+    print((std::string(c.satellite) + " " + c.stationName).c_str(), comparison);
+    expectWithinBounds(comparison);
+}
 
+std::vector<ElementSet> catalogue() {
+    std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
+    std::vector<ElementSet> sets;
+    std::string n, l1, l2;
+    while (READ_ELEMENT_LINE(in, n) && READ_ELEMENT_LINE(in, l1) && READ_ELEMENT_LINE(in, l2)) {
+        ElementSet set;
+        if (PARSE_ELEMENT_RECORD(n, l1, l2, set) == 0) sets.push_back(set);
+    }
+    return sets;
+}
+
+// Every stride-th set of the catalogue over Huntsville and Sydney for two days.
+PassComparison catalogueComparison(size_t stride) {
+    const std::vector<ElementSet> sets = catalogue();
+    EXPECT_EQ(sets.size(), 1000u);
+    PassComparison all;
+    for (size_t k = 0; k < sets.size(); k += stride) {
+        if (sets[k].epochJulianDate > june17()) continue;
+        all.add(twoDays(sets[k], "Huntsville", 34.7317, 273.4033));
+        all.add(twoDays(sets[k], "Sydney", -33.8688, 151.2093));
+    }
+    return all;
+}
+
+TEST(PassCatalogueAccuracy, EveryTwentiethSetOverTwoStations) {
+    const PassComparison c = catalogueComparison(20);
+    print("every 20th set, 2 stations", c);
+    expectWithinBounds(c);
+}
+
+// The whole of the first 1000 sets: minutes of brute force, run by hand with
+// --gtest_also_run_disabled_tests --gtest_filter='*WholeCatalogue*'.
+TEST(PassCatalogueAccuracy, DISABLED_WholeCatalogueOverTwoStations) {
+    const PassComparison c = catalogueComparison(1);
+    print("1000 sets, 2 stations", c);
+    expectWithinBounds(c);
+}
+
+// MOLNIYA 1-53 over Albuquerque: the ellipse the engine searches puts the least range of its
+// passes thousands of kilometres from the track's; the refined passes keep to the brute force.
+TEST(PassEccentricOrbit, MolniyaLeastRangeOverAlbuquerque) {
+    const ElementSet set = loadSet("MOLNIYA 1-53");
+    ASSERT_GT(set.meanMotion, 0.0);
     TrackingStation station;
     PassSite site;
-    PASS_TEST_STATION(c.latitude, c.longitude, station, site);
-
-    double start = 0.0;
-    int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
-    const double stop = start + 2.0;
-
+    PASS_TEST_STATION(35.08, 360.0 - 106.65, station, site);
+    station.altitude = site.stationAltitude = 1600.0;
+    SET_STATION_RADIUS(station);
+    const double start = june17(), stop = start + 2.0;
+    const std::vector<TruePass> truth = bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION);
+    const std::vector<TruePass> listed = listedPasses(set, site, start, stop);
+    const PassComparison c = comparePasses("MOLNIYA 1-53 over Albuquerque", truth, listed, start, stop, 2.0);
+    print("MOLNIYA 1-53 Albuquerque", c);
+    expectWithinBounds(c);
+    // The unrefined engine, for the record of what the refinement mends.
     PassReport listing;
     listing.stopJulianDate = stop;
-    std::vector<PassEvent> analytic;
-    std::vector<double> analyticDay0;
-    auto writer = [&](const PassEvent& e, double julianDate0, double) {
-        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
-        analytic.push_back(e);
-        analyticDay0.push_back(julianDate0);
-    };
-    ASSERT_EQ(SATELLITE_PASSES(set, site, PASS_WINDOWS(start, stop), writer, {}), 0);
-
-    // One-second steps, skipping the time the satellite is far below the horizon.
-    const std::vector<SteppedPass> stepped =
-        STEPPED_PASSES(set, station, start, stop, PASS_RADIO_MIN_ELEVATION, 1.0, true);
-
-    Differences d;
-    int checked = 0;
-    for (const SteppedPass& s : stepped) {
-        if (s.maxElevation < 2.0) continue;
-        // Every analytic pass that overlaps it, with a little slack at both ends.
-        std::vector<size_t> matches;
-        for (size_t k = 0; k < analytic.size(); ++k) {
-            const double rise = analyticDay0[k] + analytic[k].riseTime / 24.0;
-            const double setTime = rise + analytic[k].durationHours / 24.0;
-            if (rise < s.set + 120.0 / 86400.0 && setTime > s.rise - 120.0 / 86400.0) matches.push_back(k);
-        }
-        ASSERT_EQ(matches.size(), 1u) << c.satellite << " pass rising at " << s.rise << " max " << s.maxElevation;
-        const PassEvent& e = analytic[matches[0]];
-        const double rise = analyticDay0[matches[0]] + e.riseTime / 24.0;
-        const double setTime = rise + e.durationHours / 24.0;
-        ++checked;
-        if (!s.upAtStart) d.rise.push_back((rise - s.rise) * 86400.0);
-        // A set after the next perigee is not searched: the duration is twice the time from
-        // the rise to the culmination, which an unsymmetrical pass misses by minutes.
-        const bool mirroredSet = std::fabs(e.durationHours - 2.0 * (e.culminationTime - e.riseTime)) < 1e-9 &&
-                                 e.culminationTime > e.riseTime;
-        if (mirroredSet) {
-            d.mirroredSet.push_back((setTime - s.set) * 86400.0);
-        } else if (!s.upAtStop) {
-            d.set.push_back((setTime - s.set) * 86400.0);
-        }
-        // A pass cut by the span's end is compared up to the end only.
-        if (!s.upAtStop) {
-            d.elevation.push_back(e.highestElevation - s.maxElevation);
-            d.reportedElevation.push_back(e.maxElevation - s.maxElevation);
-        }
+    double worst = 0.0;
+    for (const PassWindowSpan& span : PASS_WINDOWS(start, stop)) {
+        Propagator propagator;
+        SatelliteState state;
+        ASSERT_EQ(PROPAGATE_MODEL(propagator, set, (span.startJulianDate - set.epochJulianDate) * 1440.0, state), 0);
+        PassWindow window;
+        std::copy(std::begin(state.positionKm), std::end(state.positionKm), window.positionKm);
+        std::copy(std::begin(state.velocityKmS), std::end(state.velocityKmS), window.velocityKmS);
+        window.startHours = span.startHours;
+        window.endHours = span.endHours;
+        window.julianDate0 = span.julianDate0;
+        window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
+        window.brouwerMeanMotion = propagator.brouwerMeanMotion;
+        PREDICT_PASSES(window, site, [&](const PassEvent& e, double julianDate0, double) {
+            if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
+            const double rise = julianDate0 + e.riseTime / 24.0;
+            for (const TruePass& s : truth) {
+                if (rise < s.set && rise + e.durationHours / 24.0 > s.rise) worst = std::max(worst, std::fabs(e.leastRange - s.leastRange));
+            }
+        }, {});
     }
-    EXPECT_GT(checked, 0);
-    std::printf("[ accuracy ] %-12s %-11s passes %2d  rise median %5.1f s max %5.1f s  set median %5.1f s max %5.1f s"
-                "  max elevation median %4.2f max %4.2f deg\n",
-                c.satellite, c.stationName, checked, median(d.rise), largest(d.rise), median(d.set), largest(d.set),
-                median(d.elevation), largest(d.elevation));
-    for (double x : d.mirroredSet) std::printf("[ accuracy ]   a set after the next perigee, mirrored: %.1f s off\n", x);
-    for (double x : d.rise) EXPECT_LE(std::fabs(x), 60.0);
-    for (double x : d.set) EXPECT_LE(std::fabs(x), 60.0);
-    for (double x : d.mirroredSet) EXPECT_LE(std::fabs(x), 240.0);
-    for (double x : d.elevation) EXPECT_LE(std::fabs(x), 1.0);
-    // The report truncates: never above the stepped maximum by more than the model error,
-    // never a whole degree and more below it.
-    for (double x : d.reportedElevation) {
-        EXPECT_LE(x, 1.0);
-        EXPECT_GE(x, -2.0);
-    }
+    std::printf("[ accuracy ] MOLNIYA 1-53 Albuquerque, ellipse alone: least range off by up to %.0f km\n", worst);
 }
 
 INSTANTIATE_TEST_SUITE_P(

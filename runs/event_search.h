@@ -1,0 +1,189 @@
+#pragma once
+// The two searches every pass event is found with: a bracketed root finder and a bracketed
+// extremum finder, each with the walk that finds its bracket from a guess. The analytic
+// engine searches its ellipse with them; the refinement searches the propagator with them.
+#include <cmath>
+#include <cstdlib>
+
+namespace quelvor {
+
+// A sign change of f between a and b (fa, fb are f there), or none.
+struct SignChange {
+    double a = 0.0, fa = 0.0;
+    double b = 0.0, fb = 0.0;
+    bool found = false;
+};
+
+// Illinois false position on [a, b], f(a) and f(b) of opposite signs (one >= 0, the other
+// < 0). Stops when |f| <= valueTolerance or the bracket is narrower than
+// argumentTolerance; after maxIterations the end nearer to zero is taken.
+template <class Function>
+double refineRoot(Function&& f, double a, double fa, double b, double fb, double valueTolerance,
+                  double argumentTolerance, int maxIterations = 200) {
+    int retained = 0;  // +1 when a was kept by the last step, -1 when b was
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        double x = (fa * b - fb * a) / (fa - fb);
+        x = std::fmin(std::fmax(x, std::fmin(a, b)), std::fmax(a, b));
+        const double fx = f(x);
+        if (std::fabs(fx) <= valueTolerance || std::fabs(b - a) < argumentTolerance) return x;
+        // The weighting halves the value of an end kept twice running, so that a curved
+        // function does not hold one end of the bracket for ever.
+        if ((fx >= 0.0) == (fa >= 0.0)) {
+            a = x;
+            fa = fx;
+            if (retained == -1) fb *= 0.5;
+            retained = -1;
+        } else {
+            b = x;
+            fb = fx;
+            if (retained == 1) fa *= 0.5;
+            retained = 1;
+        }
+    }
+    return std::fabs(fa) < std::fabs(fb) ? a : b;
+}
+
+// Walks from x0 (f0 = f(x0)) by step, doubling it each time, until f changes sign or x
+// reaches limit (which is evaluated last). The sign change lies between the last two points.
+template <class Function>
+SignChange walkToSignChange(Function&& f, double x0, double f0, double step, double limit) {
+    SignChange change;
+    double x = x0, fx = f0;
+    const bool forward = limit > x0;
+    if (limit == x0 || step == 0.0) return change;
+    step = forward ? std::fabs(step) : -std::fabs(step);
+    for (;;) {
+        const double next = forward ? std::fmin(x + step, limit) : std::fmax(x + step, limit);
+        const double fNext = f(next);
+        if ((fNext >= 0.0) != (fx >= 0.0)) {
+            change = {x, fx, next, fNext, true};
+            return change;
+        }
+        if (next == limit) return change;
+        x = next;
+        fx = fNext;
+        step *= 2.0;
+    }
+}
+
+// The largest value of f and where it is.
+struct Extremum {
+    double x = 0.0;
+    double value = 0.0;
+};
+
+// Brent's method for the largest value of f on [a, c], from b inside it with fb = f(b) no
+// smaller than f at either end, to within tolerance in x.
+template <class Function>
+Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, double tolerance) {
+    constexpr double kGolden = 0.3819660112501051;  // (3 - sqrt 5) / 2
+    // Minimises g = -f: x the best point so far, w the second best, v the previous w.
+    double x = b, w = b, v = b;
+    double gx = -fb, gw = gx, gv = gx;
+    double d = 0.0, e = 0.0;
+    for (int iteration = 0; iteration < 100; ++iteration) {
+        const double middle = 0.5 * (a + c);
+        const double tol1 = tolerance + 1e-12 * std::fabs(x);
+        const double tol2 = 2.0 * tol1;
+        if (std::fabs(x - middle) <= tol2 - 0.5 * (c - a)) break;
+        bool golden = true;
+        if (std::fabs(e) > tol1) {
+            // A parabola through x, w and v, taken when it falls well inside the bracket and
+            // moves less than half the step before last.
+            const double r = (x - w) * (gx - gv);
+            double q = (x - v) * (gx - gw);
+            double p = (x - v) * q - (x - w) * r;
+            q = 2.0 * (q - r);
+            if (q > 0.0) p = -p;
+            q = std::fabs(q);
+            const double previous = e;
+            e = d;
+            if (std::fabs(p) < std::fabs(0.5 * q * previous) && p > q * (a - x) && p < q * (c - x)) {
+                d = p / q;
+                const double u = x + d;
+                if (u - a < tol2 || c - u < tol2) d = middle >= x ? tol1 : -tol1;
+                golden = false;
+            }
+        }
+        if (golden) {
+            e = x >= middle ? a - x : c - x;
+            d = kGolden * e;
+        }
+        const double u = std::fabs(d) >= tol1 ? x + d : x + (d >= 0.0 ? tol1 : -tol1);
+        const double gu = -f(u);
+        if (gu <= gx) {
+            if (u >= x) {
+                a = x;
+            } else {
+                c = x;
+            }
+            v = w;
+            gv = gw;
+            w = x;
+            gw = gx;
+            x = u;
+            gx = gu;
+        } else {
+            if (u < x) {
+                a = u;
+            } else {
+                c = u;
+            }
+            if (gu <= gw || w == x) {
+                v = w;
+                gv = gw;
+                w = u;
+                gw = gu;
+            } else if (gu <= gv || v == x || v == w) {
+                v = u;
+                gv = gu;
+            }
+        }
+    }
+    return {x, -gx};
+}
+
+// The largest value of f on [lower, upper] near guess: walks uphill from the guess by step,
+// doubling it, until f falls again or a limit is reached, then refines the hump found.
+template <class Function>
+Extremum findMaximum(Function&& f, double guess, double step, double lower, double upper, double tolerance) {
+    guess = std::fmin(std::fmax(guess, lower), upper);
+    step = std::fabs(step);
+    const double fGuess = f(guess);
+    if (!(upper > lower)) return {guess, fGuess};
+    // Which way is uphill.
+    const double ahead = std::fmin(guess + step, upper);
+    const double behind = std::fmax(guess - step, lower);
+    const double fAhead = ahead == guess ? fGuess : f(ahead);
+    const double fBehind = behind == guess ? fGuess : f(behind);
+    if (fGuess >= fAhead && fGuess >= fBehind) {
+        if (ahead == guess || behind == guess) {
+            // At a limit and nothing higher beside it: the limit itself, or a hump next to it.
+            const double other = ahead == guess ? behind : ahead;
+            if (other == guess) return {guess, fGuess};
+            const Extremum inner = refineMaximum(f, std::fmin(guess, other), 0.5 * (guess + other),
+                                                 std::fmax(guess, other), f(0.5 * (guess + other)), tolerance);
+            return inner.value > fGuess ? inner : Extremum{guess, fGuess};
+        }
+        return refineMaximum(f, behind, guess, ahead, fGuess, tolerance);
+    }
+    const bool forward = fAhead > fBehind;
+    double previous = guess;
+    double x = forward ? ahead : behind;
+    double fx = forward ? fAhead : fBehind;
+    const double limit = forward ? upper : lower;
+    for (;;) {
+        if (x == limit) return {x, fx};
+        step *= 2.0;
+        const double next = forward ? std::fmin(x + step, limit) : std::fmax(x + step * -1.0, limit);
+        const double fNext = f(next);
+        if (fNext < fx) {
+            return refineMaximum(f, std::fmin(previous, next), x, std::fmax(previous, next), fx, tolerance);
+        }
+        previous = x;
+        x = next;
+        fx = fNext;
+    }
+}
+
+}  // namespace quelvor
