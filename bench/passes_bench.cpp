@@ -1,8 +1,14 @@
 // The passes of the first 1000 sets of a 2022 catalogue over one station, for one day and
-// for seven: the analytic engine (one propagation per satellite and day) against a search
-// that steps the propagator and the look angles every 10 seconds.
+// for seven: the analytic engine (one propagation per satellite and day) with its passes timed
+// again by the propagator, and on its ellipse alone, against a search that steps the
+// propagator and the look angles every 10 seconds.
+//
+// With QUELVOR_WHOLE_CATALOGUE naming an element file (the whole 2022 catalogue, 5018 sets),
+// BM_WholeCatalogue times both forms of the engine over it for seven days in one run.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,9 +25,9 @@ namespace {
 
 const std::string kCatalogue = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle";
 
-std::vector<ElementSet> readCatalogue() {
+std::vector<ElementSet> readCatalogue(const std::string& file = kCatalogue) {
     std::vector<ElementSet> sets;
-    std::ifstream in(kCatalogue);
+    std::ifstream in(file);
     ElementSet e;
     while (READ_NEXT_ELEMENT_SET(in, e) == 0) sets.push_back(e);
     return sets;
@@ -44,74 +50,156 @@ PassSite huntsville() {
     return site;
 }
 
-void BM_AnalyticalPasses(benchmark::State& state) {
-    const std::vector<ElementSet> sets = readCatalogue();
-    const double start = spanStart();
-    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + static_cast<double>(state.range(0)));
+// The listed passes of every set over the windows of `days` days.
+int64_t enginePasses(const std::vector<ElementSet>& sets, double start, int64_t days, PassTiming timing) {
+    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + static_cast<double>(days));
     const PassSite site = huntsville();
     int64_t passes = 0;
-    for (auto _ : state) {
-        passes = 0;
-        for (const ElementSet& e : sets) {
-            PassReport listing;
-            listing.stopJulianDate = start + static_cast<double>(state.range(0));
-            auto writer = [&](const PassEvent& event, double julianDate0, double) {
-                if (PASS_TO_BE_LISTED(listing, event, julianDate0)) ++passes;
-            };
-            SATELLITE_PASSES(e, site, windows, writer, {});
-        }
+    for (const ElementSet& e : sets) {
+        if (e.epochJulianDate > start) continue;
+        PassReport listing;
+        listing.stopJulianDate = start + static_cast<double>(days);
+        auto writer = [&](const PassEvent& event, double julianDate0, double) {
+            if (PASS_TO_BE_LISTED(listing, event, julianDate0)) ++passes;
+        };
+        SATELLITE_PASSES(e, site, windows, writer, {}, timing);
     }
+    return passes;
+}
+
+void BM_AnalyticalPasses(benchmark::State& state) {
+    const std::vector<ElementSet> sets = readCatalogue();
+    int64_t passes = 0;
+    for (auto _ : state) passes = enginePasses(sets, spanStart(), state.range(0), PassTiming::Refined);
     state.counters["sets"] = static_cast<double>(sets.size());
     state.counters["passes"] = static_cast<double>(passes);
 }
 BENCHMARK(BM_AnalyticalPasses)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
 
+void BM_EllipseOnlyPasses(benchmark::State& state) {
+    const std::vector<ElementSet> sets = readCatalogue();
+    int64_t passes = 0;
+    for (auto _ : state) passes = enginePasses(sets, spanStart(), state.range(0), PassTiming::EllipseOnly);
+    state.counters["sets"] = static_cast<double>(sets.size());
+    state.counters["passes"] = static_cast<double>(passes);
+}
+BENCHMARK(BM_EllipseOnlyPasses)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+
 // Propagation, sub-satellite point and look angles every 10 s; a pass starts where the
 // elevation reaches the same 0.5 degrees the engine rises at.
-void BM_SteppedPasses(benchmark::State& state) {
-    const std::vector<ElementSet> sets = readCatalogue();
-    const double start = spanStart();
-    const int64_t steps = state.range(0) * 8640;
+struct SteppedInstants {
+    std::vector<double> julianDates, gmst;
+};
+
+SteppedInstants steppedInstants(double start, int64_t days) {
+    SteppedInstants instants;
+    for (int64_t k = 0; k < days * 8640; ++k) {
+        const double jd = start + static_cast<double>(k) * 10.0 / 86400.0;
+        double hours = (jd - std::trunc(jd) - 0.5) * 24.0;
+        if (hours < 0.0) hours += 24.0;
+        instants.julianDates.push_back(jd);
+        instants.gmst.push_back(GMST_FROM_JULDAT(jd, hours));
+    }
+    return instants;
+}
+
+int64_t steppedPasses(const std::vector<ElementSet>& sets, const SteppedInstants& instants) {
     TrackingStation station;
     const PassSite site = huntsville();
     station.latitude = site.stationLatitude;
     station.longitudeEast = site.stationLongitude;
     station.altitude = site.stationAltitude;
     SET_STATION_RADIUS(station);
-    // Instants and sidereal times are worked out before the timing.
-    std::vector<double> julianDates, gmst;
-    for (int64_t k = 0; k < steps; ++k) {
-        const double jd = start + static_cast<double>(k) * 10.0 / 86400.0;
-        double hours = (jd - std::trunc(jd) - 0.5) * 24.0;
-        if (hours < 0.0) hours += 24.0;
-        julianDates.push_back(jd);
-        gmst.push_back(GMST_FROM_JULDAT(jd, hours));
-    }
     int64_t passes = 0;
-    for (auto _ : state) {
-        passes = 0;
-        for (const ElementSet& e : sets) {
-            Propagator p;
-            SatelliteState s;
-            CurrentTime now;
-            bool up = false;
-            for (int64_t k = 0; k < steps; ++k) {
-                now.julianDate = julianDates[static_cast<size_t>(k)];
-                now.gmst = gmst[static_cast<size_t>(k)];
-                if (PROPAGATE(p, e, (now.julianDate - e.epochJulianDate) * 1440.0, now.gmst, s) != 0) break;
-                LOOK_ANGLES(s, station, now);
-                const bool above = s.elevation >= PASS_RADIO_MIN_ELEVATION;
-                if (above && !up) ++passes;
-                up = above;
-            }
+    for (const ElementSet& e : sets) {
+        Propagator p;
+        SatelliteState s;
+        CurrentTime now;
+        bool up = false;
+        for (size_t k = 0; k < instants.julianDates.size(); ++k) {
+            now.julianDate = instants.julianDates[k];
+            now.gmst = instants.gmst[k];
+            if (PROPAGATE(p, e, (now.julianDate - e.epochJulianDate) * 1440.0, now.gmst, s) != 0) break;
+            LOOK_ANGLES(s, station, now);
+            const bool above = s.elevation >= PASS_RADIO_MIN_ELEVATION;
+            if (above && !up) ++passes;
+            up = above;
         }
     }
+    return passes;
+}
+
+// Propagation, sub-satellite point and look angles every 10 s; a pass starts where the
+// elevation reaches the same 0.5 degrees the engine rises at. The instants and sidereal times
+// are worked out before the timing.
+void BM_SteppedPasses(benchmark::State& state) {
+    const std::vector<ElementSet> sets = readCatalogue();
+    const SteppedInstants instants = steppedInstants(spanStart(), state.range(0));
+    int64_t passes = 0;
+    for (auto _ : state) passes = steppedPasses(sets, instants);
     state.counters["sets"] = static_cast<double>(sets.size());
     state.counters["passes"] = static_cast<double>(passes);
 }
-BENCHMARK(BM_SteppedPasses)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SteppedPasses)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Processor seconds of work: on a shared machine the wall clock says more about the others.
+double secondsOf(const auto& work) {
+    const std::clock_t begin = std::clock();
+    work();
+    return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+}
+
+// Seven days of the 1000 sets both ways in one run: stepping's time over the refined engine's.
+void BM_RefinedAgainstStepped(benchmark::State& state) {
+    const std::vector<ElementSet> sets = readCatalogue();
+    const SteppedInstants instants = steppedInstants(spanStart(), 7);
+    double refined = 0.0, stepped = 0.0;
+    int64_t refinedPasses = 0, steppedCount = 0;
+    for (auto _ : state) {
+        refined = secondsOf([&] { refinedPasses = enginePasses(sets, spanStart(), 7, PassTiming::Refined); });
+        stepped = secondsOf([&] { steppedCount = steppedPasses(sets, instants); });
+    }
+    state.counters["refined_cpu_s"] = refined;
+    state.counters["stepped_cpu_s"] = stepped;
+    state.counters["ratio"] = refined > 0.0 ? stepped / refined : 0.0;
+    state.counters["refined_passes"] = static_cast<double>(refinedPasses);
+    state.counters["stepped_passes"] = static_cast<double>(steppedCount);
+}
+BENCHMARK(BM_RefinedAgainstStepped)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// The whole catalogue named by QUELVOR_WHOLE_CATALOGUE, seven days, both forms of the engine.
+void BM_WholeCatalogue(benchmark::State& state) {
+    const char* file = std::getenv("QUELVOR_WHOLE_CATALOGUE");
+    const std::vector<ElementSet> sets = readCatalogue(file != nullptr ? file : "");
+    if (sets.empty()) {
+        state.SkipWithError("QUELVOR_WHOLE_CATALOGUE names no element file");
+        return;
+    }
+    double ellipse = 0.0, refined = 0.0;
+    int64_t ellipsePasses = 0, refinedPasses = 0;
+    for (auto _ : state) {
+        ellipse = secondsOf([&] { ellipsePasses = enginePasses(sets, spanStart(), 7, PassTiming::EllipseOnly); });
+        refined = secondsOf([&] { refinedPasses = enginePasses(sets, spanStart(), 7, PassTiming::Refined); });
+    }
+    state.counters["sets"] = static_cast<double>(sets.size());
+    state.counters["ellipse_cpu_s"] = ellipse;
+    state.counters["refined_cpu_s"] = refined;
+    state.counters["ellipse_passes"] = static_cast<double>(ellipsePasses);
+    state.counters["refined_passes"] = static_cast<double>(refinedPasses);
+}
+
 }  // namespace quelvor
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (std::getenv("QUELVOR_WHOLE_CATALOGUE") != nullptr) {
+        benchmark::RegisterBenchmark("BM_WholeCatalogue", quelvor::BM_WholeCatalogue)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

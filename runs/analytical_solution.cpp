@@ -224,7 +224,7 @@ bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDa
 }
 
 int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
-                     const PassWriter& writer, const KeyPoll& pollKey) {
+                     const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing) {
     Propagator propagator;
     SatelliteState state;
     PassSky sky(elements, propagator, site);
@@ -245,11 +245,17 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
         window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
         window.brouwerMeanMotion = propagator.brouwerMeanMotion;
         // The ellipse finds the passes; the propagator times them.
-        const PassRefineLimits limits{span.julianDate0, span.startHours, span.endHours, minElevation};
-        auto refine = [&](PassEvent& event, double highestPointTime) {
-            return refinePassEvent(sky, limits, event, highestPointTime);
-        };
-        if (PREDICT_PASSES(window, site, writer, pollKey, refine) != 0) return 1;
+        const PassRefineLimits limits{span.julianDate0, span.startHours, span.endHours, minElevation,
+                                      24.0 / window.brouwerMeanMotion};
+        PassRefiner refine;
+        if (timing == PassTiming::Refined) {
+            refine = [&sky, limits](PassEvent& event, double highestPointTime) {
+                return refinePassEvent(sky, limits, event, highestPointTime);
+            };
+        }
+        if (PREDICT_PASSES(window, site, writer, pollKey, refine) != 0) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -108,11 +108,15 @@ bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julian
 // drop it. Returns true when it was written.
 bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset);
 
+// How the passes found on the engine's ellipse are timed: again with the propagator, as the
+// reports do, or as the ellipse has them (for comparisons).
+enum class PassTiming { Refined, EllipseOnly };
+
 // The passes of one satellite over the windows: one propagation at each window start,
 // then the pass engine. A satellite found decayed at a window start is dropped there.
 // Returns 1 when Esc stopped it, else 0.
 int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
-                     const PassWriter& writer, const KeyPoll& pollKey);
+                     const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing = PassTiming::Refined);
 
 inline constexpr int32_t PASS_RECORD_LIMIT = 30000;
 inline constexpr double PASS_OPTICAL_MEAN_MOTION_FLOOR = 2.5;  // revolutions per day

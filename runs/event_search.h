@@ -15,17 +15,24 @@ struct SignChange {
 };
 
 // Illinois false position on [a, b], f(a) and f(b) of opposite signs (one >= 0, the other
-// < 0). Stops when |f| <= valueTolerance or the bracket is narrower than
-// argumentTolerance; after maxIterations the end nearer to zero is taken.
+// < 0). Stops when |f| <= valueTolerance, or when the bracket is narrower than
+// argumentTolerance or the estimate moved by less than that (near the root an estimate's
+// error is far below the step that reached it); after maxIterations the end nearer to zero
+// is taken.
 template <class Function>
 double refineRoot(Function&& f, double a, double fa, double b, double fb, double valueTolerance,
                   double argumentTolerance, int maxIterations = 200) {
     int retained = 0;  // +1 when a was kept by the last step, -1 when b was
+    double previous = std::fabs(fa) < std::fabs(fb) ? a : b;
     for (int iteration = 0; iteration < maxIterations; ++iteration) {
         double x = (fa * b - fb * a) / (fa - fb);
         x = std::fmin(std::fmax(x, std::fmin(a, b)), std::fmax(a, b));
         const double fx = f(x);
-        if (std::fabs(fx) <= valueTolerance || std::fabs(b - a) < argumentTolerance) return x;
+        if (std::fabs(fx) <= valueTolerance || std::fabs(b - a) < argumentTolerance ||
+            std::fabs(x - previous) < argumentTolerance) {
+            return x;
+        }
+        previous = x;
         // The weighting halves the value of an end kept twice running, so that a curved
         // function does not hold one end of the bracket for ever.
         if ((fx >= 0.0) == (fa >= 0.0)) {
@@ -73,14 +80,26 @@ struct Extremum {
 };
 
 // Brent's method for the largest value of f on [a, c], from b inside it with fb = f(b) no
-// smaller than f at either end, to within tolerance in x.
+// smaller than f at either end, to within tolerance in x: the bracket narrowed to it, or a
+// parabolic step shorter than it. With the values at the ends (fa, fc;
+// NaN when not known) the first step is already the parabola's.
 template <class Function>
-Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, double tolerance) {
+Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, double tolerance,
+                       double fa = std::nan(""), double fc = std::nan("")) {
     constexpr double kGolden = 0.3819660112501051;  // (3 - sqrt 5) / 2
     // Minimises g = -f: x the best point so far, w the second best, v the previous w.
     double x = b, w = b, v = b;
     double gx = -fb, gw = gx, gv = gx;
     double d = 0.0, e = 0.0;
+    if (!std::isnan(fa) && !std::isnan(fc) && a < b && b < c) {
+        const bool aBetter = fa >= fc;
+        w = aBetter ? a : c;
+        gw = -(aBetter ? fa : fc);
+        v = aBetter ? c : a;
+        gv = -(aBetter ? fc : fa);
+        e = c - a;
+        d = e;
+    }
     for (int iteration = 0; iteration < 100; ++iteration) {
         const double middle = 0.5 * (a + c);
         const double tol1 = tolerance + 1e-12 * std::fabs(x);
@@ -111,6 +130,8 @@ Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, do
         }
         const double u = std::fabs(d) >= tol1 ? x + d : x + (d >= 0.0 ? tol1 : -tol1);
         const double gu = -f(u);
+        // A parabola's step this short leaves its vertex within the tolerance of the top.
+        const bool settled = !golden && std::fabs(d) <= tolerance;
         if (gu <= gx) {
             if (u >= x) {
                 a = x;
@@ -139,8 +160,19 @@ Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, do
                 gv = gu;
             }
         }
+        if (settled) break;
     }
     return {x, -gx};
+}
+
+// The larger of f at a limit (fLimit) and the best of the hump, if any, between inner and
+// the limit: a function still climbing at the limit may have turned just before it.
+template <class Function>
+Extremum maximumTowardsLimit(Function&& f, double inner, double limit, double fLimit, double tolerance) {
+    const double middle = 0.5 * (inner + limit);
+    const Extremum hump =
+        refineMaximum(f, std::fmin(inner, limit), middle, std::fmax(inner, limit), f(middle), tolerance);
+    return hump.value > fLimit ? hump : Extremum{limit, fLimit};
 }
 
 // The largest value of f on [lower, upper] near guess: walks uphill from the guess by step,
@@ -157,30 +189,29 @@ Extremum findMaximum(Function&& f, double guess, double step, double lower, doub
     const double fAhead = ahead == guess ? fGuess : f(ahead);
     const double fBehind = behind == guess ? fGuess : f(behind);
     if (fGuess >= fAhead && fGuess >= fBehind) {
-        if (ahead == guess || behind == guess) {
-            // At a limit and nothing higher beside it: the limit itself, or a hump next to it.
-            const double other = ahead == guess ? behind : ahead;
-            if (other == guess) return {guess, fGuess};
-            const Extremum inner = refineMaximum(f, std::fmin(guess, other), 0.5 * (guess + other),
-                                                 std::fmax(guess, other), f(0.5 * (guess + other)), tolerance);
-            return inner.value > fGuess ? inner : Extremum{guess, fGuess};
+        if (ahead != guess && behind != guess) {
+            return refineMaximum(f, behind, guess, ahead, fGuess, tolerance, fBehind, fAhead);
         }
-        return refineMaximum(f, behind, guess, ahead, fGuess, tolerance);
+        // The guess is a limit and nothing beside it is higher.
+        const double other = ahead == guess ? behind : ahead;
+        return other == guess ? Extremum{guess, fGuess} : maximumTowardsLimit(f, other, guess, fGuess, tolerance);
     }
     const bool forward = fAhead > fBehind;
-    double previous = guess;
+    double previous = guess, fPrevious = fGuess;
     double x = forward ? ahead : behind;
     double fx = forward ? fAhead : fBehind;
     const double limit = forward ? upper : lower;
     for (;;) {
-        if (x == limit) return {x, fx};
+        if (x == limit) return maximumTowardsLimit(f, previous, x, fx, tolerance);
         step *= 2.0;
-        const double next = forward ? std::fmin(x + step, limit) : std::fmax(x + step * -1.0, limit);
+        const double next = forward ? std::fmin(x + step, limit) : std::fmax(x - step, limit);
         const double fNext = f(next);
         if (fNext < fx) {
-            return refineMaximum(f, std::fmin(previous, next), x, std::fmax(previous, next), fx, tolerance);
+            return forward ? refineMaximum(f, previous, x, next, fx, tolerance, fPrevious, fNext)
+                           : refineMaximum(f, next, x, previous, fx, tolerance, fNext, fPrevious);
         }
         previous = x;
+        fPrevious = fx;
         x = next;
         fx = fNext;
     }

@@ -34,10 +34,10 @@ struct OrbitAxes {
 OrbitAxes orbitAxes(const PassOrbit& orbit, double t) {
     const double node = radians(nodeAt(orbit, t));
     const double perigee = radians(perigeeAt(orbit, t));
-    const double inclination = radians(orbit.inclination);
     const double cn = std::cos(node), sn = std::sin(node);
     const double cw = std::cos(perigee), sw = std::sin(perigee);
-    const double ci = std::cos(inclination), si = std::sin(inclination);
+    const SteadyAngle& inclination = orbit.inclinationTrig.of(orbit.inclination);
+    const double ci = inclination.cosine, si = inclination.sine;
     OrbitAxes axes{};
     axes.p[0] = cn * cw - sn * sw * ci;
     axes.p[1] = sn * cw + cn * sw * ci;
@@ -59,14 +59,14 @@ StationAt stationAt(const PassOrbit& orbit, const PassStation& station, double t
     StationAt s{};
     s.theta = radians(STATION_SIDEREAL_ANGLE(orbit, station, t));
     const double ct = std::cos(s.theta), st = std::sin(s.theta);
-    const double gc = radians(station.geocentricLatitude);
-    const double gd = radians(station.latitude);
-    s.position[0] = station.distance * std::cos(gc) * ct;
-    s.position[1] = station.distance * std::cos(gc) * st;
-    s.position[2] = station.distance * std::sin(gc);
-    s.zenith[0] = std::cos(gd) * ct;
-    s.zenith[1] = std::cos(gd) * st;
-    s.zenith[2] = std::sin(gd);
+    const SteadyAngle& gc = station.geocentricTrig.of(station.geocentricLatitude);
+    const SteadyAngle& gd = station.geodeticTrig.of(station.latitude);
+    s.position[0] = station.distance * gc.cosine * ct;
+    s.position[1] = station.distance * gc.cosine * st;
+    s.position[2] = station.distance * gc.sine;
+    s.zenith[0] = gd.cosine * ct;
+    s.zenith[1] = gd.cosine * st;
+    s.zenith[2] = gd.sine;
     return s;
 }
 
@@ -608,7 +608,10 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     // the closest approach; a high one can climb long after it, or never pass one.
     ORBIT_POSITION_AT_TIME(orbit, culmination, position);
     const double culminationRange = PASS_LOOK_ANGLES(orbit, station, position, culmination).range;
-    const PassHighestPoint top = knownTop != nullptr ? *knownTop : HIGHEST_POINT(orbit, station, rise, set);
+    // A refinement searches the highest point itself, from the closest approach.
+    const PassHighestPoint top = knownTop != nullptr ? *knownTop
+                                 : refine         ? PassHighestPoint{culmination, 0.0}
+                                                  : HIGHEST_POINT(orbit, station, rise, set);
     event.culminationTime = culmination;
     event.highestElevation = top.elevation;
     event.leastRange = std::fmin(culminationRange, std::fmin(riseLook.range, setLook.range));

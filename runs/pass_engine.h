@@ -28,6 +28,21 @@ inline constexpr double PASS_RADIO_MIN_ELEVATION = 0.5;
 inline constexpr double PASS_DEGREES_PER_RADIAN = 57.29577951308231;
 inline constexpr double PASS_NOT_FOUND = -1.0;
 
+// Cosine and sine of an angle (degrees) that stays the same through a search, worked out
+// again only when the angle changes.
+struct SteadyAngle {
+    double degrees = std::nan("");
+    double cosine = 1.0, sine = 0.0;
+    const SteadyAngle& of(double angle) {
+        if (angle != degrees) {
+            degrees = angle;
+            cosine = std::cos(angle / PASS_DEGREES_PER_RADIAN);
+            sine = std::sin(angle / PASS_DEGREES_PER_RADIAN);
+        }
+        return *this;
+    }
+};
+
 // The ellipse of one satellite and window. Times are hours from 0 h UTC of the window's date.
 struct PassOrbit {
     double startHours = 0.0;     // t0
@@ -41,6 +56,7 @@ struct PassOrbit {
     double trueAnomaly0 = 0.0, eccentricAnomaly0 = 0.0, meanAnomaly0 = 0.0;  // degrees at t0
     double meanMotion = 0.0;     // radians per hour
     double nodeRate = 0.0, perigeeRate = 0.0;  // degrees per day
+    mutable SteadyAngle inclinationTrig;
 };
 
 struct PassStation {
@@ -56,6 +72,7 @@ struct PassStation {
     // Eccentric anomaly (degrees) of the set of the pass just found when it lies in the same
     // revolution, where the rest of the revolution may hold another pass; -1 otherwise.
     double resumeAnomaly = PASS_NOT_FOUND;
+    mutable SteadyAngle geocentricTrig, geodeticTrig;
 };
 
 // One reported pass.
@@ -66,8 +83,9 @@ struct PassEvent {
     double setAzimuth = 0.0;
     int maxElevation = 0;        // whole degrees, the highest of the pass, truncated
     int32_t minRange = 0;        // whole km, the least of the pass, truncated
-    // The same untruncated, and the culmination (the closest approach, or for a pass without
-    // one above the horizon its highest point), for callers that compare.
+    // The same untruncated, and the culmination (on the ellipse the closest approach, or for
+    // a pass without one above the horizon its highest point; once refined, the highest
+    // point), for callers that compare.
     double highestElevation = 0.0;  // degrees
     double leastRange = 0.0;        // km
     double culminationTime = 0.0;   // hours from 0 h of the window's date

@@ -1,6 +1,7 @@
 #include "runs/pass_refinement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -13,31 +14,33 @@ namespace {
 
 constexpr double kSecond = 1.0 / 3600.0;  // hours
 // Rises and sets to a hundredth of a second; the highest point and the least range to a
-// hundredth too, which keeps even an overhead pass's top within a few thousandths of a degree.
+// twentieth, which keeps even an overhead pass's top within a hundredth of a degree.
 constexpr double kRootTolerance = 0.01 * kSecond;
-constexpr double kExtremumTolerance = 0.01 * kSecond;
+constexpr double kExtremumTolerance = 0.05 * kSecond;
 // The engine's ellipse is seconds off a low orbit's track and a minute or two off a high
 // one's: the first steps of the walks from its times.
 constexpr double kEdgeStep = 10.0 * kSecond;
-constexpr double kTopStep = 15.0 * kSecond;
+constexpr double kTopStep = 10.0 * kSecond;
 // A pass longer than this is sampled for its highest point and least range first: over
 // hours the elevation and the range can have more than one hump, and the least range of an
 // eccentric orbit lies far from the highest point.
+// The samples follow the orbit: humps come no closer than a fraction of a revolution.
 constexpr double kLongPass = 0.5;
-constexpr double kSampleSpacing = 5.0 / 60.0;
+constexpr double kSamplesPerRevolution = 24.0;
+constexpr double kLeastSpacing = 5.0 / 60.0, kMostSpacing = 1.0;
 constexpr int kMostSamples = 64;
 constexpr double kRefusedRangeKm = 1.0e12;
 
 bool sameTime(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
-double sampleSpacing(double from, double to) {
-    return (to - from) / std::min(kMostSamples, static_cast<int>(std::ceil((to - from) / kSampleSpacing)));
+double sampleSpacing(double from, double to, double periodHours) {
+    const double wanted = std::clamp(periodHours / kSamplesPerRevolution, kLeastSpacing, kMostSpacing);
+    return (to - from) / std::clamp(static_cast<int>(std::ceil((to - from) / wanted)), 1, kMostSamples);
 }
 
 // The best of evenly spaced samples of f over [from, to], ends included.
 template <class Function>
-Extremum bestSample(Function&& f, double from, double to) {
-    const double spacing = sampleSpacing(from, to);
+Extremum bestSample(Function&& f, double from, double to, double spacing) {
     Extremum best{from, f(from)};
     for (double t = from + spacing; t < to + 0.5 * spacing; t += spacing) {
         const double x = std::fmin(t, to);
@@ -68,7 +71,8 @@ PassSky::Look PassSky::at(double julianDate) {
     now.utHours = utHours;
     now.gmst = GMST_FROM_JULDAT(julianDate, utHours);
     Look look;
-    if (PROPAGATE(propagator_, elements_, (julianDate - elements_.epochJulianDate) * 1440.0, now.gmst, state_) != 0) {
+    // LOOK_ANGLES reads the position alone: no sub-satellite point needed.
+    if (PROPAGATE_MODEL(propagator_, elements_, (julianDate - elements_.epochJulianDate) * 1440.0, state_) != 0) {
         look.rangeKm = kRefusedRangeKm;
         return look;
     }
@@ -81,7 +85,24 @@ PassSky::Look PassSky::at(double julianDate) {
 }
 
 bool refinePassEvent(PassSky& sky, const PassRefineLimits& limits, PassEvent& event, double highestPointTime) {
-    auto look = [&](double t) { return sky.at(limits.julianDate0 + t / 24.0); };
+    // The searches meet at the same instants (a root is where the next search starts, the
+    // highest point where the least range is looked for): the last few looks are kept.
+    struct Seen {
+        double t = 0.0;
+        PassSky::Look look;
+    };
+    std::array<Seen, 4> seen{};
+    size_t seenCount = 0, seenNext = 0;
+    auto look = [&](double t) {
+        for (size_t k = 0; k < seenCount; ++k) {
+            if (seen[k].t == t) return seen[k].look;
+        }
+        const PassSky::Look l = sky.at(limits.julianDate0 + t / 24.0);
+        seen[seenNext] = {t, l};
+        seenNext = (seenNext + 1) % seen.size();
+        seenCount = std::min(seenCount + 1, seen.size());
+        return l;
+    };
     auto margin = [&](double t) { return look(t).elevation - limits.minElevation; };
     auto elevation = [&](double t) { return look(t).elevation; };
     auto nearness = [&](double t) { return -look(t).rangeKm; };
@@ -101,9 +122,8 @@ bool refinePassEvent(PassSky& sky, const PassRefineLimits& limits, PassEvent& ev
     double topGuess = std::fmin(std::fmax(highestPointTime, lower), upper);
     double topStep = kTopStep;
     if (upper - lower > kLongPass) {
-        const Extremum best = bestSample(elevation, lower, upper);
-        topGuess = best.x;
-        topStep = sampleSpacing(lower, upper);
+        topStep = sampleSpacing(lower, upper, limits.periodHours);
+        topGuess = bestSample(elevation, lower, upper, topStep).x;
     }
     const Extremum top = findMaximum(elevation, topGuess, topStep, lower, upper, kExtremumTolerance);
     if (top.value < limits.minElevation) return false;
@@ -144,9 +164,9 @@ bool refinePassEvent(PassSky& sky, const PassRefineLimits& limits, PassEvent& ev
     double rangeGuess = std::fmin(std::fmax(top.x, rise), set);
     double rangeStep = kTopStep;
     if (set - rise > kLongPass) {
-        const Extremum best = bestSample(nearness, rise, set);
+        rangeStep = sampleSpacing(rise, set, limits.periodHours);
+        const Extremum best = bestSample(nearness, rise, set, rangeStep);
         if (best.value > nearness(rangeGuess)) rangeGuess = best.x;
-        rangeStep = sampleSpacing(rise, set);
     }
     const Extremum nearest = findMaximum(nearness, rangeGuess, rangeStep, rise, set, kExtremumTolerance);
     const double leastRange = std::fmin(-nearest.value, std::fmin(riseLook.rangeKm, setLook.rangeKm));

@@ -37,6 +37,7 @@ struct PassRefineLimits {
     double startHours = 0.0;     // no rise before it; a pass up there rises there
     double endHours = 0.0;       // a set the engine cut here stays here while the satellite is up
     double minElevation = PASS_RADIO_MIN_ELEVATION;
+    double periodHours = 1.5;    // of the orbit, for the sampling of long passes
 };
 
 // Times one pass of the engine again: the highest point near the ellipse's (highestPointTime,

@@ -146,30 +146,21 @@ TEST(PassEccentricOrbit, MolniyaLeastRangeOverAlbuquerque) {
     const PassComparison c = comparePasses("MOLNIYA 1-53 over Albuquerque", truth, listed, start, stop, 2.0);
     print("MOLNIYA 1-53 Albuquerque", c);
     expectWithinBounds(c);
-    // The unrefined engine, for the record of what the refinement mends.
+    // The ellipse alone, for the record of what the refinement mends.
     PassReport listing;
     listing.stopJulianDate = stop;
     double worst = 0.0;
-    for (const PassWindowSpan& span : PASS_WINDOWS(start, stop)) {
-        Propagator propagator;
-        SatelliteState state;
-        ASSERT_EQ(PROPAGATE_MODEL(propagator, set, (span.startJulianDate - set.epochJulianDate) * 1440.0, state), 0);
-        PassWindow window;
-        std::copy(std::begin(state.positionKm), std::end(state.positionKm), window.positionKm);
-        std::copy(std::begin(state.velocityKmS), std::end(state.velocityKmS), window.velocityKmS);
-        window.startHours = span.startHours;
-        window.endHours = span.endHours;
-        window.julianDate0 = span.julianDate0;
-        window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
-        window.brouwerMeanMotion = propagator.brouwerMeanMotion;
-        PREDICT_PASSES(window, site, [&](const PassEvent& e, double julianDate0, double) {
-            if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
-            const double rise = julianDate0 + e.riseTime / 24.0;
-            for (const TruePass& s : truth) {
-                if (rise < s.set && rise + e.durationHours / 24.0 > s.rise) worst = std::max(worst, std::fabs(e.leastRange - s.leastRange));
+    auto writer = [&](const PassEvent& e, double julianDate0, double) {
+        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
+        const double rise = julianDate0 + e.riseTime / 24.0;
+        for (const TruePass& s : truth) {
+            if (rise < s.set && rise + e.durationHours / 24.0 > s.rise) {
+                worst = std::max(worst, std::fabs(e.leastRange - s.leastRange));
             }
-        }, {});
-    }
+        }
+    };
+    SATELLITE_PASSES(set, site, PASS_WINDOWS(start, stop), writer, {}, PassTiming::EllipseOnly);
+    EXPECT_GT(worst, 100.0);
     std::printf("[ accuracy ] MOLNIYA 1-53 Albuquerque, ellipse alone: least range off by up to %.0f km\n", worst);
 }
 

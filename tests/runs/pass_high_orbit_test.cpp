@@ -22,9 +22,14 @@
 namespace quelvor {
 namespace {
 
+using testing::bruteForcePasses;
+using testing::comparePasses;
+using testing::listedPasses;
 using testing::PASS_TEST_STATION;
 using testing::STEPPED_PASSES;
+using testing::PassComparison;
 using testing::SteppedPass;
+using testing::TruePass;
 
 constexpr double kSecond = 1.0 / 86400.0;
 
@@ -73,16 +78,8 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
     const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, stop);
     ASSERT_EQ(windows.size(), static_cast<size_t>(c.days));
 
-    PassReport listing;
-    listing.stopJulianDate = stop;
-    std::vector<SteppedPass> listed;
-    auto writer = [&](const PassEvent& e, double julianDate0, double) {
-        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
-        const double rise = julianDate0 + e.riseTime / 24.0;
-        listed.push_back(SteppedPass{rise, rise + e.durationHours / 24.0, e.highestElevation, false, false});
-        EXPECT_GT(e.maxElevation, 0);
-    };
-    ASSERT_EQ(SATELLITE_PASSES(set, site, windows, writer, {}), 0);
+    const std::vector<TruePass> listed = listedPasses(set, site, start, stop);
+    for (const TruePass& a : listed) EXPECT_GE(a.highestElevation, 1.0) << c.satellite << " listed below a degree";
     const std::vector<SteppedPass> stepped =
         STEPPED_PASSES(set, station, start, stop, PASS_RADIO_MIN_ELEVATION, 10.0, false);
 
@@ -102,14 +99,14 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         }
     }
 
-    auto overlaps = [](const SteppedPass& a, const SteppedPass& b) {
+    auto overlaps = [](const TruePass& a, const SteppedPass& b) {
         return a.rise < b.set + 120.0 * kSecond && a.set > b.rise - 120.0 * kSecond;
     };
     int checked = 0;
     for (const SteppedPass& s : stepped) {
         if (s.maxElevation < 2.0) continue;
-        std::vector<const SteppedPass*> matches;
-        for (const SteppedPass& a : listed) {
+        std::vector<const TruePass*> matches;
+        for (const TruePass& a : listed) {
             if (overlaps(a, s)) matches.push_back(&a);
         }
         ASSERT_FALSE(matches.empty()) << c.satellite << " missed the pass rising "
@@ -134,13 +131,19 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
         }
         if (!s.upAtStop || setTime <= stop + kSecond) {
             double highest = -90.0;
-            for (const SteppedPass* m : matches) highest = std::max(highest, m->maxElevation);
+            for (const TruePass* m : matches) highest = std::max(highest, m->highestElevation);
             EXPECT_NEAR(highest, s.maxElevation, 1.0) << c.satellite << " pass rising " << (s.rise - start) * 24.0;
         }
     }
     EXPECT_GT(checked, 0);
+    // And within a second, 0.05 degree and a kilometre of the one-second brute force.
+    const PassComparison close =
+        comparePasses(std::string(c.satellite) + " over " + c.stationName,
+                      bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION), listed, start, stop, 2.0);
+    EXPECT_EQ(close.missed + close.twice + close.phantom, 0);
+    for (const std::string& fault : close.faults) ADD_FAILURE() << fault;
     // Nothing listed where the satellite was not up.
-    for (const SteppedPass& a : listed) {
+    for (const TruePass& a : listed) {
         EXPECT_TRUE(std::any_of(stepped.begin(), stepped.end(), [&](const SteppedPass& s) { return overlaps(a, s); }))
             << c.satellite << " listed a pass rising " << (a.rise - start) * 24.0 << " h that is not there";
     }
