@@ -2,6 +2,8 @@
 // The two searches every pass event is found with: a bracketed root finder and a bracketed
 // extremum finder, each with the walk that finds its bracket from a guess. The analytic
 // engine searches its ellipse with them; the refinement searches the propagator with them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -166,20 +168,45 @@ Extremum refineMaximum(Function&& f, double a, double b, double c, double fb, do
 }
 
 // The larger of f at a limit (fLimit) and the best of the hump, if any, between inner and
-// the limit: a function still climbing at the limit may have turned just before it.
+// the limit: a function still climbing at the limit may have turned just before it. Samples
+// evenly spread and closing in on the limit by halves find the hump, narrow as it may be
+// there; Brent's method takes it from the best of them.
 template <class Function>
 Extremum maximumTowardsLimit(Function&& f, double inner, double limit, double fLimit, double tolerance) {
-    const double middle = 0.5 * (inner + limit);
+    constexpr int kEven = 8, kHalvings = 10;
+    std::array<double, kEven + kHalvings + 1> xs{};
+    size_t n = 0;
+    const double span = limit - inner;
+    for (int k = 1; k < kEven; ++k) xs[n++] = inner + span * k / kEven;
+    for (int k = 1; k <= kHalvings; ++k) xs[n++] = limit - span / (kEven << k);
+    xs[n++] = limit;
+    // From the inner end to the limit.
+    std::sort(xs.begin(), xs.begin() + static_cast<long>(n),
+              [&](double a, double b) { return std::fabs(a - inner) < std::fabs(b - inner); });
+    std::array<double, kEven + kHalvings + 1> values{};
+    for (size_t k = 0; k < n; ++k) values[k] = xs[k] == limit ? fLimit : f(xs[k]);
+    size_t best = n - 1;
+    for (size_t k = 0; k < n; ++k) {
+        if (values[k] > values[best]) best = k;
+    }
+    if (xs[best] == limit) return {limit, fLimit};
+    const double before = best == 0 ? inner : xs[best - 1];
+    const double fBefore = best == 0 ? std::nan("") : values[best - 1];
+    const double after = xs[best + 1], fAfter = values[best + 1];
     const Extremum hump =
-        refineMaximum(f, std::fmin(inner, limit), middle, std::fmax(inner, limit), f(middle), tolerance);
-    return hump.value > fLimit ? hump : Extremum{limit, fLimit};
+        span > 0.0 ? refineMaximum(f, before, xs[best], after, values[best], tolerance, fBefore, fAfter)
+                   : refineMaximum(f, after, xs[best], before, values[best], tolerance, fAfter, fBefore);
+    return hump.value > values[best] ? hump : Extremum{xs[best], values[best]};
 }
 
 // The largest value of f on [lower, upper] near guess: walks uphill from the guess by step,
 // doubling it, until f falls again or a limit is reached, then refines the hump found.
 template <class Function>
 Extremum findMaximum(Function&& f, double guess, double step, double lower, double upper, double tolerance) {
-    guess = std::fmin(std::fmax(guess, lower), upper);
+    // A guess a rounding error from a limit is the limit: a step from it would compare two
+    // values of the same point.
+    const double snap = 1e-9 * (upper - lower);
+    guess = guess - lower <= snap ? lower : upper - guess <= snap ? upper : guess;
     step = std::fabs(step);
     const double fGuess = f(guess);
     if (!(upper > lower)) return {guess, fGuess};

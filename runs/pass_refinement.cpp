@@ -41,9 +41,10 @@ double sampleSpacing(double from, double to, double periodHours) {
 // The best of evenly spaced samples of f over [from, to], ends included.
 template <class Function>
 Extremum bestSample(Function&& f, double from, double to, double spacing) {
+    const int intervals = std::max(1, static_cast<int>(std::lround((to - from) / spacing)));
     Extremum best{from, f(from)};
-    for (double t = from + spacing; t < to + 0.5 * spacing; t += spacing) {
-        const double x = std::fmin(t, to);
+    for (int k = 1; k <= intervals; ++k) {
+        const double x = k == intervals ? to : from + spacing * k;
         const double value = f(x);
         if (value > best.value) best = {x, value};
     }
