@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3.0, 0.0, 10.0, 0.02},
         MaximumCase{"a guess a rounding error below the limit", [](double x) { return -(x - 9.9) * (x - 9.9); },
                     10.0 - 1e-15, 1.0, 0.0, 10.0, 9.9}),
-    [](const ::testing::TestParamInfo<MaximumCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<MaximumCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(EventSearchRoot, BracketsFromAGuessAndRefines) {
     auto f = [](double x) { return std::cos(x); };
