@@ -67,26 +67,23 @@ int64_t enginePasses(const std::vector<ElementSet>& sets, double start, int64_t 
     return passes;
 }
 
+// Arguments: days, then 0 for the passes timed by the propagator, 1 for the ellipse alone.
 void BM_AnalyticalPasses(benchmark::State& state) {
     const std::vector<ElementSet> sets = readCatalogue();
+    const PassTiming timing = state.range(1) == 0 ? PassTiming::Refined : PassTiming::EllipseOnly;
     int64_t passes = 0;
-    for (auto _ : state) passes = enginePasses(sets, spanStart(), state.range(0), PassTiming::Refined);
+    for (auto _ : state) passes = enginePasses(sets, spanStart(), state.range(0), timing);
     state.counters["sets"] = static_cast<double>(sets.size());
     state.counters["passes"] = static_cast<double>(passes);
 }
-BENCHMARK(BM_AnalyticalPasses)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyticalPasses)
+    ->ArgNames({"days", "ellipse_only"})
+    ->Args({1, 0})
+    ->Args({7, 0})
+    ->Args({1, 1})
+    ->Args({7, 1})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_EllipseOnlyPasses(benchmark::State& state) {
-    const std::vector<ElementSet> sets = readCatalogue();
-    int64_t passes = 0;
-    for (auto _ : state) passes = enginePasses(sets, spanStart(), state.range(0), PassTiming::EllipseOnly);
-    state.counters["sets"] = static_cast<double>(sets.size());
-    state.counters["passes"] = static_cast<double>(passes);
-}
-BENCHMARK(BM_EllipseOnlyPasses)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
-
-// Propagation, sub-satellite point and look angles every 10 s; a pass starts where the
-// elevation reaches the same 0.5 degrees the engine rises at.
 struct SteppedInstants {
     std::vector<double> julianDates, gmst;
 };
