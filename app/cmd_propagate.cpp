@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/element_notes.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
@@ -48,10 +49,13 @@ ReportRow stateRow(const ElementSet& elements, double minutes, const SatelliteSt
 }
 
 constexpr const char* kPropagateHelp =
-    "Finds the first satellite of an element file whose name matches --satellite (the rule of the "
-    "Satellite dialog: the first 11 characters, any case, compared from the first occurrence of "
-    "their first character in the 12-character name; an empty text takes the first set) and "
-    "propagates it with SGP4 or SDP4. Prints one line per instant: the minutes since the epoch, "
+    "Finds the satellite --satellite names in an element file (two-line elements, or OMM as CSV, "
+    "JSON or XML): the set with that catalogue number (25544, or Alpha-5 A0001), else the set whose "
+    "whole name is the text in any case, else the first set found by the rule of the Satellite "
+    "dialog (the first 11 characters, any case, compared from the first occurrence of their first "
+    "character in the 12-character name; an empty text takes the first set); when the text was cut "
+    "or matched several sets, standard error says which set was taken. It propagates the set with "
+    "SGP4 or SDP4. Prints one line per instant: the minutes since the epoch, "
     "then x y z in km and xdot ydot zdot in km/s in the element set's inertial frame (true "
     "equator, mean equinox), space separated with 8 decimals. An instant the model refuses "
     "(decayed, perigee at or below 140 km, an element set it cannot carry, or more than 1e8 "
@@ -68,14 +72,20 @@ int runPropagate(const PropagateOptions& options) {
         std::fprintf(stderr, "quelvor propagate: cannot open element file %s\n", options.elements.c_str());
         return 1;
     }
-    SatelliteFile file;
-    ElementSet elements;
-    char found[13];
-    if (LOAD_SATELLITE(file, options.elements, options.satellite, 'Y', found, elements) != 0) {
-        std::fprintf(stderr, "quelvor propagate: no satellite matching \"%s\" in %s\n",
-                     options.satellite.c_str(), options.elements.c_str());
+    if (const std::string error = reportElementFileProblems(std::cerr, "quelvor propagate: ", options.elements);
+        !error.empty()) {
+        std::cerr << "quelvor propagate: cannot read " << options.elements << ": " << error << '\n';
         return 1;
     }
+    const SatelliteChoice choice = chooseSatellite(options.elements, options.satellite);
+    if (!choice.found) {
+        std::cerr << "quelvor propagate: no satellite matching \"" << options.satellite << "\" in "
+                  << options.elements << '\n';
+        return 1;
+    }
+    if (const std::string note = satelliteChoiceNote(choice, options.satellite); !note.empty())
+        std::cerr << "quelvor propagate: " << note << '\n';
+    const ElementSet& elements = choice.elements;
     Propagator propagator;
     if (options.format != "text") {
         RowReport rows(std::cout, options.format == "csv" ? ReportFormat::Csv : ReportFormat::Json, stateColumns());
@@ -108,9 +118,9 @@ void REGISTER_PROPAGATE_COMMAND(CLI::App& app) {
     auto options = std::make_shared<PropagateOptions>();
     CLI::App* command = app.add_subcommand("propagate", "Propagate one satellite of an element file");
     command->footer(kPropagateHelp);
-    command->add_option("--elements", options->elements, "Element file (name line + two element lines per set)")
+    command->add_option("--elements", options->elements, "Element file: a name line and two element lines per set, or OMM CSV, JSON or XML")
         ->required();
-    command->add_option("--satellite", options->satellite, "Satellite name or part of it")->required();
+    command->add_option("--satellite", options->satellite, "Catalogue number, whole name, or the first letters of the name")->required();
     command
         ->add_option("--minutes", options->minutes, "Minutes since the element set's epoch, comma separated")
         ->required()

@@ -16,6 +16,7 @@
 
 #include "app/command_settings.h"
 #include "app/commands.h"
+#include "app/element_notes.h"
 #include "app/map_picture.h"
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
@@ -253,6 +254,8 @@ void runCommand(const RunOptions& o) {
     applyOptions(o, settings);
     const std::string elementFile = o.elements.empty() ? std::string(settings.satelliteFileName) : o.elements;
     if (!std::ifstream(elementFile)) fail(kExitInputError, fmt::format("cannot open the element file \"{}\"", elementFile));
+    if (const std::string error = reportElementFileProblems(std::cerr, "quelvor run: ", elementFile); !error.empty())
+        fail(kExitBadInputFile, fmt::format("cannot read the element file \"{}\": {}", elementFile, error));
 
     // The start: the option, else today at 0 h UTC.
     int32_t year = 0, month = 0, day = 0;
@@ -275,14 +278,16 @@ void runCommand(const RunOptions& o) {
     if (!(step >= 0.0001 && step <= 100000.0)) fail(kExitInputError, "--step must lie within 0.0001 to 100000 minutes");
 
     ElementSet elements;
-    SatelliteFile satelliteFile;
     if (settings.runMode == 4 || settings.runMode == 2) {
         const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
         if (search.find_first_not_of(' ') == std::string::npos)
             fail(kExitInputError, "no satellite named: give --satellite");
-        char found[13] = {};
-        if (LOAD_SATELLITE(satelliteFile, elementFile, search, 'Y', found, elements) != 0)
+        const SatelliteChoice choice = chooseSatellite(elementFile, search);
+        if (!choice.found)
             fail(kExitInputError, fmt::format("no satellite matching \"{}\" in \"{}\"", search, elementFile));
+        if (const std::string note = satelliteChoiceNote(choice, search); !note.empty())
+            std::cerr << "quelvor run: " << note << '\n';
+        elements = choice.elements;
     }
 
     CurrentTime now;
@@ -294,6 +299,10 @@ void runCommand(const RunOptions& o) {
     if (span == 1) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;
+    ctx.elementSetUsed = [](const ElementSet& used, const RunContext& run) {
+        if (const std::string warning = elementAgeWarning(used, run.clock.startJulianDate); !warning.empty())
+            std::cerr << "quelvor run: " << warning << '\n';
+    };
     if (o.output == "-") ctx.reportStream = &std::cout;
     ctx.reportFormat = o.format == "csv"    ? ReportFormat::Csv
                        : o.format == "json" ? ReportFormat::Json
@@ -335,7 +344,9 @@ void REGISTER_RUN_COMMAND(CLI::App& app) {
     run->allow_extras();  // reported by the command itself, in one line
     run->add_option("--mode", options->mode, "tabular, batch, passes or map (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
-    run->add_option("--satellite", options->satellite, "satellite name or its first letters (tabular, map)");
+    run->add_option("--satellite", options->satellite,
+                    "satellite (tabular, map): its catalogue number (25544, Alpha-5 A0001), its whole name (any "
+                    "case), or the first letters of its name");
     run->add_option("--station", options->station,
                     "tracking station: the first place of QUELVOR.CTY whose name matches, as in the Tracking "
                     "Station dialog (--lat, --lon and --alt then change it)");

@@ -58,7 +58,7 @@ MainMenuHooks menuHooks(Settings& settings) {
         return result;
     };
     h.acceptSatellite = [&r] { r.elements = r.candidate; };
-    h.closeSatelliteFile = [&r] { r.satelliteFile.stream.close(); };
+    h.closeSatelliteFile = [&r] { r.satelliteFile.close(); };
     h.satelliteLoaded = [&r] { return r.elements.meanMotion > 0.0; };
     h.unloadSatellite = [&r] { r.elements.meanMotion = 0.0; };
     h.setDeltaSpan = [&r, &settings](int16_t month, int16_t day, int16_t year, const std::string& startTime,
@@ -98,7 +98,7 @@ void WIRE_MAIN_MENU(StartupHooks& hooks) {
                 char found[13] = {};
                 LOAD_SATELLITE(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
                                found, records->elements);
-                records->satelliteFile.stream.close();
+                records->satelliteFile.close();
             }
         }
         MAIN_MENU(settings, records->menu, menuHooks(settings));

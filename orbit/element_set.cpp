@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <istream>
+#include <sstream>
 
+#include "orbit/omm_file.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
@@ -149,6 +152,29 @@ void setNotFound(char (&foundName)[13]) {
     foundName[12] = ' ';
 }
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+bool sameTextAnyCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+// Alpha-5 letters stand for 10 to 33; I and O are not used, being like 1 and 0.
+int alpha5Value(char letter) {
+    const char c = upperAscii(letter);
+    if (c < 'A' || c > 'Z' || c == 'I' || c == 'O') return -1;
+    return 10 + (c - 'A') - (c > 'I' ? 1 : 0) - (c > 'O' ? 1 : 0);
+}
+
+
 }  // namespace
 
 int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear) {
@@ -231,6 +257,7 @@ int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std:
     while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
     while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
     number.copy(e.catalogueNumber, sizeof e.catalogueNumber - 1);
+    e.fullName = std::string(trimmed(nameLine.substr(0, std::min(nameLine.find('\0'), nameLine.size()))));
     std::memcpy(e.reportName, e.name, 12);
     std::memset(e.reportName + 12, ' ', 5);
     e.reportName[17] = '\0';
@@ -248,26 +275,33 @@ int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std:
     return 0;
 }
 
+bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1, std::string& line2) {
+    for (;;) {
+        if (!READ_ELEMENT_LINE(in, name)) return false;
+        if (isBlankLine(name) || name[0] == '-') continue;
+        if (!READ_ELEMENT_LINE(in, line1)) return false;
+        if (line1.empty() || line1[0] != '1') continue;
+        if (!READ_ELEMENT_LINE(in, line2)) return false;
+        if (line2.empty() || line2[0] != '2') continue;
+        return true;
+    }
+}
+
 int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
                    char newSearch, char (&foundName)[13], ElementSet& elements) {
     setNotFound(foundName);
     if (newSearch == 'Y') {
-        if (file.stream.is_open()) file.stream.close();
-        file.stream.clear();
-        if (!openDataFile(file.stream, fileName)) return 1;
+        file.close();
+        file.stream = openElementFile(fileName).stream;
+        if (!file.stream) return 1;
         file.recordCounter = 1;
         file.firstComparison = true;
-    } else if (!file.stream.is_open()) {
+    } else if (!file.stream) {
         return 1;
     }
     std::string candidate, line1, line2;
     for (;;) {
-        if (!READ_ELEMENT_LINE(file.stream, candidate)) return 1;
-        if (isBlankLine(candidate) || candidate[0] == '-') continue;
-        if (!READ_ELEMENT_LINE(file.stream, line1)) return 1;
-        if (line1.empty() || line1[0] != '1') continue;
-        if (!READ_ELEMENT_LINE(file.stream, line2)) return 1;
-        if (line2.empty() || line2[0] != '2') continue;
+        if (!readCompleteRecord(*file.stream, candidate, line1, line2)) return 1;
         bool found = false;
         MATCH_NAME(file.matcher, searchText, candidate, found, file.firstComparison);
         if (!found) {
@@ -290,17 +324,106 @@ int FIND_SATELLITE_NAME(std::string_view fileName, std::string_view searchText, 
 }
 
 int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count) {
-    std::ifstream stream;
-    if (!openDataFile(stream, fileName)) {
+    const ElementFileReading reading = openElementFile(fileName);
+    if (!reading.stream) {
         count = 0;
         return 1;
     }
     int64_t lines = 0;
     std::string line;
-    while (READ_ELEMENT_LINE(stream, line)) ++lines;
-    if (stream.bad()) return 1;
+    while (READ_ELEMENT_LINE(*reading.stream, line)) ++lines;
+    if (reading.stream->bad()) return 1;
     count = static_cast<int32_t>(std::min<int64_t>(lines / 3, 2147483647));
     return 0;
+}
+
+ElementFileReading openElementFile(std::string_view fileName) {
+    ElementFileReading reading;
+    auto file = std::make_unique<std::ifstream>();
+    if (!openDataFile(*file, fileName)) return reading;
+    std::string head(4096, '\0');
+    file->read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file->gcount()));
+    reading.format = detectElementFileFormat(head);
+    file->clear();
+    if (reading.format == ElementFileFormat::Tle) {
+        file->seekg(0);
+        reading.stream = std::move(file);
+        return reading;
+    }
+    std::ostringstream content;
+    content << head << file->rdbuf();
+    OmmConversion converted = convertOmm(content.str(), reading.format);
+    reading.refusals = std::move(converted.refusals);
+    reading.fileError = std::move(converted.fileError);
+    reading.stream = std::make_unique<std::istringstream>(std::move(converted.records));
+    return reading;
+}
+
+std::optional<int32_t> parseCatalogueNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::size_t first = 0;
+    int32_t value = 0;
+    if (text.size() == 5 && alpha5Value(text[0]) >= 0) {
+        value = alpha5Value(text[0]);
+        first = 1;
+    } else if (text.size() > 9) {
+        return std::nullopt;
+    }
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+int32_t catalogueNumberOf(const ElementSet& elements) {
+    return parseCatalogueNumber(std::string_view(elements.catalogueNumber)).value_or(-1);
+}
+
+SatelliteChoice chooseSatellite(std::string_view fileName, std::string_view text) {
+    SatelliteChoice choice;
+    const std::string_view wanted = trimmed(text);
+    const std::optional<int32_t> number = parseCatalogueNumber(wanted);
+    const ElementFileReading reading = openElementFile(fileName);
+    if (!reading.stream) return choice;
+
+    // One pass notes the first set and the count of every rule; the first rule that
+    // matched anything decides.
+    struct RuleMatches {
+        ElementSet first;
+        int32_t count = 0;
+        void add(const ElementSet& e) {
+            if (count++ == 0) first = e;
+        }
+    } byNumber, byName, byPrefix;
+    NameMatcher matcher;
+    bool firstCall = true;
+    std::string name, line1, line2;
+    ElementSet e;
+    while (readCompleteRecord(*reading.stream, name, line1, line2)) {
+        if (PARSE_ELEMENT_RECORD(name, line1, line2, e) != 0) continue;
+        if (number && catalogueNumberOf(e) == *number) byNumber.add(e);
+        if (sameTextAnyCase(e.fullName, wanted)) byName.add(e);
+        bool found = false;
+        MATCH_NAME(matcher, wanted, name, found, firstCall);
+        if (found) byPrefix.add(e);
+    }
+    choice.key.assign(matcher.key, static_cast<std::size_t>(matcher.keyLength));
+    choice.keyCut = trimmed(wanted.substr(std::min<std::size_t>(11, wanted.size()))).size() > 0;
+    choice.numberUnmatched = number && byNumber.count == 0;
+    const RuleMatches* taken = &byPrefix;
+    if (byNumber.count > 0) {
+        choice.rule = SatelliteRule::CatalogueNumber;
+        taken = &byNumber;
+    } else if (byName.count > 0) {
+        choice.rule = SatelliteRule::WholeName;
+        taken = &byName;
+    }
+    choice.found = taken->count > 0;
+    choice.matches = taken->count;
+    if (choice.found) choice.elements = taken->first;
+    return choice;
 }
 
 }  // namespace quelvor

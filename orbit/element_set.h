@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iosfwd>
+#include <istream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelvor {
 
@@ -28,6 +30,11 @@ struct ElementSet {
     double meanAnomaly = 0.0;     // degrees
     double meanMotion = 0.0;      // rev/day
     int32_t revAtEpoch = 0;
+    // The whole name (the name line without its blanks around it, or an OMM's OBJECT_NAME)
+    // for machine-readable output.
+    std::string fullName;
+
+    bool operator==(const ElementSet&) const = default;
 };
 
 // A search stops after this many complete records that did not match.
@@ -43,14 +50,31 @@ struct NameMatcher {
 // record examined and the key of the last new search, so that a continued search
 // resumes there. Several may exist at once.
 struct SatelliteFile {
-    std::ifstream stream;
+    std::unique_ptr<std::istream> stream;  // null while closed
     NameMatcher matcher;
     bool firstComparison = true;
     int32_t recordCounter = 0;
     // Copies kept beside the loaded record for the map and sensor displays.
     double loadedMeanMotion = 0.0;  // rev/day
     double loadedInclination = 0.0; // degrees
+
+    void close() { stream.reset(); }
 };
+
+enum class ElementFileFormat { Tle, OmmCsv, OmmJson, OmmXml };
+
+// An element file opened for the three-line readers: a two-line element file as it stands;
+// an OMM file (CSV, JSON or XML, told apart by content) as the three-line records of its
+// sets, each set's whole name on the name line. A set that the two-line format cannot
+// hold is left out and named in `refusals`; `fileError` says why a file was not read at
+// all (then `stream` holds nothing). `stream` is null when the file cannot be opened.
+struct ElementFileReading {
+    std::unique_ptr<std::istream> stream;
+    ElementFileFormat format = ElementFileFormat::Tle;
+    std::vector<std::string> refusals;
+    std::string fileError;
+};
+ElementFileReading openElementFile(std::string_view fileName);
 
 // Searches fileName for the first record whose name matches searchText and loads it.
 // newSearch 'Y' (or 'y') opens the file and starts at its first line; anything else
@@ -91,6 +115,32 @@ bool READ_ELEMENT_LINE(std::istream& in, std::string& line);
 // cannot be read; `elements` is left unchanged then.
 int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std::string_view line2,
                          ElementSet& elements);
+
+// Reads on to the next name line that is followed by a line 1 and a line 2, as the search
+// does: blank names and names beginning with "-" are skipped, and a name whose next line
+// is not a line 1 (or whose line after that is not a line 2) is dropped with that line.
+// false at end of file or on a read error.
+bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1, std::string& line2);
+
+// A catalogue number as the command line takes it: 1 to 9 digits, or the Alpha-5 form of
+// a letter (not I or O) and 4 digits, any case (A0001 is 100001).
+std::optional<int32_t> parseCatalogueNumber(std::string_view text);
+
+// How the command line chose a satellite: by catalogue number, by its whole name (any
+// case), or by the search of the Satellite dialog (first 11 characters, first match).
+enum class SatelliteRule { CatalogueNumber, WholeName, NamePrefix };
+struct SatelliteChoice {
+    bool found = false;
+    ElementSet elements;
+    SatelliteRule rule = SatelliteRule::NamePrefix;
+    int32_t matches = 0;          // sets the deciding rule matched; the first of them was taken
+    bool numberUnmatched = false; // the text is a catalogue number no set of the file has
+    std::string key;              // the search key of the prefix rule (upper case, at most 11)
+    bool keyCut = false;          // the text ran past those 11 characters
+};
+SatelliteChoice chooseSatellite(std::string_view fileName, std::string_view text);
+// The catalogue number of a loaded set as a number (A0001 is 100001); -1 when line 1 held none.
+int32_t catalogueNumberOf(const ElementSet& elements);
 
 // Two-digit element-set years: 57..99 are 1957..1999, 00..56 are 2000..2056.
 int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear);

@@ -262,12 +262,6 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
 
 namespace {
 
-bool openElementFile(std::ifstream& in, std::string name) {
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
-    in.open(name, std::ios::in | std::ios::binary);
-    return in.is_open();
-}
-
 // Stops the run with a console line and a line of input, as on a damaged element file. The
 // run is no longer working, and the user is told which key goes on.
 void consoleStop(Console& console, std::string_view text) {
@@ -350,8 +344,8 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     }
 
     console.displayCursor(false);
-    std::ifstream in;
-    if (!openElementFile(in, elementFile)) {
+    const std::unique_ptr<std::istream> elementStream = openElementFile(elementFile).stream;
+    if (!elementStream) {
         message(MESSAGE_UNKNOWN_ERROR);
         // The settings record's name is shown in its 13-column field.
         consoleStop(console, " no file:OPPA 999 " +
@@ -382,7 +376,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     for (int32_t k = 1; k <= total; ++k) {
         if (userDefined) {
             const std::string& userName = userNames[static_cast<size_t>(k - 1)];
-            const int found = findUserSatellite(in, userName, elements);
+            const int found = findUserSatellite(*elementStream, userName, elements);
             if (found < 0) {
                 consoleStop(console, " FILE READ ERROR");
                 return PassRunOutcome::ElementFileError;
@@ -393,7 +387,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
                 continue;
             }
         } else {
-            const int read = READ_NEXT_ELEMENT_SET(in, elements);
+            const int read = READ_NEXT_ELEMENT_SET(*elementStream, elements);
             // The count takes blank separator lines for parts of records, so the file can
             // end before it: every record has been listed then.
             if (read == 1) break;
@@ -402,6 +396,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
                 return PassRunOutcome::ElementFileError;
             }
         }
+        noteElementSetUsed(ctx, elements);
         const std::string name = TEXT_FIELD(elements.name, 12);
         if (report.destination == 'F') {
             console.writeTextAt(13, 22, "Record# " + INTEGER_FIELD(k, 5) + " of " + INTEGER_FIELD(total, 5) + " ");
@@ -430,7 +425,6 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
         if (outputFile.is_open()) outputFile.close();
         if (report.file != nullptr) report.file->flush();
     }
-    in.close();
     std::fill(std::begin(ctx.elements.name), std::end(ctx.elements.name) - 1, ' ');
     ctx.elements.name[12] = '\0';
     if (report.destination == 'F') {

@@ -87,7 +87,7 @@ public:
         } else {
             COUNT_ELEMENT_SETS(fileName, recordCount);
         }
-        elementsIn_.open(fileName);
+        elementsIn_ = openElementFile(fileName).stream;
         if (recordCount == 0 || !elementsIn_) return stop(RUN_BAD_INPUT_FILE);
 
         heading_.stationName = ctx_.settings.stationName;
@@ -166,15 +166,17 @@ private:
     // the file, 0 the file is exhausted, -1 a record cannot be read.
     int nextSatellite(int32_t record) {
         if (userDefined_) {
-            const int found = findUserSatellite(elementsIn_, names_[static_cast<size_t>(record - 1)], ctx_.elements);
+            const int found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)], ctx_.elements);
+            if (found == 1) noteElementSetUsed(ctx_, ctx_.elements);
             return found < 0 ? -1 : found == 1 ? 1 : 2;
         }
-        const int read = READ_NEXT_ELEMENT_SET(elementsIn_, ctx_.elements);
+        const int read = READ_NEXT_ELEMENT_SET(*elementsIn_, ctx_.elements);
+        if (read == 0) noteElementSetUsed(ctx_, ctx_.elements);
         return read < 0 ? -1 : read == 1 ? 0 : 1;
     }
 
     void closeAll() {
-        if (elementsIn_.is_open()) elementsIn_.close();
+        elementsIn_.reset();
         if (rows_) rows_->finish();
         ctx_.writer.rows = nullptr;
         if (out_) out_->flush();
@@ -230,7 +232,7 @@ private:
     bool toFile_ = false;
     bool userDefined_ = false;
     std::vector<std::string> names_;
-    std::ifstream elementsIn_;
+    std::unique_ptr<std::istream> elementsIn_;
     std::ofstream file_;
     std::ostream* out_ = nullptr;
     std::unique_ptr<RowReport> rows_;

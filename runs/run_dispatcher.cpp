@@ -82,6 +82,10 @@ std::string fileBaseName(const std::string& path) {
 
 bool RunDisplay::key(RunContext& ctx, int) { return ctx.console.readKey() == key::esc; }
 
+void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements) {
+    if (ctx.elementSetUsed) ctx.elementSetUsed(elements, ctx);
+}
+
 int POLL_RUN_KEY(Console& console) {
     if (!console.keyWaiting()) return 0;
     const int code = console.readKey();
@@ -105,8 +109,9 @@ bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& 
 
 bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements, std::string& line1,
                         std::string& line2) {
-    std::ifstream in(fileName);
-    if (!in) return false;
+    const ElementFileReading reading = openElementFile(fileName);
+    if (!reading.stream) return false;
+    std::istream& in = *reading.stream;
     std::string a, b, c;
     if (!READ_ELEMENT_LINE(in, a) || !READ_ELEMENT_LINE(in, b)) return false;
     while (READ_ELEMENT_LINE(in, c)) {
@@ -287,6 +292,7 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
         e.epochJulianDate != last.epochJulianDate || e.meanMotion != last.meanMotion || e.bstar != last.bstar)
         PROPAGATOR_RESET(ctx.propagator);
     ctx.propagatedFor = ctx.elements;
+    noteElementSetUsed(ctx, ctx.elements);
     ctx.settings.settingsChanged = 0;
     ctx.clock.firstStep = 0;
     ctx.clock.minutesSinceEpoch = 0.0;

@@ -134,6 +134,9 @@ struct RunContext {
     std::function<int64_t(const std::string& directory)> freeDiskBytes;
     std::function<std::unique_ptr<RunDisplay>(int runMode, RunContext& ctx)> graphicsDisplay;
     std::function<int16_t(const RunRequest& request, RunContext& ctx)> multiSatelliteRun;
+    // Told of each element set a run takes up, once per set, with ctx.clock set (the
+    // command line warns of sets far from their epoch with it).
+    std::function<void(const ElementSet& elements, const RunContext& ctx)> elementSetUsed;
 
     RunContext(Settings& s, ElementSet& e, CurrentTime& n, SatelliteState& st, Propagator& p, Console& c)
         : settings(s), elements(e), now(n), state(st), propagator(p), console(c) {}
@@ -171,6 +174,9 @@ inline constexpr std::string_view CANNOT_OPEN_OUTPUT = "Can not open output file
 // sight, the optical test (Optical). Batch runs leave out the revolution and Doppler.
 // Returns false when the satellite re-enters.
 bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall);
+
+// Calls ctx.elementSetUsed, when wired, for a set the run takes up.
+void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements);
 
 // Polls the keyboard without waiting: the character code of a waiting key, or 0. An
 // extended key is taken and reported as no key.
