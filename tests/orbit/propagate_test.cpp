@@ -224,7 +224,7 @@ TEST(Propagation, ReinitialisingGivesTheSameStatesAndKeepsTheElements) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(PROPAGATE_MODEL(p, e, instants[i], second[i]), 0);
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(first[i].positionKm[k], second[i].positionKm[k]);
-    EXPECT_EQ(std::memcmp(&before, &e, sizeof e), 0);
+    EXPECT_EQ(before, e);
 
     // A reset with a new satellite follows the new one.
     ElementSet other = makeElements(15.2, 0.001, 98.0);
