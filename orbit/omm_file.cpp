@@ -1,14 +1,14 @@
 #include "orbit/omm_file.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <pugixml.hpp>
 
 namespace quelvor {
 
@@ -339,7 +339,7 @@ std::string designatorField(std::string_view objectId) {
 
 class RecordConverter {
 public:
-    RecordConverter(const OmmRecord& record) : record_(record) {}
+    explicit RecordConverter(const OmmRecord& record) : record_(record) {}
 
     // The name line and the two element lines, or "" with the problem in problem().
     std::string convert() {
