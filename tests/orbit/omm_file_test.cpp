@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orbit/element_set.h"
@@ -30,6 +33,21 @@ const std::string kCsvHeader =
 const std::string kVanguardCsvRow =
     "VANGUARD 1,1958-002B,2020-10-13T04:52:48.472320,10.84869164,.1845686,34.2443,225.5254,162.2516,205.2356,0,"
     "U,5,999,21814,-.22483E-4,-1.6E-7,0\n";
+
+// The Vanguard row with the columns named changed to the CSV texts given, and a line end.
+std::string vanguardRow(std::initializer_list<std::pair<std::string_view, std::string>> changes) {
+    std::vector<std::string> names, values;
+    std::stringstream header(kCsvHeader), row(kVanguardCsvRow);
+    for (std::string s; std::getline(header, s, ',');) names.push_back(s.substr(0, s.find('\n')));
+    for (std::string s; std::getline(row, s, ',');) values.push_back(s.substr(0, s.find('\n')));
+    std::string out;
+    for (size_t k = 0; k < names.size(); ++k) {
+        for (const auto& [name, value] : changes)
+            if (name == names[k]) values[k] = value;
+        out += (k ? "," : "") + values[k];
+    }
+    return out + "\n";
+}
 
 ElementSet vanguard() {
     ElementSet e;
@@ -159,9 +177,7 @@ TEST(OmmFiles, EpochRoundsToTheTwoLineDigits) {
         {"2056-01-01T00:00:00.000000", "56001.00000000"},
     };
     for (const Case& c : cases) {
-        std::string row = kVanguardCsvRow;
-        row.replace(row.find("2020-10-13T04:52:48.472320"), 26, c.epoch);
-        const std::vector<Record> got = converted(kCsvHeader + row, ElementFileFormat::OmmCsv);
+        const std::vector<Record> got = converted(kCsvHeader + vanguardRow({{"EPOCH", c.epoch}}), ElementFileFormat::OmmCsv);
         ASSERT_EQ(got.size(), 1u) << c.epoch;
         EXPECT_EQ(got[0].line1.substr(18, 14), c.columns19to32) << c.epoch;
     }
@@ -181,9 +197,8 @@ TEST(OmmFiles, NamesKeepTheirWholeText) {
         {"-DASH", "-DASH", " -DASH      "},
     };
     for (const Case& c : cases) {
-        std::string row = kVanguardCsvRow;
-        row.replace(0, 10, c.objectName);
-        const std::vector<Record> got = converted(kCsvHeader + row, ElementFileFormat::OmmCsv);
+        const std::vector<Record> got =
+            converted(kCsvHeader + vanguardRow({{"OBJECT_NAME", c.objectName}}), ElementFileFormat::OmmCsv);
         ASSERT_EQ(got.size(), 1u) << c.objectName;
         EXPECT_EQ(got[0].elements.fullName, c.fullName);
         EXPECT_EQ(std::string(got[0].elements.name), c.name12);
@@ -194,9 +209,8 @@ TEST(OmmFiles, NamesKeepTheirWholeText) {
 TEST(OmmFiles, AlphaFiveCatalogueNumbers) {
     for (const auto& [number, field] : {std::pair{100001, "A0001"}, std::pair{339999, "Z9999"},
                                         std::pair{181234, "J1234"}, std::pair{99999, "99999"}}) {
-        std::string row = kVanguardCsvRow;
-        row.replace(row.find(",U,5,"), 5, ",U," + std::to_string(number) + ",");
-        const std::vector<Record> got = converted(kCsvHeader + row, ElementFileFormat::OmmCsv);
+        const std::vector<Record> got = converted(
+            kCsvHeader + vanguardRow({{"NORAD_CAT_ID", std::to_string(number)}}), ElementFileFormat::OmmCsv);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].line1.substr(2, 5), field);
         EXPECT_EQ(got[0].line2.substr(2, 5), field);
@@ -246,18 +260,9 @@ TEST(OmmFiles, BadRecordsAreRefusedByName) {
         {"EPOCH", "2070-01-01T00:00:00", "EPOCH \"2070-01-01T00:00:00\" does not fit the two-line format (a year"},
     };
     for (const Case& c : cases) {
-        // Column index of the field in the header.
-        std::vector<std::string> names, values;
-        std::stringstream h(kCsvHeader.substr(0, kCsvHeader.size() - 1)), v(kVanguardCsvRow.substr(0, kVanguardCsvRow.size() - 1));
-        for (std::string s; std::getline(h, s, ',');) names.push_back(s);
-        for (std::string s; std::getline(v, s, ',');) values.push_back(s);
-        std::string bad;
-        for (size_t k = 0; k < names.size(); ++k) {
-            values[k] = names[k] == c.field ? c.value : names[k] == "OBJECT_NAME" ? "BAD ONE" : values[k];
-            bad += (k ? "," : "") + values[k];
-        }
+        const std::string bad = vanguardRow({{"OBJECT_NAME", "BAD ONE"}, {c.field, c.value}});
         const OmmConversion got =
-            convertOmm(kCsvHeader + kVanguardCsvRow + bad + "\n" + kVanguardCsvRow, ElementFileFormat::OmmCsv);
+            convertOmm(kCsvHeader + kVanguardCsvRow + bad + kVanguardCsvRow, ElementFileFormat::OmmCsv);
         SCOPED_TRACE(std::string(c.field) + "=" + c.value);
         EXPECT_EQ(got.recordCount, 2);
         ASSERT_EQ(got.refusals.size(), 1u);
