@@ -151,7 +151,10 @@ void RowReport::finish() {
     out_.flush();
 }
 
-std::string recordName(const ElementSet& elements) { return trimmed(elements.name); }
+// The whole name (an OMM object name or a long name line), not the reports' 12 columns.
+std::string recordName(const ElementSet& elements) {
+    return elements.fullName.empty() ? trimmed(elements.name) : elements.fullName;
+}
 
 std::string recordCatalogueNumber(const ElementSet& elements) { return trimmed(elements.catalogueNumber); }
 

@@ -224,8 +224,9 @@ TEST_F(ReportFormats, BatchRowsNameEverySatellite) {
         const Row& row = f.csv[k];
         SCOPED_TRACE(line);
         const std::string& nameLine = sets[(k / 2) * 3];
-        const std::string twelve = nameLine.substr(0, 12);
-        EXPECT_EQ(row.at("name"), twelve.substr(0, twelve.find_last_not_of(' ') + 1));
+        // The whole name line, where the report has room for its first 12 characters.
+        EXPECT_EQ(row.at("name"), nameLine.substr(0, nameLine.find_last_not_of(' ') + 1));
+        EXPECT_EQ(row.at("name").substr(0, 12), line.substr(1, std::min<size_t>(12, row.at("name").size())));
         EXPECT_EQ(row.at("catalogue_number"), sets[(k / 2) * 3 + 1].substr(2, 5));
         EXPECT_EQ(row.at("time_utc"), isoFromText(line.substr(14, 7), line.substr(22, 10)) + "Z");
         EXPECT_NEAR(num(row.at("elevation_deg")), std::stod(line.substr(41, 6)), 0.005 + 1e-9);

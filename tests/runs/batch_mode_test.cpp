@@ -168,7 +168,7 @@ TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
     ASSERT_TRUE(rows.is_array());
     EXPECT_GE(rows.size(), 1u);
     EXPECT_LT(rows.size(), 5u);
-    EXPECT_EQ(rows[0]["name"], "ATLAS CENTAU");
+    EXPECT_EQ(rows[0]["name"], "ATLAS CENTAUR 2");  // the whole name, not the report's 12 columns
     EXPECT_EQ(rows[0]["catalogue_number"], "00694");
 }
 
