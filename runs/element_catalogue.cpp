@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orbit/element_set.h"
+#include "orbit/omm_file.h"
 #include "runs/batch_mode.h"
 
 namespace quelvor {
@@ -22,8 +23,8 @@ bool looksLikeHtml(std::string_view text) {
     const size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start == std::string_view::npos || text[start] != '<') return false;
     const std::string head = lowerCase(text.substr(start, 4096));
-    return head.rfind("<!doctype html", 0) == 0 || head.find("<html") != std::string::npos ||
-           head.find("<body") != std::string::npos || head.find("<head") != std::string::npos;
+    // Not <head> or <body> alone: an OMM XML file has <header> and <body> elements of its own.
+    return head.rfind("<!doctype html", 0) == 0 || head.find("<html") != std::string::npos;
 }
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
@@ -46,19 +47,9 @@ bool lastRecordComplete(std::string_view text) {
     return endsWithLineEnd || tail[2].size() >= kFullLine;
 }
 
-}  // namespace
-
-CatalogueCheck checkElementCatalogue(std::string_view text) {
-    CatalogueCheck check;
-    if (blank(text)) {
-        check.refusal = "the download is empty";
-        return check;
-    }
-    if (looksLikeHtml(text)) {
-        check.refusal = "the server sent an HTML page, not element sets";
-        return check;
-    }
-    std::istringstream in{std::string(text)};
+// Counts the sets of three-line records the element reader takes, and those it refuses.
+void countRecords(const std::string& records, CatalogueCheck& check) {
+    std::istringstream in{records};
     ElementSet elements;
     for (;;) {
         const int read = READ_NEXT_ELEMENT_SET(in, elements);
@@ -71,6 +62,43 @@ CatalogueCheck checkElementCatalogue(std::string_view text) {
             if (in.bad()) break;
         }
     }
+}
+
+// An OMM catalogue (CSV, JSON or XML) as the program will read it. A cut JSON or XML text no
+// longer parses; a CSV text must end with its last line's end, since a row cut inside its
+// last number would still read.
+CatalogueCheck checkOmmCatalogue(std::string_view text, ElementFileFormat format) {
+    CatalogueCheck check;
+    const OmmConversion converted = convertOmm(text, format);
+    if (!converted.fileError.empty()) {
+        check.refusal = "the download is not a whole OMM catalogue: " + converted.fileError;
+        return check;
+    }
+    countRecords(converted.records, check);
+    check.unreadable += static_cast<int32_t>(converted.refusals.size());
+    if (check.readable == 0) {
+        check.refusal = "the download holds no element set this program can read";
+    } else if (format == ElementFileFormat::OmmCsv && text.back() != '\n') {
+        check.refusal = "the download ends inside a row: it was cut off";
+    }
+    return check;
+}
+
+}  // namespace
+
+CatalogueCheck checkElementCatalogue(std::string_view text) {
+    CatalogueCheck check;
+    if (blank(text)) {
+        check.refusal = "the download is empty";
+        return check;
+    }
+    if (looksLikeHtml(text)) {
+        check.refusal = "the server sent an HTML page, not element sets";
+        return check;
+    }
+    const ElementFileFormat format = detectElementFileFormat(text.substr(0, 4096));
+    if (format != ElementFileFormat::Tle) return checkOmmCatalogue(text, format);
+    countRecords(std::string(text), check);
     if (check.readable == 0) {
         check.refusal = "the download holds no element set this program can read";
     } else if (!lastRecordComplete(text)) {

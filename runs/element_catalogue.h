@@ -13,7 +13,8 @@ struct CatalogueCheck {
 };
 
 // Refuses an HTML page, an empty text, a text in which no element set can be read, and a
-// text cut off inside its last record (a download that stopped early).
+// text cut off inside its last record (a download that stopped early). Two-line element
+// sets and OMM catalogues (CSV, JSON, XML) are both taken, as the element readers take them.
 CatalogueCheck checkElementCatalogue(std::string_view text);
 
 }  // namespace quelvor

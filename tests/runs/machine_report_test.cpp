@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "runs/element_catalogue.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -125,6 +126,21 @@ TEST(ElementCatalogue, OnlyACompleteCatalogueIsTaken) {
     EXPECT_EQ(mixed.readable, 2);
     EXPECT_EQ(mixed.unreadable, 1);
     EXPECT_EQ(mixed.refusal, "");
+}
+
+// An OMM catalogue of the GP services is taken as its sets; cut or broken ones are not.
+TEST(ElementCatalogue, OmmCataloguesAreTakenWhole) {
+    for (const char* name : {"omm_catalogue.csv", "omm_catalogue.json", "omm_catalogue.xml"}) {
+        const std::string text = quelvor::testing::readWholeFile(std::string(QUELVOR_TEST_DATA_DIR) + "/" + name);
+        const CatalogueCheck whole = checkElementCatalogue(text);
+        EXPECT_EQ(whole.readable, 30) << name;
+        EXPECT_EQ(whole.refusal, "") << name;
+        // Cut in the middle of its last set.
+        const std::string refusal = checkElementCatalogue(text.substr(0, text.size() - 40)).refusal;
+        EXPECT_TRUE(refusal.find("cut off") != std::string::npos || refusal.find("not a whole OMM") != std::string::npos)
+            << name << ": " << refusal;
+    }
+    EXPECT_NE(checkElementCatalogue("[]").refusal.find("no element set"), std::string::npos);
 }
 
 }  // namespace
