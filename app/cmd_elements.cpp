@@ -123,7 +123,7 @@ void runUpdate(const UpdateOptions& o) {
 
 }  // namespace
 
-void REGISTER_ELEMENTS_COMMAND(CLI::App& app) {
+void registerElementsCommand(CLI::App& app) {
     CLI::App* elements = app.add_subcommand("elements", "Element files: keep them fresh from the network");
     elements->require_subcommand(1);
     auto options = std::make_shared<UpdateOptions>();

@@ -17,6 +17,6 @@ void REGISTER_RUN_COMMAND(CLI::App& app);
 void REGISTER_PROPAGATE_COMMAND(CLI::App& app);
 
 // quelvor elements update [--url URL] [--output FILE] [--force]: a fresh catalogue of element sets.
-void REGISTER_ELEMENTS_COMMAND(CLI::App& app);
+void registerElementsCommand(CLI::App& app);
 
 }  // namespace quelvor

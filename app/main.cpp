@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     // Sub-commands are registered here.
     quelvor::REGISTER_RUN_COMMAND(app);
     quelvor::REGISTER_PROPAGATE_COMMAND(app);
-    quelvor::REGISTER_ELEMENTS_COMMAND(app);
+    quelvor::registerElementsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {
