@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "orbit/constants.h"
 #include "orbit/sun_moon_planets.h"
 
 namespace quelvor {
@@ -19,7 +20,6 @@ namespace {
 constexpr double DEGREES_PER_UNIT = 0.0057295779;
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = PI / 180.0;
-constexpr double EARTH_RADIUS_M = 6378135.0;
 constexpr double MAP_LIMIT = 84.0;
 constexpr int ESC = 27;
 constexpr char DEGREE = '\xF8';
@@ -287,7 +287,7 @@ void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int /*time
 double COVERAGE_RADIUS(int minElevationIndex, double radiusM) {
     const double e = (minElevationIndex - 1) * 5.0;
     // A radius inside the Earth (a decayed or bad state) sees nothing beyond the sub-point.
-    const double ratio = radiusM > 0.0 ? std::min(1.0, EARTH_RADIUS_M / radiusM * std::cos(e * DEG)) : 1.0;
+    const double ratio = radiusM > 0.0 ? std::min(1.0, earth::kEquatorialRadiusM / radiusM * std::cos(e * DEG)) : 1.0;
     const double eta = std::asin(ratio) / DEG;
     return std::max(0.0, 90.0 - e - eta);
 }

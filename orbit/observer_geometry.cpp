@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "orbit/constants.h"
 #include "orbit/element_set.h"
 
 namespace quelvor {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 
 // e^2 of the radius series, from the equatorial and the polar radius.
 constexpr double kRadiusSeriesE2 =
@@ -25,7 +24,7 @@ double radiusAtLatitude(double cosLatitude) {
 }
 
 double toDegrees0To360(double radians) {
-    double d = ANGLE_MOD(radians, 1) * kDegPerRad;
+    double d = ANGLE_MOD(radians, 1) * kDegreesPerRadian;
     if (d >= 360.0) d = 0.0;
     return d;
 }
@@ -33,7 +32,7 @@ double toDegrees0To360(double radians) {
 }  // namespace
 
 void EARTH_RADIUS(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM) {
-    radiusM = radiusAtLatitude(std::cos(latitudeDeg * kRadPerDeg));
+    radiusM = radiusAtLatitude(std::cos(latitudeDeg * kRadiansPerDegree));
     radiusPlusHeightM = radiusM + heightM;
 }
 
@@ -69,7 +68,7 @@ StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
     thread_local Memo memo;
     StationFrame& f = memo.frame;
     if (!memo.latitudeValid || memo.latitude != station.latitude) {
-        const double lat = station.latitude * kRadPerDeg;
+        const double lat = station.latitude * kRadiansPerDegree;
         f.cosLatitude = std::cos(lat);
         f.sinLatitude = std::sin(lat);
         GEOCENTRIC_LATITUDE_COS_SIN(lat, f.cosGeocentric, f.sinGeocentric);
@@ -78,7 +77,7 @@ StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
     }
     if (!memo.siderealValid || memo.longitudeEast != station.longitudeEast || memo.gmst != gmst) {
         // No reduction into one turn: the cosine and sine do not need it.
-        const double theta = gmst + station.longitudeEast * kRadPerDeg;
+        const double theta = gmst + station.longitudeEast * kRadiansPerDegree;
         f.cosSidereal = std::cos(theta);
         f.sinSidereal = std::sin(theta);
         memo.longitudeEast = station.longitudeEast;
@@ -105,8 +104,8 @@ void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
 
     state.subLatitudeRad = latitude;
     state.subLongitudeRad = longitude;
-    state.subLatitude = latitude * kDegPerRad;
-    state.subLongitude = signedLongitude * kDegPerRad;
+    state.subLatitude = latitude * kDegreesPerRadian;
+    state.subLongitude = signedLongitude * kDegreesPerRadian;
     state.subLongitudeEast = state.subLongitude < 0.0 ? state.subLongitude + 360.0 : state.subLongitude;
     if (state.subLongitudeEast >= 360.0) state.subLongitudeEast = 0.0;
     state.altitudeKm = (r * 1000.0 - radiusAtLatitude(cosLatitude)) / 1000.0;
@@ -181,7 +180,7 @@ void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const Cu
     const double up = dx * cosLat + dz * sinLat;
     const double horizontal = std::sqrt(south * south + east * east);
     state.range = std::sqrt(horizontal * horizontal + up * up);
-    state.elevation = std::atan2(up, horizontal) * kDegPerRad;
+    state.elevation = std::atan2(up, horizontal) * kDegreesPerRadian;
 
     // Azimuth along the great circle from the station to the geodetic sub-satellite point.
     // Its latitude and its longitude difference from the station come from the same
@@ -198,30 +197,30 @@ void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const Cu
     double denominator = sinC * cosLat;
     if (denominator == 0.0) denominator = 1e-7;
     const double cosA = std::fmax(-1.0, std::fmin(1.0, (sinSubLat - cosC * sinLat) / denominator));
-    const double a = std::acos(cosA) * kDegPerRad;
+    const double a = std::acos(cosA) * kDegreesPerRadian;
     state.azimuth = ym < 0.0 ? 360.0 - a : a;
 }
 
 void RA_DEC(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
-    const double h = state.elevation * kRadPerDeg;
-    const double az = state.azimuth * kRadPerDeg;
-    const double lat = station.latitude * kRadPerDeg;
+    const double h = state.elevation * kRadiansPerDegree;
+    const double az = state.azimuth * kRadiansPerDegree;
+    const double lat = station.latitude * kRadiansPerDegree;
     const double sinLat = std::sin(lat), cosLat = std::cos(lat);
     const double sinH = std::sin(h), cosH = std::cos(h);
     const double sinAz = std::sin(az), cosAz = std::cos(az);
 
     const double sinDec = std::fmax(-1.0, std::fmin(1.0, sinLat * sinH + cosLat * cosH * cosAz));
     const double hourAngle = std::atan2(-cosH * sinAz, cosLat * sinH - sinLat * cosH * cosAz);
-    const double localSidereal = ANGLE_MOD(now.gmst + station.longitudeEast * kRadPerDeg, 1);
+    const double localSidereal = ANGLE_MOD(now.gmst + station.longitudeEast * kRadiansPerDegree, 1);
     const double raOfDate = localSidereal - hourAngle;
     const double cosDec = std::sqrt(1.0 - sinDec * sinDec);
 
     // Mean equator and equinox of date back to J2000.0: the transpose of
     // R3(-z) R2(theta) R3(-zeta) is R3(zeta) R2(-theta) R3(z).
     const double t = (now.julianDate - 2451545.0) / 36525.0;
-    const double zeta = (0.6406161 * t + 0.0000839 * t * t + 0.000005 * t * t * t) * kRadPerDeg;
-    const double zz = (0.6406161 * t + 0.0003041 * t * t + 0.0000051 * t * t * t) * kRadPerDeg;
-    const double thetaP = (0.556753 * t - 0.0001185 * t * t - 0.0000116 * t * t * t) * kRadPerDeg;
+    const double zeta = (0.6406161 * t + 0.0000839 * t * t + 0.000005 * t * t * t) * kRadiansPerDegree;
+    const double zz = (0.6406161 * t + 0.0003041 * t * t + 0.0000051 * t * t * t) * kRadiansPerDegree;
+    const double thetaP = (0.556753 * t - 0.0001185 * t * t - 0.0000116 * t * t * t) * kRadiansPerDegree;
 
     const double alpha = raOfDate - zz;
     const double x1 = cosDec * std::cos(alpha), y1 = cosDec * std::sin(alpha), z1 = sinDec;
@@ -230,7 +229,7 @@ void RA_DEC(SatelliteState& state, const TrackingStation& station, const Current
     const double z2 = -sT * x1 + cT * z1;
 
     state.rightAscension = toDegrees0To360(std::atan2(y1, x2) - zeta);
-    state.declination = std::asin(std::fmax(-1.0, std::fmin(1.0, z2))) * kDegPerRad;
+    state.declination = std::asin(std::fmax(-1.0, std::fmin(1.0, z2))) * kDegreesPerRadian;
     RA_DEC_SPLIT(state);
 }
 
@@ -269,7 +268,7 @@ void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
 double ALTITUDE_KM(const SatelliteState& state) {
     const double* p = state.positionKm;
     const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    return r - radiusAtLatitude(std::cos(state.subLatitude * kRadPerDeg)) / 1000.0;
+    return r - radiusAtLatitude(std::cos(state.subLatitude * kRadiansPerDegree)) / 1000.0;
 }
 
 }  // namespace quelvor

@@ -1,21 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "orbit/constants.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
 
 struct ElementSet;
-
-// The Earth model shared by the propagation and the geometry.
-namespace earth {
-inline constexpr double kEquatorialRadiusM = 6378135.0;
-inline constexpr double kEquatorialRadiusKm = 6378.135;
-inline constexpr double kPolarRadiusM = 6356775.0;  // b of the radius series
-inline constexpr double kFlattening = 0.003352813178;
-inline constexpr double kLatitudeFactor = 0.993305615;  // (1 - f)^2: tan(geocentric) / tan(geodetic)
-inline constexpr double kGM = 398601.2e9;               // m^3/s^2
-}  // namespace earth
 
 // The tracking station. radius is R(latitude) + altitude, set with EARTH_RADIUS by
 // whoever loads or edits the station (SET_STATION_RADIUS does exactly that).

@@ -4,15 +4,17 @@
 #include <numbers>
 #include <optional>
 
+#include "orbit/constants.h"
+
 namespace quelvor {
 
 // Constants of the near-earth and deep-space models (distances in Earth radii, time in minutes).
 namespace sgp {
 inline constexpr double XKE = 0.0743669161;  // sqrt(GM) in Earth radii^1.5 per minute
-inline constexpr double XKMPER = 6378.135;   // km per Earth radius
+inline constexpr double XKMPER = earth::kEquatorialRadiusKm;  // km per Earth radius
 inline constexpr double AE = 1.0;
-inline constexpr double XMNPDA = 1440.0;
-inline constexpr double J2 = 1.082616e-3;
+inline constexpr double XMNPDA = kMinutesPerDay;
+inline constexpr double J2 = earth::kJ2;
 inline constexpr double CK2 = 0.5 * J2;
 inline constexpr double XJ3 = -0.253881e-5;
 inline constexpr double J4 = -1.65597e-6;
@@ -29,8 +31,8 @@ inline constexpr double PI = std::numbers::pi;
 inline constexpr double PIO2 = PI / 2.0;
 inline constexpr double TWOPI = 2.0 * PI;
 inline constexpr double X3PIO2 = 1.5 * PI;
-inline constexpr double GM = 398601.2e9;  // m^3/s^2
-inline constexpr double EARTH_RADIUS_M = 6378135.0;
+inline constexpr double GM = earth::kGM;  // m^3/s^2
+inline constexpr double EARTH_RADIUS_M = earth::kEquatorialRadiusM;
 
 inline constexpr double DEEP_SPACE_PERIOD_DAYS = 0.15625;   // 225 minutes
 inline constexpr double DECAY_SEMI_MAJOR_AXIS_M = 6526000.5;

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "orbit/constants.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
@@ -12,8 +13,6 @@ namespace quelvor {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kRadPerArcsec = std::numbers::pi / 648000.0;
 
 double centuriesSince1900(double julianDate) { return (julianDate - 2415020.0) / 36525.0; }
@@ -25,7 +24,7 @@ struct Poly {
 };
 
 // Degrees reduced into [0, 360) and converted to radians.
-double reducedRadians(double degrees) { return ANGLE_MOD(degrees, 2) * kRadPerDeg; }
+double reducedRadians(double degrees) { return ANGLE_MOD(degrees, 2) * kRadiansPerDegree; }
 
 AnomalyErrorHook& anomalyErrorHook() {
     static AnomalyErrorHook hook;
@@ -199,9 +198,9 @@ void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinat
     obliquityCosSin(sun.epsilon, cosEps, sinEps);
     const double alpha = ANGLE_MOD(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
     const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
-    rightAscensionDeg = alpha * kDegPerRad;
+    rightAscensionDeg = alpha * kDegreesPerRadian;
     if (rightAscensionDeg >= 360.0) rightAscensionDeg = 0.0;
-    declinationDeg = delta * kDegPerRad;
+    declinationDeg = delta * kDegreesPerRadian;
 }
 
 void SUN_DIRECTION(double julianDate, double direction[3]) {
@@ -283,7 +282,7 @@ void MOON_POSITION(double julianDate, double& rightAscension, double& declinatio
     const double x = distance * std::cos(beta) * std::cos(lambda);
     const double y = distance * std::cos(beta) * std::sin(lambda);
     const double z = distance * std::sin(beta);
-    const double epsilon = Poly{23.4522944444, -0.0130125, -0.0000016389, 0.0000005}.at(t) * kRadPerDeg;
+    const double epsilon = Poly{23.4522944444, -0.0130125, -0.0000016389, 0.0000005}.at(t) * kRadiansPerDegree;
     const double yEq = y * std::cos(epsilon) - z * std::sin(epsilon);
     const double zEq = y * std::sin(epsilon) + z * std::cos(epsilon);
 
@@ -298,7 +297,7 @@ void PLANET_POSITION(double julianDate, int32_t bodyIndex, double& rightAscensio
     // Index 10 asks for nothing; any other index outside the table is refused the same way.
     if (bodyIndex < 1 || bodyIndex > 9) return;
     const double t = centuriesSince1900(julianDate);
-    const double epsilon = Poly{23.45229444, -0.0130125, -0.0000016389, 0.0000005}.at(t) * kRadPerDeg;
+    const double epsilon = Poly{23.45229444, -0.0130125, -0.0000016389, 0.0000005}.at(t) * kRadiansPerDegree;
 
     Vec3 g = orbitPosition(kSunOrbit, t, false, 1e-7);
     if (bodyIndex != kBodySun) {
@@ -308,8 +307,8 @@ void PLANET_POSITION(double julianDate, int32_t bodyIndex, double& rightAscensio
     const double distance = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
     const double yEq = (g.y * std::cos(epsilon) - g.z * std::sin(epsilon)) / distance;
     const double zEq = (g.y * std::sin(epsilon) + g.z * std::cos(epsilon)) / distance;
-    declinationDeg = std::asin(std::fmax(-1.0, std::fmin(1.0, zEq))) * kDegPerRad;
-    rightAscensionDeg = std::atan2(yEq, g.x / distance) * kDegPerRad;
+    declinationDeg = std::asin(std::fmax(-1.0, std::fmin(1.0, zEq))) * kDegreesPerRadian;
+    rightAscensionDeg = std::atan2(yEq, g.x / distance) * kDegreesPerRadian;
 }
 
 std::string_view BODY_LABEL(int32_t bodyIndex) {

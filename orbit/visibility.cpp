@@ -3,14 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "orbit/constants.h"
 #include "orbit/sun_moon_planets.h"
 
 namespace quelvor {
 
 namespace {
 
-constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kSpeedOfLightMS = 299792458.0;
 // The Earth's rotation rate, radians per second: a sidereal day of 86164.0905 s.
 constexpr double kEarthRotationRadS = 7.2921158553e-5;
@@ -34,7 +33,7 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
     thread_local double memoTwilight = 0.0, memoSine = 0.0;
     thread_local bool memoValid = false;
     if (!memoValid || memoTwilight != twilightAngleDeg) {
-        memoSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadPerDeg);
+        memoSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadiansPerDegree);
         memoTwilight = twilightAngleDeg;
         memoValid = true;
     }
@@ -48,8 +47,8 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
     // degrees (cos psi >= 0) the satellite is sunlit.
     const double cosPsi = clampUnit((sx * p[0] + sy * p[1] + sz * p[2]) / r);
     if (cosPsi >= 0.0) return 1;
-    const double psi = std::acos(cosPsi) * kDegPerRad;
-    const double shadowHalfWidth = std::asin(std::fmin(1.0, station.radius / (1000.0 * r))) * kDegPerRad;
+    const double psi = std::acos(cosPsi) * kDegreesPerRadian;
+    const double shadowHalfWidth = std::asin(std::fmin(1.0, station.radius / (1000.0 * r))) * kDegreesPerRadian;
     return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
 }
 

@@ -8,15 +8,16 @@
 #include <functional>
 #include <vector>
 
+#include "orbit/constants.h"
 #include "runs/event_search.h"
 
 namespace quelvor {
 
-inline constexpr double PASS_GM = 398601.2;               // km^3/s^2
-inline constexpr double PASS_EARTH_RADIUS = 6378.135;     // km, equatorial
+inline constexpr double PASS_GM = earth::kGMKm;                      // km^3/s^2
+inline constexpr double PASS_EARTH_RADIUS = earth::kEquatorialRadiusKm;  // km, equatorial
 inline constexpr double PASS_POLAR_RADIUS = 6356.75;      // km
 inline constexpr double PASS_EARTH_RATE = 15.04106705;    // degrees per hour
-inline constexpr double PASS_J2 = 0.001082616;
+inline constexpr double PASS_J2 = earth::kJ2;
 inline constexpr double PASS_K4 = 7.875e-6;
 inline constexpr double PASS_KEPLER_TOLERANCE = 0.01;     // degrees
 inline constexpr double PASS_ROOT_TOLERANCE = static_cast<double>(0.001f);

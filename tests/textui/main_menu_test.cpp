@@ -201,7 +201,9 @@ TEST_F(MainMenuTest, AbandonedOrFailedSearchesKeepTheLoadedSatellite) {
         state_.acceptChoice = 2;
         run(c.keys + std::string(kQuit));
         EXPECT_EQ(searches_.size(), c.searches);
-        if (c.box) EXPECT_TRUE(shown(14, 41, c.box));
+        if (c.box) {
+            EXPECT_TRUE(shown(14, 41, c.box));
+        }
         EXPECT_TRUE(loaded_);
         EXPECT_EQ(loadedName_, "MIR");
         EXPECT_EQ(state_.satelliteNameField, "MIR         ");
