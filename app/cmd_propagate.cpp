@@ -91,7 +91,7 @@ int runPropagate(const PropagateOptions& options) {
         RowReport rows(std::cout, options.format == "csv" ? ReportFormat::Csv : ReportFormat::Json, stateColumns());
         for (const double minutes : options.minutes) {
             SatelliteState state;
-            const bool refused = PROPAGATE_MODEL(propagator, elements, minutes, state) != 0;
+            const bool refused = propagateModel(propagator, elements, minutes, state) != 0;
             rows.row(stateRow(elements, minutes, refused ? nullptr : &state));
         }
         rows.finish();
@@ -100,7 +100,7 @@ int runPropagate(const PropagateOptions& options) {
     std::string out;
     for (const double minutes : options.minutes) {
         SatelliteState state;
-        if (PROPAGATE_MODEL(propagator, elements, minutes, state) != 0) {
+        if (propagateModel(propagator, elements, minutes, state) != 0) {
             out += fmt::format("{:.8f} decayed\n", minutes);
             continue;
         }
@@ -114,7 +114,7 @@ int runPropagate(const PropagateOptions& options) {
 
 }  // namespace
 
-void REGISTER_PROPAGATE_COMMAND(CLI::App& app) {
+void registerPropagateCommand(CLI::App& app) {
     auto options = std::make_shared<PropagateOptions>();
     CLI::App* command = app.add_subcommand("propagate", "Propagate one satellite of an element file");
     command->footer(kPropagateHelp);

@@ -86,8 +86,8 @@ bool parseStart(const std::string& text, int32_t& year, int32_t& month, int32_t&
     // February 30 and the like do not come back as themselves.
     double jd = 0.0;
     int32_t doy = 0, m2 = 0, d2 = 0, y2 = 0;
-    JULDAT_FROM_CALDAT_GMT(mo, d, y, 12.0, jd, doy);
-    CALDAT_FROM_JULDAT(jd, m2, d2, y2, doy);
+    juldatFromCaldatGmt(mo, d, y, 12.0, jd, doy);
+    caldatFromJuldat(jd, m2, d2, y2, doy);
     if (m2 != mo || d2 != d || y2 != y) return false;
     year = y;
     month = mo;
@@ -110,32 +110,32 @@ bool parseLength(const std::string& text) {
 // The fixed messages of a run go to standard error: there is no screen.
 void printMessage(int number) {
     std::string line1, line2;
-    FIXED_MESSAGE_LINES(static_cast<uint8_t>(number), line1, line2);
+    fixedMessageLines(static_cast<uint8_t>(number), line1, line2);
     std::cerr << line1 << '\n' << line2 << '\n';
 }
 
 int exitCodeFor(int16_t status) {
     switch (status) {
-        case RUN_DONE: return kExitDone;
-        case RUN_NO_SATELLITE: return kExitNoSatellite;
-        case RUN_BAD_INPUT_FILE: return kExitBadInputFile;
-        case RUN_REENTRY: return kExitReentry;
-        case RUN_DISK_FULL: return kExitDiskFull;
-        case RUN_OUTPUT_REFUSED: return kExitOutputRefused;
-        case RUN_NO_GRAPHICS: return kExitNoGraphics;
+        case kRunDone: return kExitDone;
+        case kRunNoSatellite: return kExitNoSatellite;
+        case kRunBadInputFile: return kExitBadInputFile;
+        case kRunReentry: return kExitReentry;
+        case kRunDiskFull: return kExitDiskFull;
+        case kRunOutputRefused: return kExitOutputRefused;
+        case kRunNoGraphics: return kExitNoGraphics;
         default: return kExitUnknownMode;
     }
 }
 
 std::string statusText(int16_t status) {
     switch (status) {
-        case RUN_NO_SATELLITE: return "No satellite data is currently loaded.";
-        case RUN_BAD_INPUT_FILE:
+        case kRunNoSatellite: return "No satellite data is currently loaded.";
+        case kRunBadInputFile:
             return "The input file format is NOT compatible with this program. Correct the file format.";
-        case RUN_REENTRY: return "the satellite re-enters; the run stopped.";
-        case RUN_DISK_FULL: return "Not enough free disk space.";
-        case RUN_OUTPUT_REFUSED: return std::string(CANNOT_OPEN_OUTPUT);
-        case RUN_NO_GRAPHICS: return "this run mode needs graphics.";
+        case kRunReentry: return "the satellite re-enters; the run stopped.";
+        case kRunDiskFull: return "Not enough free disk space.";
+        case kRunOutputRefused: return std::string(kCannotOpenOutput);
+        case kRunNoGraphics: return "this run mode needs graphics.";
         default: return "this run mode is not offered.";
     }
 }
@@ -189,18 +189,18 @@ void applyOptions(const RunOptions& o, Settings& s) {
                                 altitude = number(o.altitude, "--alt"), utcOffset = number(o.utcOffset, "--utc-offset"),
                                 twilight = number(o.twilight, "--twilight"),
                                 frequency = number(o.frequency, "--frequency");
-    if (!o.elements.empty()) STORE_TEXT(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
+    if (!o.elements.empty()) storeText(s.satelliteFileName, sizeof s.satelliteFileName, o.elements);
     if (!o.station.empty()) {
         // The same search as the Tracking Station dialog, taking its first match.
-        if (o.station.size() > STATION_SEARCH_CHARS)
-            fail(kExitInputError, fmt::format("--station takes at most {} characters", STATION_SEARCH_CHARS));
+        if (o.station.size() > kStationSearchChars)
+            fail(kExitInputError, fmt::format("--station takes at most {} characters", kStationSearchChars));
         StationSearch search;
-        if (!STATION_DATABASE_OPENS(search)) fail(kExitInputError, fmt::format("cannot open {}", STATION_DATABASE_NAME));
-        char searchText[STATION_SEARCH_CHARS + 1] = {};
-        char found[STATION_NAME_CHARS + 1] = {};
-        STORE_TEXT(searchText, sizeof searchText, o.station);
-        if (FIND_STATION(search, searchText, found, 'Y', s) != 0)
-            fail(kExitInputError, fmt::format("no place matching \"{}\" in {}", o.station, STATION_DATABASE_NAME));
+        if (!stationDatabaseOpens(search)) fail(kExitInputError, fmt::format("cannot open {}", kStationDatabaseName));
+        char searchText[kStationSearchChars + 1] = {};
+        char found[kStationNameChars + 1] = {};
+        storeText(searchText, sizeof searchText, o.station);
+        if (findStation(search, searchText, found, 'Y', s) != 0)
+            fail(kExitInputError, fmt::format("no place matching \"{}\" in {}", o.station, kStationDatabaseName));
     }
     if (latitude) {
         if (std::fabs(*latitude) > 90.0) fail(kExitInputError, "--lat must lie within -90 to 90 degrees");
@@ -219,7 +219,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
     // not left under the name of the place it replaced.
     if (o.station.empty() && (latitude || longitude)) {
         const double lon = std::remainder(s.stationLongitude, 360.0);
-        STORE_TEXT(s.stationName, sizeof s.stationName,
+        storeText(s.stationName, sizeof s.stationName,
                  fmt::format("{:.4f}{} {:.4f}{}", std::fabs(s.stationLatitude), s.stationLatitude < 0.0 ? 'S' : 'N',
                              std::fabs(lon), lon < 0.0 ? 'W' : 'E'));
     }
@@ -266,7 +266,7 @@ void runCommand(const RunOptions& o) {
     } else {
         const LocalDateTime t = localNow(settings.utcOffsetHours);
         CurrentTime today;
-        CURRENT_TIME_FROM_LOCAL_CLOCK({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
+        currentTimeFromLocalClock({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
                                       settings.utcOffsetHours, today);
         year = today.year;
         month = today.month;
@@ -295,7 +295,7 @@ void runCommand(const RunOptions& o) {
     Propagator propagator;
     RunContext ctx(settings, elements, now, state, propagator, console());
     const int16_t span =
-        SET_DELTA_SPAN(month, day, year, startTime, length, step, elements, settings.utcOffsetHours, ctx.clock, now);
+        setDeltaSpan(month, day, year, startTime, length, step, elements, settings.utcOffsetHours, ctx.clock, now);
     if (span == 1) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;
@@ -316,24 +316,24 @@ void runCommand(const RunOptions& o) {
         picture.wire(ctx, printMessage);
     }
 
-    const int16_t status = RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(settings), ctx);
-    if (status == RUN_DONE && settings.runMode == 2) {
+    const int16_t status = runSimulation(runRequestFromSettings(settings), ctx);
+    if (status == kRunDone && settings.runMode == 2) {
         if (const std::string error = picture.write(); !error.empty()) fail(kExitOutputRefused, error);
         std::cout << o.png << '\n';
         std::cout.flush();
         return;
     }
-    if (status == RUN_DONE && !ctx.reportStream) {
+    if (status == kRunDone && !ctx.reportStream) {
         const std::string name = ctx.outputName.substr(0, ctx.outputName.find_last_not_of(' ') + 1);
         std::cout << name << '\n';
     }
     std::cout.flush();
-    if (status != RUN_DONE) fail(exitCodeFor(status), statusText(status));
+    if (status != kRunDone) fail(exitCodeFor(status), statusText(status));
 }
 
 }  // namespace
 
-void REGISTER_RUN_COMMAND(CLI::App& app) {
+void registerRunCommand(CLI::App& app) {
     auto options = std::make_shared<RunOptions>();
     CLI::App* run = app.add_subcommand(
         "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "

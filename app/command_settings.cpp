@@ -10,8 +10,8 @@ namespace quelvor {
 void readDefaultsIfPresent(Settings& settings) {
     if (!std::ifstream(kDefaultsFileName)) return;
     DefaultsHooks hooks;
-    hooks.findSatellite = FIND_SATELLITE_NAME;
-    READ_DEFAULTS(settings, hooks);
+    hooks.findSatellite = findSatelliteName;
+    readDefaults(settings, hooks);
 }
 
 }  // namespace quelvor

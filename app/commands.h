@@ -11,10 +11,10 @@ namespace quelvor {
 // Add a declaration here and one call in main() per sub-command.
 
 // quelvor run --mode tabular|batch: one Delta Time Mode run without the menu.
-void REGISTER_RUN_COMMAND(CLI::App& app);
+void registerRunCommand(CLI::App& app);
 
 // quelvor propagate --elements FILE --satellite TEXT --minutes M1,M2,...: state vectors of one set.
-void REGISTER_PROPAGATE_COMMAND(CLI::App& app);
+void registerPropagateCommand(CLI::App& app);
 
 // quelvor elements update [--url URL] [--output FILE] [--force]: a fresh catalogue of element sets.
 void registerElementsCommand(CLI::App& app);

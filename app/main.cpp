@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
     CLI::App app{"QUELVOR satellite tracker"};
     app.allow_extras();  // the interactive start takes /MONO or /EGA as its first argument
     quelvor::InteractiveOptions interactive;
-    quelvor::ADD_INTERACTIVE_OPTIONS(app, interactive);
+    quelvor::addInteractiveOptions(app, interactive);
     // Sub-commands are registered here.
-    quelvor::REGISTER_RUN_COMMAND(app);
-    quelvor::REGISTER_PROPAGATE_COMMAND(app);
+    quelvor::registerRunCommand(app);
+    quelvor::registerPropagateCommand(app);
     quelvor::registerElementsCommand(app);
     try {
         app.parse(argc, argv);
@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     interactive.firstArgument = extras.empty() ? std::string() : extras.front();
-    return quelvor::RUN_INTERACTIVE(interactive);
+    return quelvor::runInteractive(interactive);
 }

@@ -26,9 +26,9 @@ namespace {
 struct MenuRecords {
     explicit MenuRecords(Settings& settings)
         : run(settings, elements, now, state, propagator, console()) {
-        run.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
-        run.stopProgram = [](std::string_view message) { STOP_PROGRAM(std::string(message).c_str()); };
-        run.graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
+        run.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
+        run.stopProgram = [](std::string_view message) { stopProgram(std::string(message).c_str()); };
+        run.graphicsDisplay = programGraphicsDisplay;
     }
     ElementSet elements;
     // The set the Load Satellite Elements search last found, loaded only when accepted.
@@ -44,7 +44,7 @@ struct MenuRecords {
 std::unique_ptr<MenuRecords> records;
 
 bool userListEmpty(const RunContext& run, const Settings& s) {
-    return READ_USER_SATELLITE_NAMES(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
+    return readUserSatelliteNames(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
 }
 
 MainMenuHooks menuHooks(Settings& settings) {
@@ -53,7 +53,7 @@ MainMenuHooks menuHooks(Settings& settings) {
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
                            std::string& foundName) {
         char found[13] = {};
-        const int result = LOAD_SATELLITE(r.satelliteFile, fileName, searchText, newSearch, found, r.candidate);
+        const int result = loadSatellite(r.satelliteFile, fileName, searchText, newSearch, found, r.candidate);
         foundName.assign(found);
         return result;
     };
@@ -63,7 +63,7 @@ MainMenuHooks menuHooks(Settings& settings) {
     h.unloadSatellite = [&r] { r.elements.meanMotion = 0.0; };
     h.setDeltaSpan = [&r, &settings](int16_t month, int16_t day, int16_t year, const std::string& startTime,
                                      const std::string& length, double step) {
-        return SET_DELTA_SPAN(month, day, year, startTime, length, step, r.elements, settings.utcOffsetHours,
+        return setDeltaSpan(month, day, year, startTime, length, step, r.elements, settings.utcOffsetHours,
                               r.run.clock, r.now);
     };
     h.runAvailable = [&r](const Settings& s) {
@@ -71,37 +71,37 @@ MainMenuHooks menuHooks(Settings& settings) {
             return static_cast<bool>(r.run.multiSatelliteRun);
         }
         if (s.runMode == 2 || s.runMode == 3 || s.runMode == 5) {
-            return r.run.graphicsDisplay && GRAPHICS_RUN_OFFERED(s.runMode);
+            return r.run.graphicsDisplay && graphicsRunOffered(s.runMode);
         }
         return s.runMode >= 1 && s.runMode <= 6;
     };
     h.runSimulation = [&r](Settings& s) -> int16_t {
         // An empty "User Defined Satellites" list has its own message, not that of a bad file.
         if (s.multiTrackDisplay == 0 && s.runMode == 6 && s.satelliteSelection == 2 && userListEmpty(r.run, s)) {
-            SHOW_MESSAGE(23);
-            return RUN_DONE;
+            showMessage(23);
+            return kRunDone;
         }
-        return RUN_SIMULATION(RUN_REQUEST_FROM_SETTINGS(s), r.run);
+        return runSimulation(runRequestFromSettings(s), r.run);
     };
-    h.runCommandInterpreter = [] { RUN_COMMAND_INTERPRETER(); };
+    h.runCommandInterpreter = [] { runCommandInterpreter(); };
     return h;
 }
 
 }  // namespace
 
-void WIRE_MAIN_MENU(StartupHooks& hooks) {
+void wireMainMenu(StartupHooks& hooks) {
     hooks.mainMenu = [](Settings& settings) {
         if (!records) {
             records = std::make_unique<MenuRecords>(settings);
             // The satellite of the defaults file is the loaded one until the user picks another.
             if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
                 char found[13] = {};
-                LOAD_SATELLITE(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
+                loadSatellite(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
                                found, records->elements);
                 records->satelliteFile.close();
             }
         }
-        MAIN_MENU(settings, records->menu, menuHooks(settings));
+        mainMenu(settings, records->menu, menuHooks(settings));
     };
 }
 

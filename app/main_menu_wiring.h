@@ -6,6 +6,6 @@ namespace quelvor {
 // Puts the main menu into start-up, with the satellite search, the run dispatcher,
 // the clock and the command interpreter behind its dialogs. The records of the
 // loaded satellite and the run live as long as the program.
-void WIRE_MAIN_MENU(StartupHooks& hooks);
+void wireMainMenu(StartupHooks& hooks);
 
 }  // namespace quelvor

@@ -17,12 +17,12 @@ std::string MapPicture::refusal() const {
 
 void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
     int16_t result = 0, loaded = 0;
-    LOAD_WORLD_MAP(result, loaded, FIND_DATA_FILE("EARTH.DAT"), showMessage);
+    loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage);
     ctx.graphicsDisplay = [this](int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
-        if (runMode != 2) return PROGRAM_GRAPHICS_DISPLAY(runMode, run);
+        if (runMode != 2) return programGraphicsDisplay(runMode, run);
         GroundTracksOptions options;
-        options.finalScreen = [this](const Framebuffer& screen) { png_ = PRESENT_PNG(screen); };
-        return MAKE_GROUND_TRACKS_DISPLAY(std::move(options));
+        options.finalScreen = [this](const Framebuffer& screen) { png_ = presentPng(screen); };
+        return makeGroundTracksDisplay(std::move(options));
     };
 }
 

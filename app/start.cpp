@@ -49,32 +49,32 @@ void writeErrorLine(std::string_view line) {
 
 void wireHooks(StartupHooks& hooks) {
     DefaultsHooks& d = hooks.defaults;
-    d.drawFramedScreen = DRAW_FRAMED_SCREEN;
-    d.showMessage = [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); };
-    d.findSatellite = FIND_SATELLITE_NAME;
+    d.drawFramedScreen = drawFramedScreen;
+    d.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
+    d.findSatellite = findSatelliteName;
     // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out
-    // its station's geometry from the settings when it starts (STATION_FROM_SETTINGS).
+    // its station's geometry from the settings when it starts (stationFromSettings).
     // Read into the program's one vector font, which the sky view selects later.
     d.registerFont = [](const std::string& name) {
-        const int result = REGISTER_VECTOR_FONT(FIND_DATA_FILE(name), REGISTERED_VECTOR_FONT());
+        const int result = registerVectorFont(findDataFile(name), registeredVectorFont());
         if (result == kVectorFontMissing) return kFontFileMissing;
         return result == 0 ? 0 : kVectorFontDamaged;
     };
     hooks.loadWorldMap = [] {
         int16_t result = 0, loaded = 0;
-        LOAD_WORLD_MAP(result, loaded, FIND_DATA_FILE("EARTH.DAT"),
-                       [](int number) { SHOW_MESSAGE(static_cast<uint8_t>(number)); });
+        loadWorldMap(result, loaded, findDataFile("EARTH.DAT"),
+                       [](int number) { showMessage(static_cast<uint8_t>(number)); });
     };
     // The orbit code reports its few errors as plain lines on the text screen (a calendar error
     // then waits for Enter); stderr would land in the middle of the drawn screen.
-    SET_CALENDAR_ERROR_HOOK([](std::string_view line1, std::string_view line2) {
+    setCalendarErrorHook([](std::string_view line1, std::string_view line2) {
         writeErrorLine(line1);
         writeErrorLine(line2);
         console().readLine(20);
     });
-    SET_ANOMALY_ERROR_HOOK([](std::string_view line) { writeErrorLine(line); });
-    SET_CLOCK_SOURCE(programClockSource());
-    WIRE_MAIN_MENU(hooks);
+    setAnomalyErrorHook([](std::string_view line) { writeErrorLine(line); });
+    setOrbitClockSource(programClockSource());
+    wireMainMenu(hooks);
 }
 
 bool useHeadless(const InteractiveOptions& options, std::string& error) {
@@ -97,7 +97,7 @@ bool useHeadless(const InteractiveOptions& options, std::string& error) {
 
 }  // namespace
 
-void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options) {
+void addInteractiveOptions(CLI::App& app, InteractiveOptions& options) {
     app.add_flag("--headless", options.headless, "Run without a terminal (see below)");
     app.add_option("--keys", options.keys, "Key script for a headless run")->each([&options](const std::string&) {
         options.keysGiven = true;
@@ -112,14 +112,14 @@ void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options) {
                kHeadlessHelp);
 }
 
-int RUN_INTERACTIVE(const InteractiveOptions& options) {
+int runInteractive(const InteractiveOptions& options) {
     bool headless = options.headless;
     if (!headless) {
         if (auto terminal = TerminalFrontend::open()) {
             TerminalFrontend& tty = *terminal;
             console().setFrontend(std::move(terminal));
             // Asked before the first key is read: the key parser would drop the answer.
-            GRAPHICS_DEVICE().setTerminalGraphics(DECIDE_TERMINAL_GRAPHICS(
+            graphicsDevice().setTerminalGraphics(decideTerminalGraphics(
                 options.graphics, std::getenv("QUELVOR_GRAPHICS"),
                 [&tty](std::string_view query, int timeoutMs) { return tty.query(query, timeoutMs, console()); }));
         } else {
@@ -137,9 +137,9 @@ int RUN_INTERACTIVE(const InteractiveOptions& options) {
     StartupHooks hooks;
     wireHooks(hooks);
     StartupState state;
-    START_PROGRAM(settings, PARSE_START_ARGUMENT(options.firstArgument), hooks, state);
-    RUN_UNTIL_QUIT(settings, hooks);
-    SHUTDOWN_PROGRAM(state);
+    startProgram(settings, parseStartArgument(options.firstArgument), hooks, state);
+    runUntilQuit(settings, hooks);
+    shutdownProgram(state);
 }
 
 }  // namespace quelvor

@@ -18,10 +18,10 @@ struct InteractiveOptions {
 };
 
 // The interactive program's options on the command line, and their --help text.
-void ADD_INTERACTIVE_OPTIONS(CLI::App& app, InteractiveOptions& options);
+void addInteractiveOptions(CLI::App& app, InteractiveOptions& options);
 
 // Runs the program from start-up to the farewell line; returns only when it cannot
 // start (a bad key script), with the exit status.
-int RUN_INTERACTIVE(const InteractiveOptions& options);
+int runInteractive(const InteractiveOptions& options);
 
 }  // namespace quelvor

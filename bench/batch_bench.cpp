@@ -19,18 +19,18 @@ const std::string kCatalogue = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-
 
 void daySpan(RunClock& clock, CurrentTime& now) {
     ElementSet none;
-    SET_DELTA_SPAN(6, 16, 2022, "00:00:00", "01:00:00:00", 1.0, none, 0, clock, now);
+    setDeltaSpan(6, 16, 2022, "00:00:00", "01:00:00:00", 1.0, none, 0, clock, now);
 }
 
 std::vector<ElementSet> readCatalogue() {
     std::vector<ElementSet> sets;
     std::ifstream in(kCatalogue);
     ElementSet e;
-    while (READ_NEXT_ELEMENT_SET(in, e) == 0) sets.push_back(e);
+    while (readNextElementSet(in, e) == 0) sets.push_back(e);
     return sets;
 }
 
-// The same instants as the batch run, PROPAGATE alone (its model step and sub-satellite
+// The same instants as the batch run, propagate alone (its model step and sub-satellite
 // point): the cost of "one propagation". The instants and their sidereal times are
 // worked out before the timing.
 void BM_PropagateCatalogueDay(benchmark::State& state) {
@@ -42,8 +42,8 @@ void BM_PropagateCatalogueDay(benchmark::State& state) {
     ElementSet reference;
     reference.epochJulianDate = clock.startJulianDate;
     for (clock.firstStep = 0;; clock.firstStep = 1) {
-        ADVANCE_RUN_CLOCK(clock, reference, 0, now);
-        if (RUN_CLOCK_EXPIRED(clock, now)) break;
+        advanceRunClock(clock, reference, 0, now);
+        if (runClockExpired(clock, now)) break;
         minutesAfterStart.push_back(clock.minutesSinceEpoch);
         gmst.push_back(now.gmst);
     }
@@ -54,7 +54,7 @@ void BM_PropagateCatalogueDay(benchmark::State& state) {
             SatelliteState s;
             const double startMinutes = (clock.startJulianDate - e.epochJulianDate) * 1440.0;
             for (size_t k = 0; k < minutesAfterStart.size(); ++k) {
-                if (PROPAGATE(p, e, startMinutes + minutesAfterStart[k], gmst[k], s) != 0) break;
+                if (propagate(p, e, startMinutes + minutesAfterStart[k], gmst[k], s) != 0) break;
                 benchmark::DoNotOptimize(s.positionKm[0]);
                 ++steps;
             }
@@ -88,7 +88,7 @@ void BM_BatchRunCatalogueDayToFile(benchmark::State& state) {
     int64_t lines = 0;
     for (auto _ : state) {
         daySpan(ctx.clock, now);
-        if (RUN_SIMULATION(request, ctx) != RUN_DONE) state.SkipWithError("batch run failed");
+        if (runSimulation(request, ctx) != kRunDone) state.SkipWithError("batch run failed");
         lines += ctx.writer.linesWritten;
         state.PauseTiming();
         std::filesystem::remove(dir / "QUELVOR.000");

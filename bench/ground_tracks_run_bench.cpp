@@ -16,7 +16,7 @@ namespace {
 void loadEarth() {
     static const bool loaded = [] {
         int16_t code = 0, ok = 0;
-        LOAD_WORLD_MAP(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        loadWorldMap(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
         return ok == 1;
     }();
     (void)loaded;
@@ -33,23 +33,23 @@ void BM_GroundTracksDay(benchmark::State& state) {
     Propagator propagator;
     SatelliteFile file;
     char found[13] = {};
-    if (LOAD_SATELLITE(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", 'Y', found, elements) != 0) {
+    if (loadSatellite(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", 'Y', found, elements) != 0) {
         state.SkipWithError("no ISS in the sample catalogue");
         return;
     }
     RunContext ctx(settings, elements, now, satellite, propagator, console());
-    ctx.graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
+    ctx.graphicsDisplay = programGraphicsDisplay;
     RunRequest request;
     request.runMode = 2;
     request.timeMode = 2;
     int64_t steps = 0;
     for (auto _ : state) {
-        SET_DELTA_SPAN(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, elements, settings.utcOffsetHours, ctx.clock, now);
+        setDeltaSpan(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, elements, settings.utcOffsetHours, ctx.clock, now);
         auto frontend = std::make_unique<HeadlessFrontend>();
         std::string error;
         frontend->addScript("<idle 1000000><Enter>", error);
         console().setFrontend(std::move(frontend));
-        benchmark::DoNotOptimize(RUN_SIMULATION(request, ctx));
+        benchmark::DoNotOptimize(runSimulation(request, ctx));
         steps += ctx.clock.totalRecords;
     }
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
@@ -79,11 +79,11 @@ void BM_StepToTerminal(benchmark::State& state) {
     auto owned = std::make_unique<CountingTty>();
     CountingTty* tty = owned.get();
     console().setFrontend(std::move(owned));
-    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::HALF_BLOCKS);
+    graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
     Settings settings;
-    INIT_GRAPHICS(settings);
-    Framebuffer& fb = GRAPHICS_DEVICE().screen();
-    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)");
+    initGraphics(settings);
+    Framebuffer& fb = graphicsDevice().screen();
+    drawWorldMap(fb, settings, "ISS (ZARYA)");
     console().present();
     tty->sent = 0;
     int k = 0;

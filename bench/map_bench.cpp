@@ -16,7 +16,7 @@ const WorldMap& earth() {
     static const WorldMap map = [] {
         WorldMap m;
         int16_t code = 0, loaded = 0;
-        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, m);
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, m);
         return m;
     }();
     return map;
@@ -26,7 +26,7 @@ void BM_DrawWorldMapWithFill(benchmark::State& state) {
     Framebuffer fb = Framebuffer::forMode(false);
     Settings settings;
     for (auto _ : state) {
-        DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+        drawWorldMap(fb, settings, "ISS (ZARYA)", earth());
         benchmark::DoNotOptimize(fb.pixels().data());
     }
 }
@@ -36,7 +36,7 @@ BENCHMARK(BM_DrawWorldMapWithFill)->Unit(benchmark::kMillisecond);
 void BM_MapStep(benchmark::State& state) {
     Framebuffer fb = Framebuffer::forMode(false);
     Settings settings;
-    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    drawWorldMap(fb, settings, "ISS (ZARYA)", earth());
     MapDisplayState map;
     ElementSet e;
     e.meanMotion = 15.5;
@@ -52,8 +52,8 @@ void BM_MapStep(benchmark::State& state) {
         s.subLatitude = 51.0 * std::sin(u);
         s.subLongitudeEast = std::fmod(k * 0.3, 360.0);
         panel.latitude = s.subLatitude;
-        UPDATE_STATUS_PANEL(fb, map, 0, 0, k == 0, panel);
-        PLOT_TRACK_STEP(fb, map, s, e, 14, 1, 1, 1, k == 0);
+        updateStatusPanel(fb, map, 0, 0, k == 0, panel);
+        plotTrackStep(fb, map, s, e, 14, 1, 1, 1, k == 0);
         ++k;
     }
 }
@@ -62,14 +62,14 @@ BENCHMARK(BM_MapStep)->Unit(benchmark::kMicrosecond);
 void BM_SunTerminator(benchmark::State& state) {
     Framebuffer fb = Framebuffer::forMode(false);
     Settings settings;
-    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    drawWorldMap(fb, settings, "ISS (ZARYA)", earth());
     MapDisplayState map;
     CurrentTime now;
     double jd = 2459736.0;
     for (auto _ : state) {
-        CURRENT_TIME_FROM_JULDAT(jd, 0, now);
+        currentTimeFromJuldat(jd, 0, now);
         int16_t key = 0;
-        DRAW_SUN_TERMINATOR(fb, map, now, 273.4, key, 1, {});
+        drawSunTerminator(fb, map, now, 273.4, key, 1, {});
         jd += 4.0 / 1440.0;
     }
 }
@@ -79,14 +79,14 @@ BENCHMARK(BM_SunTerminator)->Unit(benchmark::kMicrosecond);
 void BM_Present(benchmark::State& state) {
     Framebuffer fb = Framebuffer::forMode(false);
     Settings settings;
-    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)", earth());
+    drawWorldMap(fb, settings, "ISS (ZARYA)", earth());
     const int way = static_cast<int>(state.range(0));
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string out = way == 0 ? PRESENT_HALF_BLOCKS(fb, 160, 50)
-                          : way == 1 ? PRESENT_SIXEL(fb)
-                          : way == 2 ? PRESENT_KITTY(fb, 1, 160, 50)
-                                     : PRESENT_PNG(fb);
+        std::string out = way == 0 ? presentHalfBlocks(fb, 160, 50)
+                          : way == 1 ? presentSixel(fb)
+                          : way == 2 ? presentKitty(fb, 1, 160, 50)
+                                     : presentPng(fb);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

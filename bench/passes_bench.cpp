@@ -29,14 +29,14 @@ std::vector<ElementSet> readCatalogue(const std::string& file = kCatalogue) {
     std::vector<ElementSet> sets;
     std::ifstream in(file);
     ElementSet e;
-    while (READ_NEXT_ELEMENT_SET(in, e) == 0) sets.push_back(e);
+    while (readNextElementSet(in, e) == 0) sets.push_back(e);
     return sets;
 }
 
 double spanStart() {
     double jd = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, jd, dayOfYear);
+    juldatFromCaldatGmt(6, 17, 2022, 0.0, jd, dayOfYear);
     return jd;
 }
 
@@ -52,7 +52,7 @@ PassSite huntsville() {
 
 // The listed passes of every set over the windows of `days` days.
 int64_t enginePasses(const std::vector<ElementSet>& sets, double start, int64_t days, PassTiming timing) {
-    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + static_cast<double>(days));
+    const std::vector<PassWindowSpan> windows = passWindows(start, start + static_cast<double>(days));
     const PassSite site = huntsville();
     int64_t passes = 0;
     for (const ElementSet& e : sets) {
@@ -60,9 +60,9 @@ int64_t enginePasses(const std::vector<ElementSet>& sets, double start, int64_t 
         PassReport listing;
         listing.stopJulianDate = start + static_cast<double>(days);
         auto writer = [&](const PassEvent& event, double julianDate0, double) {
-            if (PASS_TO_BE_LISTED(listing, event, julianDate0)) ++passes;
+            if (passToBeListed(listing, event, julianDate0)) ++passes;
         };
-        SATELLITE_PASSES(e, site, windows, writer, {}, timing);
+        satellitePasses(e, site, windows, writer, {}, timing);
     }
     return passes;
 }
@@ -95,7 +95,7 @@ SteppedInstants steppedInstants(double start, int64_t days) {
         double hours = (jd - std::trunc(jd) - 0.5) * 24.0;
         if (hours < 0.0) hours += 24.0;
         instants.julianDates.push_back(jd);
-        instants.gmst.push_back(GMST_FROM_JULDAT(jd, hours));
+        instants.gmst.push_back(gmstFromJuldat(jd, hours));
     }
     return instants;
 }
@@ -106,7 +106,7 @@ int64_t steppedPasses(const std::vector<ElementSet>& sets, const SteppedInstants
     station.latitude = site.stationLatitude;
     station.longitudeEast = site.stationLongitude;
     station.altitude = site.stationAltitude;
-    SET_STATION_RADIUS(station);
+    setStationRadius(station);
     int64_t passes = 0;
     for (const ElementSet& e : sets) {
         Propagator p;
@@ -116,9 +116,9 @@ int64_t steppedPasses(const std::vector<ElementSet>& sets, const SteppedInstants
         for (size_t k = 0; k < instants.julianDates.size(); ++k) {
             now.julianDate = instants.julianDates[k];
             now.gmst = instants.gmst[k];
-            if (PROPAGATE(p, e, (now.julianDate - e.epochJulianDate) * 1440.0, now.gmst, s) != 0) break;
-            LOOK_ANGLES(s, station, now);
-            const bool above = s.elevation >= PASS_RADIO_MIN_ELEVATION;
+            if (propagate(p, e, (now.julianDate - e.epochJulianDate) * 1440.0, now.gmst, s) != 0) break;
+            lookAngles(s, station, now);
+            const bool above = s.elevation >= kPassRadioMinElevation;
             if (above && !up) ++passes;
             up = above;
         }

@@ -33,11 +33,11 @@ Scene makeScene(const char* searchText) {
     SatelliteFile file;
     char found[13];
     const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle";
-    if (LOAD_SATELLITE(file, path, searchText, 'Y', found, scene.elements) != 0) return scene;
-    SET_STATION_RADIUS(scene.station);
+    if (loadSatellite(file, path, searchText, 'Y', found, scene.elements) != 0) return scene;
+    setStationRadius(scene.station);
     for (int i = 0; i < kSteps; ++i) {
         CurrentTime now;
-        CURRENT_TIME_FROM_JULDAT(scene.elements.epochJulianDate + 0.5 + i / 1440.0, scene.station.utcOffsetHours, now);
+        currentTimeFromJuldat(scene.elements.epochJulianDate + 0.5 + i / 1440.0, scene.station.utcOffsetHours, now);
         scene.minutes.push_back((now.julianDate - scene.elements.epochJulianDate) * 1440.0);
         scene.instants.push_back(now);
     }
@@ -64,7 +64,7 @@ void BM_PropagationAlone(benchmark::State& bench) {
     SatelliteState state;
     int i = 0;
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(PROPAGATE(p, s.elements, s.minutes[i], s.instants[i].gmst, state));
+        benchmark::DoNotOptimize(propagate(p, s.elements, s.minutes[i], s.instants[i].gmst, state));
         benchmark::ClobberMemory();
         if (++i == kSteps) i = 0;
     }
@@ -88,17 +88,17 @@ void BM_Pipeline(benchmark::State& bench) {
     int64_t visibleSteps = 0;
     for (auto _ : bench) {
         const CurrentTime& now = s.instants[i];
-        if (PROPAGATE(p, s.elements, s.minutes[i], now.gmst, state) == 0) {
-            REVOLUTION_NUMBER(state, first, now.julianDate, s.elements);
+        if (propagate(p, s.elements, s.minutes[i], now.gmst, state) == 0) {
+            revolutionNumber(state, first, now.julianDate, s.elements);
             first = false;
-            LOOK_ANGLES(state, s.station, now);
+            lookAngles(state, s.station, now);
             if (everyStepOptical) {
-                state.aboveHorizon = LINE_OF_SIGHT(state.elevation);
-                state.aboveHorizon = OPTICAL_VISIBILITY(state, s.station, now, -12.0);
+                state.aboveHorizon = lineOfSight(state.elevation);
+                state.aboveHorizon = opticalVisibility(state, s.station, now, -12.0);
             } else {
-                state.aboveHorizon = STEP_VISIBILITY(kVisibilityOptical, state, s.station, now, -12.0);
+                state.aboveHorizon = stepVisibility(kVisibilityOptical, state, s.station, now, -12.0);
             }
-            DOPPLER_SHIFT(state, s.station, now, 145.8e6);
+            dopplerShift(state, s.station, now, 145.8e6);
             visibleSteps += state.aboveHorizon;
         }
         benchmark::ClobberMemory();

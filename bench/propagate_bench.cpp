@@ -1,5 +1,5 @@
 // Propagations per second at successive instants, the model initialised once: a near-earth
-// set (SGP4), a twelve-hour Molniya-type set and a resonant geostationary set (SDP4 with
+// set (sgp4), a twelve-hour Molniya-type set and a resonant geostationary set (sdp4 with
 // the half-day and the one-day resonance).
 #include <benchmark/benchmark.h>
 
@@ -26,20 +26,20 @@ constexpr Set kGeostationary = {"1 26900U 01039A   06106.74503247  .00000045  00
 // Steps of `stepMinutes` from the epoch over a week, then again from the epoch.
 void propagateSuccessive(benchmark::State& state, const Set& set, OrbitModel expected, double stepMinutes) {
     ElementSet elements;
-    if (PARSE_ELEMENT_RECORD("BENCH", set.line1, set.line2, elements) != 0) {
+    if (parseElementRecord("BENCH", set.line1, set.line2, elements) != 0) {
         state.SkipWithError("element set does not parse");
         return;
     }
     Propagator p;
     SatelliteState s;
-    if (PROPAGATE_MODEL(p, elements, 0.0, s) != 0 || p.model != expected) {
+    if (propagateModel(p, elements, 0.0, s) != 0 || p.model != expected) {
         state.SkipWithError("unexpected model or refusal");
         return;
     }
     double t = 0.0;
     int64_t refused = 0;
     for (auto _ : state) {
-        refused += PROPAGATE_MODEL(p, elements, t, s);
+        refused += propagateModel(p, elements, t, s);
         benchmark::DoNotOptimize(s.positionKm[0]);
         t += stepMinutes;
         if (t > 10080.0) t = 0.0;
@@ -68,11 +68,11 @@ void BM_GeostationaryHourSteps(benchmark::State& state) {
 // Initialisation alone, for a run that changes satellite often.
 void BM_InitialiseDeepSpace(benchmark::State& state) {
     ElementSet elements;
-    PARSE_ELEMENT_RECORD("BENCH", kMolniya.line1, kMolniya.line2, elements);
+    parseElementRecord("BENCH", kMolniya.line1, kMolniya.line2, elements);
     SatelliteState s;
     for (auto _ : state) {
         Propagator p;
-        PROPAGATE_MODEL(p, elements, 0.0, s);
+        propagateModel(p, elements, 0.0, s);
         benchmark::DoNotOptimize(s.positionKm[0]);
     }
     state.SetItemsProcessed(state.iterations());

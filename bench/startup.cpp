@@ -35,12 +35,12 @@ struct ScratchDirectory {
 
 StartupHooks programHooks(const std::string& earthDat) {
     StartupHooks hooks;
-    hooks.defaults.drawFramedScreen = DRAW_FRAMED_SCREEN;
-    hooks.defaults.findSatellite = FIND_SATELLITE_NAME;
+    hooks.defaults.drawFramedScreen = drawFramedScreen;
+    hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
     hooks.loadWorldMap = [earthDat] {
         int16_t result = 0, loaded = 0;
-        LOAD_WORLD_MAP(result, loaded, earthDat, [](int) {});
+        loadWorldMap(result, loaded, earthDat, [](int) {});
     };
     return hooks;
 }
@@ -49,18 +49,18 @@ StartupHooks programHooks(const std::string& earthDat) {
 // element file and EARTH.DAT read as at every program start.
 void BM_StartToMainScreen(benchmark::State& state) {
     ScratchDirectory scratch;
-    StartupHooks hooks = programHooks(FIND_DATA_FILE("EARTH.DAT"));
+    StartupHooks hooks = programHooks(findDataFile("EARTH.DAT"));
     {
         Settings first;
-        READ_DEFAULTS(first, hooks.defaults);  // creates the files once
+        readDefaults(first, hooks.defaults);  // creates the files once
     }
     for (auto _ : state) {
         console().setFrontend(std::make_unique<HeadlessFrontend>());
         console().reset();
         Settings settings;
         StartupState saved;
-        START_PROGRAM(settings, StartOptions{}, hooks, saved);
-        DRAW_MAIN_SCREEN(settings, settings.satelliteName);
+        startProgram(settings, StartOptions{}, hooks, saved);
+        drawMainScreen(settings, settings.satelliteName);
         console().present();
         benchmark::DoNotOptimize(settings.stationLatitude);
     }
@@ -71,10 +71,10 @@ void BM_ReadDefaults(benchmark::State& state) {
     ScratchDirectory scratch;
     DefaultsHooks hooks;
     Settings first;
-    READ_DEFAULTS(first, hooks);
+    readDefaults(first, hooks);
     for (auto _ : state) {
         Settings settings;
-        benchmark::DoNotOptimize(READ_DEFAULTS(settings, hooks));
+        benchmark::DoNotOptimize(readDefaults(settings, hooks));
     }
 }
 BENCHMARK(BM_ReadDefaults)->Unit(benchmark::kMicrosecond);
@@ -85,7 +85,7 @@ void BM_TerminalWriter(benchmark::State& state) {
     console().reset();
     console().setVideoMode(VideoMode::colourText);
     Settings settings;
-    DRAW_MAIN_SCREEN(settings, "MIR");
+    drawMainScreen(settings, "MIR");
     TextScreen screen = console().screen();
     Frame frame;
     frame.screen = &screen;

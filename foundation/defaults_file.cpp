@@ -173,7 +173,7 @@ void showDataBlock(int firstRow, const Settings& s) {
 
 }  // namespace
 
-void REPAIR_DEFAULTS(Settings& s) {
+void repairDefaults(Settings& s) {
     s.stationLatitude = stationLatitudeInRange(s.stationLatitude);
     if (s.stationLatitude == 0.0) s.stationLatitude = 0.001;
     if (s.stationLongitude > 360.0 || s.stationLongitude < -360.0) s.stationLongitude = 0.0;
@@ -184,7 +184,7 @@ void REPAIR_DEFAULTS(Settings& s) {
     s.utcOffsetHours = utcOffsetInRange(s.utcOffsetHours);
 }
 
-std::string FORMAT_DEFAULTS_FILE(const Settings& s, int multiTrackCount, int userCount) {
+std::string formatDefaultsFile(const Settings& s, int multiTrackCount, int userCount) {
     std::string out;
     out += fmt::format("{:19}Color = {} Printer Type = {} Visibility = {}\n", "",
                        fitted(fmt::format("{:3d}", s.satelliteColor), 3), fitted(fmt::format("{:5d}", s.printerType), 5),
@@ -217,7 +217,7 @@ std::string FORMAT_DEFAULTS_FILE(const Settings& s, int multiTrackCount, int use
     return out;
 }
 
-bool CREATE_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
+bool createDefaults(Settings& settings, const DefaultsHooks& hooks) {
     const Settings builtIn;
     std::memcpy(settings.stationName, builtIn.stationName, sizeof settings.stationName);
     settings.stationLatitude = builtIn.stationLatitude;
@@ -238,15 +238,15 @@ bool CREATE_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
 
     // An element file of that name may hold someone's data: it is never overwritten.
     createFileIfAbsent(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), kSampleElementFile);
-    bool written = replaceFileAtomically(kDefaultsFileName, FORMAT_DEFAULTS_FILE(settings, 6, 2));
+    bool written = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, 6, 2));
     finishRead(settings, hooks);
     return written;
 }
 
-int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
+int readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     std::ifstream in(kDefaultsFileName, std::ios::binary);
     registerFontOnce(settings, hooks);
-    if (!in.is_open()) return CREATE_DEFAULTS(settings, hooks) ? 1 : -1;
+    if (!in.is_open()) return createDefaults(settings, hooks) ? 1 : -1;
 
     parseStationLines(in, settings);
 
@@ -284,17 +284,17 @@ int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks) {
         }
         settings.multiTrackCount = static_cast<uint8_t>(count);
     }
-    REPAIR_DEFAULTS(settings);
+    repairDefaults(settings);
     finishRead(settings, hooks);
     return 0;
 }
 
-int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
+int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     std::ifstream in(kDefaultsFileName, std::ios::binary);
     if (!in.is_open()) {
         // Back to the menu with a fresh file; when none can be written, going back
         // would only bring the user here again, so the quit goes on.
-        return CREATE_DEFAULTS(settings, hooks) ? 1 : 0;
+        return createDefaults(settings, hooks) ? 1 : 0;
     }
     // The file's values go to a scratch record; what the file lacks reads as zero.
     Settings file;
@@ -333,7 +333,7 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
     } else {
         // Without its fourth line the file has no lists; the save below can give it back
         // a whole one, so the user is not kept from quitting.
-        REPAIR_DEFAULTS(settings);
+        repairDefaults(settings);
         settings.multiTrackCount = 0;
         settings.userSatelliteCount = 0;
     }
@@ -365,7 +365,7 @@ int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks) {
     con.setTextPosition(18, 52);
     std::string answer = con.readLine(20);
     if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
-        bool saved = replaceFileAtomically(kDefaultsFileName, FORMAT_DEFAULTS_FILE(settings, multiCount, userCount));
+        bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
         console().writeTextAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
         con.present();
     }

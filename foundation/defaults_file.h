@@ -24,7 +24,7 @@ struct DefaultsHooks {
     std::function<int(const std::string& fontFileName)> registerFont;
     // The numbered fixed-message box.
     std::function<void(int number)> showMessage;
-    // DRAW_FRAMED_SCREEN.
+    // drawFramedScreen.
     std::function<void(int r, int c, int r2, int c2)> drawFramedScreen;
 };
 
@@ -32,28 +32,28 @@ inline constexpr int kFontFileMissing = -1;
 
 // Start-up: reads QUELVOR.DEF from the current directory into the settings, repairs
 // out-of-range values and searches the element file for the named satellite; when the
-// file cannot be opened, creates it (CREATE_DEFAULTS). The font file is registered on
+// file cannot be opened, creates it (createDefaults). The font file is registered on
 // both paths. Returns 0 when the file was read, 1 when it was created, -1 when it was
 // missing and could not be written.
-int READ_DEFAULTS(Settings& settings, const DefaultsHooks& hooks);
+int readDefaults(Settings& settings, const DefaultsHooks& hooks);
 
 // Loads the built-in station and file settings, writes the sample element file when no
 // file of that name exists yet, and writes QUELVOR.DEF. False when QUELVOR.DEF could
 // not be written.
-bool CREATE_DEFAULTS(Settings& settings, const DefaultsHooks& hooks);
+bool createDefaults(Settings& settings, const DefaultsHooks& hooks);
 
 // Quit: compares the settings with QUELVOR.DEF and, when they differ, shows the old and
 // new values and asks "Save The Current Data (Y/N) [N]"; "Y" or "y" rewrites the file
 // (all at once: an interrupted save leaves the old file). Returns 0 when the program may
 // go on quitting, 1 when it goes back to the main menu (the file was missing and has
 // been created from the built-in defaults).
-int SAVE_DEFAULTS_ON_QUIT(Settings& settings, const DefaultsHooks& hooks);
+int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks);
 
 // The repairs of out-of-range station, colour and visibility values made after reading.
-void REPAIR_DEFAULTS(Settings& settings);
+void repairDefaults(Settings& settings);
 
 // The whole defaults file for these settings, with the first multiTrackCount multi-track
 // lines and the first userCount user-defined names.
-std::string FORMAT_DEFAULTS_FILE(const Settings& settings, int multiTrackCount, int userCount);
+std::string formatDefaultsFile(const Settings& settings, int multiTrackCount, int userCount);
 
 }  // namespace quelvor

@@ -10,14 +10,14 @@ namespace quelvor {
 // "QUELVOR.999" for batch and pass-prediction output.
 enum class OutputSeries { TableFiles, BatchFiles };
 
-inline constexpr int OUTPUT_SERIES_SIZE = 1000;
-inline constexpr int OUTPUT_NAME_WIDTH = 12;
+inline constexpr int kOutputSeriesSize = 1000;
+inline constexpr int kOutputNameWidth = 12;
 
-std::string_view OUTPUT_SERIES_PREFIX(OutputSeries series);
+std::string_view outputSeriesPrefix(OutputSeries series);
 // The file name of number n (0..999), three digits: "SAT.007".
-std::string OUTPUT_FILE_NAME(OutputSeries series, int number);
+std::string outputFileName(OutputSeries series, int number);
 // The name blank-padded to 12 characters, as the progress displays show it.
-std::string PADDED_OUTPUT_NAME(std::string_view name);
+std::string paddedOutputName(std::string_view name);
 
 // Creates the file at `path` only when nothing of that name exists; true when it did.
 using CreateIfAbsent = std::function<bool(const std::string& path)>;
@@ -26,16 +26,16 @@ using CreateIfAbsent = std::function<bool(const std::string& path)>;
 // no earlier report is ever overwritten. Returns the 12-character padded name, or an
 // empty text when all 1000 names exist or none could be created (the caller refuses the
 // output then). The created file is left behind even if the caller does not use it.
-std::string NEXT_OUTPUT_NAME(OutputSeries series, const std::string& directory,
+std::string nextOutputName(OutputSeries series, const std::string& directory,
                              const CreateIfAbsent& createIfAbsent);
 // The same with the platform's exclusive creation.
-std::string NEXT_OUTPUT_NAME(OutputSeries series, const std::string& directory = ".");
+std::string nextOutputName(OutputSeries series, const std::string& directory = ".");
 
 // The path of an output name (padded or not) in `directory`.
-std::string OUTPUT_PATH(const std::string& directory, std::string_view name);
+std::string outputPath(const std::string& directory, std::string_view name);
 
 // Free bytes of the file system holding `directory` (the directory a report goes to);
 // 0 when it cannot be measured. 64 bits: today's disks overflow 32.
-int64_t FREE_DISK_BYTES(const std::string& directory = ".");
+int64_t outputFreeDiskBytes(const std::string& directory = ".");
 
 }  // namespace quelvor

@@ -76,11 +76,11 @@ struct Settings {
 
 // satelliteColor from the colour list position k: 1-5 give k + 1, 6-12 give k + 2,
 // 0 gives 14 (palette index 7 is never chosen).
-void SET_SATELLITE_COLOR(Settings& settings, int k);
+void setSatelliteColor(Settings& settings, int k);
 
 // twilightAngle from the twilight list index: -(index + 3) degrees; a result whose
 // size is below 3 or above 19 becomes -12.
-void SET_TWILIGHT(Settings& settings, int index);
+void setTwilight(Settings& settings, int index);
 
 // The station's range rules, the same whether the station comes from the defaults file,
 // the station database, a dialog or the command line.

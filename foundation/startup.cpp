@@ -27,7 +27,7 @@ const char* const kLogoLines[4] = {
     " \xDF\xDF\xDC \xDF\xDF\xDF \xDF\xDF\xDF \xDF\xDF\xDF  \xDF  \xDF\xDF\xDF \xDF \xDF ",
 };
 
-StartOptions PARSE_START_ARGUMENT(std::string_view firstArgument) {
+StartOptions parseStartArgument(std::string_view firstArgument) {
     StartOptions options;
     if (firstArgument.size() < 2 || firstArgument[0] != '/') return options;
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(firstArgument[1])));
@@ -36,7 +36,7 @@ StartOptions PARSE_START_ARGUMENT(std::string_view firstArgument) {
     return options;
 }
 
-void DRAW_TITLE_SCREEN(const DefaultsHooks& hooks) {
+void drawTitleScreen(const DefaultsHooks& hooks) {
     Console& con = console();
     con.displayCursor(false);
     if (hooks.drawFramedScreen) hooks.drawFramedScreen(2, 2, 25, 80);
@@ -65,7 +65,7 @@ void DRAW_TITLE_SCREEN(const DefaultsHooks& hooks) {
     con.setTextColor(7);
 }
 
-void START_PROGRAM(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
+void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state) {
     Console& con = console();
     settings.twilightAngle = -12.0;
@@ -87,23 +87,23 @@ void START_PROGRAM(Settings& settings, const StartOptions& options, const Startu
     con.setBackgroundColor(1);
     con.setTextColor(14);
     con.clearScreen();
-    DRAW_TITLE_SCREEN(hooks.defaults);
+    drawTitleScreen(hooks.defaults);
     con.present();
 
     if (hooks.loadWorldMap) hooks.loadWorldMap();
-    READ_DEFAULTS(settings, hooks.defaults);
+    readDefaults(settings, hooks.defaults);
     if (settings.printerType < 1 || settings.printerType > 6) settings.printerType = 1;
     con.setCursorShape(1, 7);
     con.displayCursor(true);
 }
 
-void RUN_UNTIL_QUIT(Settings& settings, const StartupHooks& hooks) {
+void runUntilQuit(Settings& settings, const StartupHooks& hooks) {
     do {
         if (hooks.mainMenu) hooks.mainMenu(settings);
-    } while (SAVE_DEFAULTS_ON_QUIT(settings, hooks.defaults) != 0);
+    } while (saveDefaultsOnQuit(settings, hooks.defaults) != 0);
 }
 
-void SHUTDOWN_PROGRAM(const StartupState& state) {
+void shutdownProgram(const StartupState& state) {
     Console& con = console();
     con.setCursorShape(1, 7);
     con.displayCursor(true);
@@ -111,7 +111,7 @@ void SHUTDOWN_PROGRAM(const StartupState& state) {
     con.setBackgroundColor(state.savedBackground);
     con.clearScreen();
     con.setVideoMode(VideoMode::startUp);
-    STOP_PROGRAM(" Thank you for using QUELVOR.");
+    stopProgram(" Thank you for using QUELVOR.");
 }
 
 }  // namespace quelvor

@@ -15,7 +15,7 @@ struct StartOptions {
 
 // Only the first two characters count, in any case: "/M" monochrome, "/E" EGA;
 // anything else is ignored.
-StartOptions PARSE_START_ARGUMENT(std::string_view firstArgument);
+StartOptions parseStartArgument(std::string_view firstArgument);
 
 // The later parts start-up hands over to; app/ wires them. Empty hooks are skipped.
 struct StartupHooks {
@@ -34,22 +34,22 @@ struct StartupState {
 
 // Start-up: text mode, title screen with the blinking "READING DATA" box, world map,
 // defaults file, printer check and cursor, in that order.
-void START_PROGRAM(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
+void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state);
 
 // The main menu, then the defaults comparison and save prompt, until the quit is
 // confirmed (a missing defaults file sends the user back to the menu once it is made).
-void RUN_UNTIL_QUIT(Settings& settings, const StartupHooks& hooks);
+void runUntilQuit(Settings& settings, const StartupHooks& hooks);
 
 // Shutdown: cursor, colours and video mode back as they were, then the farewell
 // line " Thank you for using QUELVOR." and exit status 0.
-[[noreturn]] void SHUTDOWN_PROGRAM(const StartupState& state);
+[[noreturn]] void shutdownProgram(const StartupState& state);
 
 // The program name in block letters, 29 characters wide: a bar of upper half blocks
 // and three rows of letters.
 extern const char* const kLogoLines[4];
 
 // The title screen alone (frame, logo box, "READING DATA" box).
-void DRAW_TITLE_SCREEN(const DefaultsHooks& hooks);
+void drawTitleScreen(const DefaultsHooks& hooks);
 
 }  // namespace quelvor

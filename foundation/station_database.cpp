@@ -13,13 +13,13 @@ namespace quelvor {
 namespace {
 
 // Bytes of a line that are looked at; the rest of a longer line is skipped.
-constexpr size_t LINE_LIMIT = 512;
+constexpr size_t kLineLimit = 512;
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Reads up to LINE_LIMIT bytes of the next line; false at the end of the file
+// Reads up to kLineLimit bytes of the next line; false at the end of the file
 // when nothing was read.
 bool readBoundedLine(std::istream& in, std::string& line) {
     line.clear();
@@ -38,7 +38,7 @@ bool readBoundedLine(std::istream& in, std::string& line) {
         if (c == '\n') {
             return true;
         }
-        if (line.size() < LINE_LIMIT) {
+        if (line.size() < kLineLimit) {
             line.push_back(static_cast<char>(c));
         }
     }
@@ -131,12 +131,12 @@ size_t trimmedLength(const char* text, size_t limit) {
 }
 
 std::string databasePath(const StationSearch& search) {
-    return search.fileName.empty() ? FIND_DATA_FILE(STATION_DATABASE_NAME) : search.fileName;
+    return search.fileName.empty() ? findDataFile(kStationDatabaseName) : search.fileName;
 }
 
 }  // namespace
 
-StationRead READ_STATION_RECORD(std::istream& in, StationRecord& record) {
+StationRead readStationRecord(std::istream& in, StationRecord& record) {
     std::string line;
     if (!readBoundedLine(in, line)) {
         return StationRead::End;
@@ -147,7 +147,7 @@ StationRead READ_STATION_RECORD(std::istream& in, StationRecord& record) {
         return StationRead::Malformed;
     }
     StationRecord read;
-    const size_t kept = std::min(value.size(), static_cast<size_t>(STATION_NAME_CHARS));
+    const size_t kept = std::min(value.size(), static_cast<size_t>(kStationNameChars));
     std::memcpy(read.name, value.data(), kept);
     read.name[kept] = '\0';
     double* numbers[] = {&read.longitude, &read.latitude, &read.altitude};
@@ -160,9 +160,9 @@ StationRead READ_STATION_RECORD(std::istream& in, StationRecord& record) {
     return StationRead::Record;
 }
 
-bool MATCH_STATION_NAME(const char* searchText, const char* name) {
-    const size_t s = trimmedLength(searchText, STATION_SEARCH_CHARS);
-    const size_t n = trimmedLength(name, STATION_SEARCH_CHARS);
+bool matchStationName(const char* searchText, const char* name) {
+    const size_t s = trimmedLength(searchText, kStationSearchChars);
+    const size_t n = trimmedLength(name, kStationSearchChars);
     if (s == 0) {
         return true;
     }
@@ -174,12 +174,12 @@ bool MATCH_STATION_NAME(const char* searchText, const char* name) {
     return at + s <= n && std::memcmp(name + at, searchText, s) == 0;
 }
 
-bool STATION_DATABASE_OPENS(const StationSearch& search) {
+bool stationDatabaseOpens(const StationSearch& search) {
     std::ifstream probe(databasePath(search));
     return probe.is_open();
 }
 
-void STORE_STATION(const StationRecord& record, Settings& settings, const StationGeometryHook& geometry) {
+void storeStation(const StationRecord& record, Settings& settings, const StationGeometryHook& geometry) {
     const size_t kept = trimmedLength(record.name, sizeof settings.stationName - 1);
     std::memcpy(settings.stationName, record.name, kept);
     settings.stationName[kept] = '\0';
@@ -197,37 +197,37 @@ void STORE_STATION(const StationRecord& record, Settings& settings, const Statio
     }
 }
 
-int16_t NEXT_STATION_MATCH(std::istream& in, const char* searchText, int32_t& count, StationRecord& found) {
+int16_t nextStationMatch(std::istream& in, const char* searchText, int32_t& count, StationRecord& found) {
     StationRecord record;
     for (;;) {
-        const StationRead read = READ_STATION_RECORD(in, record);
+        const StationRead read = readStationRecord(in, record);
         if (read == StationRead::End) {
             return 1;
         }
         if (read == StationRead::Record) {
             upperCase(record.name);
-            if (MATCH_STATION_NAME(searchText, record.name)) {
+            if (matchStationName(searchText, record.name)) {
                 found = record;
                 return 0;
             }
         }
         // Unreadable lines count like names that do not match, so a damaged
         // file still ends the search after the same number of lines.
-        if (++count > MAX_STATION_RECORDS) {
+        if (++count > kMaxStationRecords) {
             return 1;
         }
     }
 }
 
-int16_t FIND_STATION(StationSearch& search, char* searchText, char* foundName, char startFlag,
+int16_t findStation(StationSearch& search, char* searchText, char* foundName, char startFlag,
                      Settings& settings, const StationGeometryHook& geometry) {
     if (startFlag == 'Y') {
         size_t end = 0;
-        while (end < STATION_SEARCH_CHARS && searchText[end] != '\0') {
+        while (end < kStationSearchChars && searchText[end] != '\0') {
             ++end;
         }
-        std::memset(searchText + end, ' ', STATION_SEARCH_CHARS - end);
-        searchText[STATION_SEARCH_CHARS] = '\0';
+        std::memset(searchText + end, ' ', kStationSearchChars - end);
+        searchText[kStationSearchChars] = '\0';
         upperCase(searchText);
         if (search.file.is_open()) {
             search.file.close();
@@ -243,13 +243,13 @@ int16_t FIND_STATION(StationSearch& search, char* searchText, char* foundName, c
     }
 
     StationRecord record;
-    if (NEXT_STATION_MATCH(search.file, searchText, search.ctySearchCount, record) != 0) {
+    if (nextStationMatch(search.file, searchText, search.ctySearchCount, record) != 0) {
         search.file.close();
         return 1;
     }
 
     std::memcpy(foundName, record.name, sizeof record.name);
-    STORE_STATION(record, settings, geometry);
+    storeStation(record, settings, geometry);
     return 0;
 }
 

@@ -14,13 +14,13 @@ struct Settings;
 // (name, longitude east positive, latitude, altitude in metres), values
 // separated by blanks or commas, a name holding blanks or commas in apostrophes
 // ('' inside stands for one apostrophe). Anything after the fourth value is ignored.
-inline constexpr const char* STATION_DATABASE_NAME = "QUELVOR.CTY";
-inline constexpr int32_t MAX_STATION_RECORDS = 8000;
-inline constexpr int STATION_NAME_CHARS = 21;   // longest name kept from a record
-inline constexpr int STATION_SEARCH_CHARS = 20;  // search text and compared part of a name
+inline constexpr const char* kStationDatabaseName = "QUELVOR.CTY";
+inline constexpr int32_t kMaxStationRecords = 8000;
+inline constexpr int kStationNameChars = 21;   // longest name kept from a record
+inline constexpr int kStationSearchChars = 20;  // search text and compared part of a name
 
 struct StationRecord {
-    char name[STATION_NAME_CHARS + 1] = {};
+    char name[kStationNameChars + 1] = {};
     double longitude = 0.0;  // degrees east, as in the file
     double latitude = 0.0;
     double altitude = 0.0;   // metres
@@ -31,18 +31,18 @@ enum class StationRead { Record, Malformed, End };
 // Reads one line of the database. A line that does not hold a name and three
 // finite numbers is Malformed and consumed; lines of any length are consumed
 // whole (only the first few hundred bytes are looked at).
-StationRead READ_STATION_RECORD(std::istream& in, StationRecord& record);
+StationRead readStationRecord(std::istream& in, StationRecord& record);
 
 // The name rule of the station search: searchText and name without trailing
 // blanks (at most 20 characters each); an empty search text matches every name;
 // otherwise the name matches when it holds the search text starting exactly at
 // the first occurrence of the search text's first character.
-bool MATCH_STATION_NAME(const char* searchText, const char* name);
+bool matchStationName(const char* searchText, const char* name);
 
 // The search loop over an open database: reads records until one whose
 // upper-cased name matches searchText (found, upper-cased, returns 0), the end of
-// the input, or more than MAX_STATION_RECORDS lines counted in count (returns 1).
-int16_t NEXT_STATION_MATCH(std::istream& in, const char* searchText, int32_t& count, StationRecord& found);
+// the input, or more than kMaxStationRecords lines counted in count (returns 1).
+int16_t nextStationMatch(std::istream& in, const char* searchText, int32_t& count, StationRecord& found);
 
 // Hands latitude (degrees) and altitude (metres) of a new station to the
 // station geometry set-up, which lives above this library.
@@ -61,15 +61,15 @@ struct StationSearch {
 // anything else continues after the last match. Returns 0 when a match was found
 // and stored into the station fields of settings, 1 when the database cannot be
 // opened or holds no further match (the file is then closed).
-int16_t FIND_STATION(StationSearch& search, char* searchText, char* foundName, char startFlag,
+int16_t findStation(StationSearch& search, char* searchText, char* foundName, char startFlag,
                      Settings& settings, const StationGeometryHook& geometry = {});
 
 // Whether the database opens for reading (the dialog checks before searching).
-bool STATION_DATABASE_OPENS(const StationSearch& search);
+bool stationDatabaseOpens(const StationSearch& search);
 
 // Stores a found place as the tracking station, with the range repairs of the
 // settings record (latitude inside +-89.99, altitude inside -275..9200,
 // longitude beyond +-360 taken as 0, then folded into 0..360).
-void STORE_STATION(const StationRecord& record, Settings& settings, const StationGeometryHook& geometry);
+void storeStation(const StationRecord& record, Settings& settings, const StationGeometryHook& geometry);
 
 }  // namespace quelvor

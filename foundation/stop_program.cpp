@@ -7,7 +7,7 @@
 
 namespace quelvor {
 
-void STOP_PROGRAM(const char* message) {
+void stopProgram(const char* message) {
     console().present();
     // The last line stands on a cleared screen, not under what a shell left there.
     console().shutdownCleared();
@@ -17,7 +17,7 @@ void STOP_PROGRAM(const char* message) {
     std::exit(0);
 }
 
-void STOP_WITH_LINE(std::string_view message) {
+void stopWithLine(std::string_view message) {
     console().shutdown();
     std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputc('\n', stdout);

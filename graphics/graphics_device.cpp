@@ -34,15 +34,15 @@ void FramebufferDevice::present(Frontend& frontend) {
     std::vector<std::string> lines;
     switch (way_) {
         case TerminalGraphics::KITTY:
-            out += "\x1b[H" + PRESENT_KITTY(screen_, 1, columns, rows);
+            out += "\x1b[H" + presentKitty(screen_, 1, columns, rows);
             break;
         case TerminalGraphics::SIXEL:
-            out += "\x1b[H" + PRESENT_SIXEL(screen_);
+            out += "\x1b[H" + presentSixel(screen_);
             break;
-        case TerminalGraphics::HALF_BLOCKS: {
+        case TerminalGraphics::kHalfBlocks: {
             // Each row of blocks is placed by its own cursor move and ends with a reset,
             // so rows can be sent alone.
-            const std::string all = PRESENT_HALF_BLOCKS(screen_, columns, rows);
+            const std::string all = presentHalfBlocks(screen_, columns, rows);
             constexpr std::string_view END = "\x1b[0m";
             for (size_t start = 0; start < all.size();) {
                 size_t end = all.find(END, start);
@@ -92,13 +92,13 @@ void FramebufferDevice::clear(int background) {
     screen_.clearScreen();
 }
 
-FramebufferDevice& GRAPHICS_DEVICE() {
+FramebufferDevice& graphicsDevice() {
     static FramebufferDevice device;
     return device;
 }
 
-int16_t INIT_GRAPHICS(Settings& settings) {
-    console().setGraphicsDevice(&GRAPHICS_DEVICE());
+int16_t initGraphics(Settings& settings) {
+    console().setGraphicsDevice(&graphicsDevice());
     if (!console().setVideoMode(settings.egaOption == 1 ? VideoMode::egaGraphics : VideoMode::bestGraphics)) {
         return 0;
     }

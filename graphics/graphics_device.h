@@ -38,20 +38,20 @@ private:
     Framebuffer screen_ = Framebuffer::forMode(false);
     bool active_ = false;
     bool cleared_ = false;
-    TerminalGraphics way_ = TerminalGraphics::HALF_BLOCKS;
-    TerminalGraphics shownWay_ = TerminalGraphics::HALF_BLOCKS;
+    TerminalGraphics way_ = TerminalGraphics::kHalfBlocks;
+    TerminalGraphics shownWay_ = TerminalGraphics::kHalfBlocks;
     uint64_t shownRevision_ = 0;
     int shownColumns_ = 0, shownRows_ = 0;
     // The half-block rows on the display, so that a change sends only the rows it touches.
     std::vector<std::string> shownLines_;
 };
 
-// The program's graphics device; INIT_GRAPHICS installs it in the console.
-FramebufferDevice& GRAPHICS_DEVICE();
+// The program's graphics device; initGraphics installs it in the console.
+FramebufferDevice& graphicsDevice();
 
 // Enters the 640x350 EGA mode (egaOption 1, adapter code 4) or the best mode (640x480,
 // adapter code 8), stores the adapter code in videoAdapter and returns 1; 0 when the
 // mode change failed (the caller shows message 6).
-int16_t INIT_GRAPHICS(Settings& settings);
+int16_t initGraphics(Settings& settings);
 
 }  // namespace quelvor

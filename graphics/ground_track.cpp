@@ -15,13 +15,13 @@ void penToSubPoint(Framebuffer& screen, const SatelliteState& satellite) {
 
 }  // namespace
 
-void GROUND_TRACK_START(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
+void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
                         std::string_view satelliteName) {
     run = GroundTrackRun{};
-    DRAW_WORLD_MAP(screen, settings, satelliteName);
+    drawWorldMap(screen, settings, satelliteName);
 }
 
-int GROUND_TRACK_STEP(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
+int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
                       const CurrentTime& now, const ElementSet& elements, const Settings& settings,
                       double minutes, int16_t visible, double dopplerHz, const KeyPeekHook& peekKey) {
     if (run.firstPoint) {
@@ -32,27 +32,27 @@ int GROUND_TRACK_STEP(Framebuffer& screen, GroundTrackRun& run, SatelliteState& 
         run.map = MapDisplayState{};
         run.firstPoint = 1;
         run.lastTerminatorJulianDate = 0.0;
-        DRAW_WORLD_MAP(screen, settings, std::string_view(elements.reportName));
+        drawWorldMap(screen, settings, std::string_view(elements.reportName));
         penToSubPoint(screen, satellite);
         return 0;
     }
 
     const int realTime = settings.timeMode == 1;
-    UPDATE_STATUS_PANEL(screen, run.map, settings.timeMode - 1, 0, run.firstPoint,
-                        MAKE_PANEL_DATA(satellite, now, settings, visible, dopplerHz));
+    updateStatusPanel(screen, run.map, settings.timeMode - 1, 0, run.firstPoint,
+                        makePanelData(satellite, now, settings, visible, dopplerHz));
     int redrawSensor = 1;
     if (realTime && !run.firstPoint) {
         redrawSensor = std::fabs(minutes - run.lastSensorMinutes) >= 0.1 ? 1 : 0;
     }
     if (redrawSensor) run.lastSensorMinutes = minutes;
-    PLOT_TRACK_STEP(screen, run.map, satellite, elements, settings.satelliteColor, settings.minElevationIndex,
+    plotTrackStep(screen, run.map, satellite, elements, settings.satelliteColor, settings.minElevationIndex,
                     settings.showSensor, redrawSensor, run.firstPoint);
     run.firstPoint = 0;
 
     int interrupted = 0;
     if (settings.showSunTerminator == 1 && now.julianDate >= run.lastTerminatorJulianDate + 1.0 / 360.0) {
         int16_t keyPressed = 0;
-        DRAW_SUN_TERMINATOR(screen, run.map, now, settings.stationLongitudeEast, keyPressed, 1, peekKey);
+        drawSunTerminator(screen, run.map, now, settings.stationLongitudeEast, keyPressed, 1, peekKey);
         if (keyPressed != 1) {
             run.lastTerminatorJulianDate = now.julianDate;
         } else {

@@ -17,7 +17,7 @@ struct GroundTrackRun {
 };
 
 // Starts a run's picture: the map, and a fresh track, circle and terminator.
-void GROUND_TRACK_START(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
+void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
                         std::string_view satelliteName);
 
 // One step of a run after the step's computation: the map refresh after the chosen
@@ -26,7 +26,7 @@ void GROUND_TRACK_START(Framebuffer& screen, GroundTrackRun& run, const Settings
 // simulation time the terminator. minutes is the step's time since epoch. Returns 1
 // when a key interrupted the terminator (it is tried again at the next step; an Esc
 // is left waiting for the caller), else 0. The pen ends at the sub-satellite point.
-int GROUND_TRACK_STEP(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
+int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
                       const CurrentTime& now, const ElementSet& elements, const Settings& settings,
                       double minutes, int16_t visible, double dopplerHz, const KeyPeekHook& peekKey);
 

@@ -17,10 +17,10 @@ WorldMap worldMap;
 
 namespace {
 
-constexpr double DEGREES_PER_UNIT = 0.0057295779;
+constexpr double kDegreesPerUnit = 0.0057295779;
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = PI / 180.0;
-constexpr double MAP_LIMIT = 84.0;
+constexpr double kMapLimit = 84.0;
 constexpr int ESC = 27;
 constexpr char DEGREE = '\xF8';
 
@@ -68,13 +68,13 @@ void writeAt(Framebuffer& screen, int row, int column, std::string_view text) {
 // The water seeds of the land fill: the Pacific, then the Aral Sea, Mediterranean, Red
 // Sea, Baltic, Persian Gulf, Lake Victoria, Caspian Sea, Black Sea and the three upper
 // Great Lakes.
-constexpr double WATER_SEEDS[13][2] = {{-143, 3}, {-133, 3}, {60, 45},  {18, 34},  {37, 23},
+constexpr double kWaterSeeds[13][2] = {{-143, 3}, {-133, 3}, {60, 45},  {18, 34},  {37, 23},
                                        {20, 61},  {52, 26},  {33, -1},  {50, 42},  {35, 43},
                                        {-87, 44}, {-87, 48}, {-82, 44.5}};
 
 }  // namespace
 
-void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& path,
+void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
                     const MessageHook& showMessage, WorldMap& map) {
     auto fail = [&] {
         if (showMessage) showMessage(5);
@@ -95,14 +95,14 @@ void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& pat
         if (got != 4) return -1;
         const auto lon = static_cast<int16_t>(bytes[0] | bytes[1] << 8);
         const auto lat = static_cast<int16_t>(bytes[2] | bytes[3] << 8);
-        longitude = lon * DEGREES_PER_UNIT;
-        latitude = lat * DEGREES_PER_UNIT;
+        longitude = lon * kDegreesPerUnit;
+        latitude = lat * kDegreesPerUnit;
         return 1;
     };
     // Filled aside so that a damaged file leaves the map as it was.
     auto next = std::make_unique<WorldMap>();
     int count = 0;
-    while (count < WORLD_MAP_CAPACITY) {
+    while (count < kWorldMapCapacity) {
         double longitude = 0.0, latitude = 0.0;
         int r = readRecord(longitude, latitude);
         if (r == 0) break;
@@ -122,7 +122,7 @@ void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& pat
             pen = 3;
         }
         next->mapLongitude[static_cast<size_t>(count)] = static_cast<float>(longitude);
-        next->mapLatitude[static_cast<size_t>(count)] = static_cast<float>(std::clamp(latitude, -MAP_LIMIT, MAP_LIMIT));
+        next->mapLatitude[static_cast<size_t>(count)] = static_cast<float>(std::clamp(latitude, -kMapLimit, kMapLimit));
         next->mapPen[static_cast<size_t>(count)] = pen;
         ++count;
     }
@@ -131,25 +131,25 @@ void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& pat
     loaded = 1;
 }
 
-void RESTORE_GRAPHICS_BACKGROUND(Framebuffer& screen) {
+void restoreGraphicsBackground(Framebuffer& screen) {
     screen.setBackgroundColor(0x2A0000);
     screen.setTextColor(screen.videoConfig().colors - 1);
 }
 
-void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
+void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
                     const WorldMap& map) {
     const bool fill = settings.monochrome == 0 && settings.fillLand == 1;
-    RESTORE_GRAPHICS_BACKGROUND(screen);
+    restoreGraphicsBackground(screen);
     screen.setWindow(-180.0, -111.0, 180.0, 111.0);
     screen.clearScreen();
     if (fill) {
         screen.setColor(4);
-        screen.rectangle(Shape::FILLED, -180.0, MAP_LIMIT, 180.0, -MAP_LIMIT);
+        screen.rectangle(Shape::FILLED, -180.0, kMapLimit, 180.0, -kMapLimit);
     }
 
     screen.setColor(7);
     screen.rectangle(Shape::OUTLINE, -180.0, 111.0, 180.0, -111.0);
-    for (double latitude : {MAP_LIMIT, -MAP_LIMIT}) {
+    for (double latitude : {kMapLimit, -kMapLimit}) {
         screen.moveTo(-180.0, latitude);
         screen.lineTo(180.0, latitude);
     }
@@ -163,8 +163,8 @@ void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_v
         screen.lineTo(180.0, latitude);
     }
     for (int longitude = -150; longitude <= 150; longitude += 30) {
-        screen.moveTo(longitude, -MAP_LIMIT);
-        screen.lineTo(longitude, MAP_LIMIT);
+        screen.moveTo(longitude, -kMapLimit);
+        screen.lineTo(longitude, kMapLimit);
     }
     screen.setLineStyle(pattern);
 
@@ -172,8 +172,8 @@ void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_v
     writeAt(screen, 2, 40, "Satellite Name:   " + padded(satelliteName, 17));
     writeAt(screen, 3, 40, "Tracking Station: " + padded(fieldText(settings.stationName, sizeof settings.stationName), 20));
 
-    RESTORE_GRAPHICS_BACKGROUND(screen);
-    for (int i = 0; i < std::min(map.mapPointCount, WORLD_MAP_CAPACITY); ++i) {
+    restoreGraphicsBackground(screen);
+    for (int i = 0; i < std::min(map.mapPointCount, kWorldMapCapacity); ++i) {
         const auto k = static_cast<size_t>(i);
         if (map.mapPen[k] == 2) {
             screen.lineTo(map.mapLongitude[k], map.mapLatitude[k]);
@@ -183,7 +183,7 @@ void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_v
     }
     if (fill) {
         screen.setColor(1);
-        for (const auto& seed : WATER_SEEDS) {
+        for (const auto& seed : kWaterSeeds) {
             screen.floodFill(seed[0], seed[1], 7);
         }
     }
@@ -192,8 +192,8 @@ void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_v
     const double latitude = settings.stationLatitude;
     double longitude = settings.stationLongitudeEast;
     if (longitude > 180.0) longitude -= 360.0;
-    if (std::fabs(latitude) < MAP_LIMIT) {
-        RESTORE_GRAPHICS_BACKGROUND(screen);
+    if (std::fabs(latitude) < kMapLimit) {
+        restoreGraphicsBackground(screen);
         const int previous = screen.color();
         screen.setColor(11);
         screen.moveTo(longitude - 2.0, latitude);
@@ -205,18 +205,18 @@ void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_v
     }
 }
 
-PanelData MAKE_PANEL_DATA(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
+PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
                           int16_t visible, double dopplerHz) {
     PanelData d;
     int32_t h = 0, m = 0;
     double s = 0.0;
-    HOURS_TO_HMS(now.utHours, h, m, s);
+    hoursToHms(now.utHours, h, m, s);
     const auto whole = static_cast<int32_t>(s);
-    d.utcTime = TIME_STRING(h, m, whole, static_cast<int32_t>((s - whole) * 10.0));
+    d.utcTime = timeString(h, m, whole, static_cast<int32_t>((s - whole) * 10.0));
     LocalDisplay local;
-    LOCAL_DATE_TIME(now, settings.utcOffsetHours, local);
+    localDateTime(now, settings.utcOffsetHours, local);
     const auto localWhole = static_cast<int32_t>(local.s);
-    d.localTime = TIME_STRING(local.h, local.m, localWhole, static_cast<int32_t>((local.s - localWhole) * 10.0));
+    d.localTime = timeString(local.h, local.m, localWhole, static_cast<int32_t>((local.s - localWhole) * 10.0));
     d.utcMonth = now.month;
     d.utcDay = now.day;
     d.utcYear = now.year;
@@ -238,12 +238,12 @@ PanelData MAKE_PANEL_DATA(const SatelliteState& satellite, const CurrentTime& no
     return d;
 }
 
-void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int /*timeMode*/, int displayKind,
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int /*timeMode*/, int displayKind,
                          int firstPoint, const PanelData& d) {
     if (displayKind != 0) {
         return;  // the sky variant belongs to the sky view
     }
-    RESTORE_GRAPHICS_BACKGROUND(screen);
+    restoreGraphicsBackground(screen);
     const std::array<int32_t, 3> utcDate{d.utcMonth, d.utcDay, d.utcYear};
     const std::array<int32_t, 3> localDate{d.localMonth, d.localDay, d.localYear};
     if (firstPoint) {
@@ -284,7 +284,7 @@ void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int /*time
     writeAt(screen, row + 1, 3, padded(second, 77));
 }
 
-double COVERAGE_RADIUS(int minElevationIndex, double radiusM) {
+double coverageRadius(int minElevationIndex, double radiusM) {
     const double e = (minElevationIndex - 1) * 5.0;
     // A radius inside the Earth (a decayed or bad state) sees nothing beyond the sub-point.
     const double ratio = radiusM > 0.0 ? std::min(1.0, earth::kEquatorialRadiusM / radiusM * std::cos(e * DEG)) : 1.0;
@@ -326,8 +326,8 @@ void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, doub
         double lon = longitude + lambda * std::cos(theta) / std::cos(lat * DEG);
         int16_t saved = 7;
         bool draw = true;
-        if (lat >= MAP_LIMIT || lat <= -MAP_LIMIT) {
-            lat = lat > 0 ? MAP_LIMIT : -MAP_LIMIT;
+        if (lat >= kMapLimit || lat <= -kMapLimit) {
+            lat = lat > 0 ? kMapLimit : -kMapLimit;
             lon += 180.0;
             draw = false;
         }
@@ -347,10 +347,10 @@ void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, doub
 
 }  // namespace
 
-void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
+void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
                      const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
                      int sensorChoice, int redrawSensor, int firstPoint) {
-    RESTORE_GRAPHICS_BACKGROUND(screen);
+    restoreGraphicsBackground(screen);
     screen.setColor(satelliteColor);
     double longitude = satellite.subLongitudeEast;
     int hemisphere = 0;
@@ -358,7 +358,7 @@ void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState
         longitude -= 360.0;
         hemisphere = 1;
     }
-    satellite.subLatitude = std::clamp(satellite.subLatitude, -MAP_LIMIT, MAP_LIMIT);
+    satellite.subLatitude = std::clamp(satellite.subLatitude, -kMapLimit, kMapLimit);
     const double latitude = satellite.subLatitude;
 
     if (firstPoint) {
@@ -394,7 +394,7 @@ void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState
                                         satellite.positionKm[1] * satellite.positionKm[1] +
                                         satellite.positionKm[2] * satellite.positionKm[2]) * 1000.0;
         const WindowPoint pen = screen.currentPosition();
-        drawSensorRing(screen, state.sensorRing, latitude, longitude, COVERAGE_RADIUS(minElevationIndex, radius),
+        drawSensorRing(screen, state.sensorRing, latitude, longitude, coverageRadius(minElevationIndex, radius),
                        firstPoint != 0);
         screen.moveTo(pen.x, pen.y);
     }
@@ -402,29 +402,29 @@ void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState
     state.previousHemisphere = hemisphere;
 }
 
-void SUBSOLAR_POINT(const CurrentTime& now, double& latitude, double& longitude) {
+void subsolarPoint(const CurrentTime& now, double& latitude, double& longitude) {
     double rightAscension = 0.0, declination = 0.0;
-    SUN_POSITION(now.julianDate, rightAscension, declination);
+    sunPosition(now.julianDate, rightAscension, declination);
     latitude = declination;
     longitude = std::fmod(rightAscension - now.gmst / DEG, 360.0);
     if (longitude < 0.0) longitude += 360.0;
     if (longitude > 180.0) longitude -= 360.0;
 }
 
-void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
                          double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
                          const KeyPeekHook& peekKey) {
     auto& curve = state.terminatorCurve;
     auto& cross = state.subsolarCross;
     double subLatitude = 0.0, subLongitude = 0.0;
-    SUBSOLAR_POINT(now, subLatitude, subLongitude);
+    subsolarPoint(now, subLatitude, subLongitude);
 
     // Clock time of solar noon at Greenwich, with a monthly correction.
-    static constexpr double MONTH_CORRECTION[13] = {0,    -0.1, 0.23,  0.26, 0.1,  0.1,  0.15,
+    static constexpr double kMonthCorrection[13] = {0,    -0.1, 0.23,  0.26, 0.1,  0.1,  0.15,
                                                     0.3,  0.275, 0.25, 0.25, -0.26, -0.1};
     const double g = now.gmst;
     const int month = std::clamp(now.month, 1, 12);
-    const double noon = 12.0 + 0.13 * std::sin(g) + 0.156 * std::sin(2.0 * g) + MONTH_CORRECTION[month];
+    const double noon = 12.0 + 0.13 * std::sin(g) + 0.156 * std::sin(2.0 * g) + kMonthCorrection[month];
     const double stationLongitude = stationLongitudeEast * DEG;
     double psi = std::fmod(-(now.utHours - noon) * 2.0 * PI / 24.0 + stationLongitude, 2.0 * PI);
     if (psi < 0.0) psi += 2.0 * PI;
@@ -441,8 +441,8 @@ void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const Curr
         const double y = cp * std::sin(theta) - sd * sp * std::cos(theta);
         const double z = cd * std::cos(theta);
         double lat = std::asin(std::clamp(z, -1.0, 1.0)) / DEG;
-        if (lat > MAP_LIMIT) lat = 83.75;
-        if (lat < -MAP_LIMIT) lat = -83.75;
+        if (lat > kMapLimit) lat = 83.75;
+        if (lat < -kMapLimit) lat = -83.75;
         double lon = std::atan2(y, x) / DEG - stationLongitudeEast;
         if (std::fabs(lon) > 180.0) lon -= lon > 0 ? 360.0 : -360.0;
         if (filled >= 1 && std::fabs(lon - curve.longitude[static_cast<size_t>(filled - 1)]) > 60.0) {
@@ -462,7 +462,7 @@ void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const Curr
     }
 
     screen.moveTo(curve.longitude[0], curve.latitude[0]);
-    RESTORE_GRAPHICS_BACKGROUND(screen);
+    restoreGraphicsBackground(screen);
     screen.setColor(12);
     if (erasePrevious == 1 && curve.shown) {
         for (int k = 359; k >= 0; --k) {

@@ -13,14 +13,14 @@
 
 namespace quelvor {
 
-inline constexpr int WORLD_MAP_CAPACITY = 8122;
+inline constexpr int kWorldMapCapacity = 8122;
 
 // Coastline points of EARTH.DAT, loaded once at start-up; read by the map, the globe
 // and the multi-satellite map.
 struct WorldMap {
-    std::array<float, WORLD_MAP_CAPACITY> mapLatitude{};   // degrees, within -84..84
-    std::array<float, WORLD_MAP_CAPACITY> mapLongitude{};  // degrees
-    std::array<uint8_t, WORLD_MAP_CAPACITY> mapPen{};      // 2 line to the point, 3 move to it
+    std::array<float, kWorldMapCapacity> mapLatitude{};   // degrees, within -84..84
+    std::array<float, kWorldMapCapacity> mapLongitude{};  // degrees
+    std::array<uint8_t, kWorldMapCapacity> mapPen{};      // 2 line to the point, 3 move to it
     int32_t mapPointCount = 0;
 };
 extern WorldMap worldMap;
@@ -33,15 +33,15 @@ using KeyPeekHook = std::function<int()>;
 // Reads the coastline file. On success loaded = 1 and resultCode is untouched; when the
 // file is missing, damaged (a cut record) or unreadable, message 5 is shown, resultCode
 // = 5, loaded = 0 and the map keeps its previous points.
-void LOAD_WORLD_MAP(int16_t& resultCode, int16_t& loaded, const std::string& path,
+void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
                     const MessageHook& showMessage, WorldMap& map = worldMap);
 
 // Blue background (palette entry 0 = 0x2A0000) and the highest colour as text colour.
-void RESTORE_GRAPHICS_BACKGROUND(Framebuffer& screen);
+void restoreGraphicsBackground(Framebuffer& screen);
 
 // Frame, grid, land fill, header, coastlines, water fill and station mark.
 // satelliteName: its first 17 characters go into the header.
-void DRAW_WORLD_MAP(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
+void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
                     const WorldMap& map = worldMap);
 
 // What the status panel shows, gathered from the records of one step.
@@ -65,7 +65,7 @@ struct PanelData {
 
 // The panel's values from the records: times and dates from the current time and the
 // station's offset, longitude folded into -180..180.
-PanelData MAKE_PANEL_DATA(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
+PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
                           int16_t visible, double dopplerHz);
 
 // State of the map display kept between steps; a run or a map refresh starts afresh.
@@ -99,26 +99,26 @@ struct MapDisplayState {
 
 // The status panel. displayKind 0: the map and globe panel (times at rows 2 and 3,
 // data at rows 28-29 on VGA, 23-24 otherwise). timeMode 0 real time, 1 delta time.
-void UPDATE_STATUS_PANEL(Framebuffer& screen, MapDisplayState& state, int timeMode, int displayKind,
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int timeMode, int displayKind,
                          int firstPoint, const PanelData& data);
 
 // Coverage radius in degrees for minimum elevation (index - 1) x 5 degrees and the
 // satellite's geocentric radius in metres.
-double COVERAGE_RADIUS(int minElevationIndex, double radiusM);
+double coverageRadius(int minElevationIndex, double radiusM);
 
 // Extends the ground track and, with sensorChoice 1 and redrawSensor 1, moves the sensor
 // circle. The sub-satellite latitude is clamped to -84..84 in the state itself.
-void PLOT_TRACK_STEP(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
+void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
                      const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
                      int sensorChoice, int redrawSensor, int firstPoint);
 
 // Sub-solar point in degrees: latitude, and longitude in -180..180.
-void SUBSOLAR_POINT(const CurrentTime& now, double& latitude, double& longitude);
+void subsolarPoint(const CurrentTime& now, double& latitude, double& longitude);
 
 // Computes and draws the day-night boundary and the sub-solar cross in colour 12.
 // keyPressed becomes 1 when a key was waiting while drawing (Esc stops the drawing and
 // is left waiting). The first drawing of a run erases nothing.
-void DRAW_SUN_TERMINATOR(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
                          double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
                          const KeyPeekHook& peekKey);
 

@@ -177,19 +177,19 @@ int alpha5Value(char letter) {
 
 }  // namespace
 
-int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear) {
+int32_t elementSetYear(int32_t twoDigitYear) {
     return twoDigitYear < 57 ? 2000 + twoDigitYear : 1900 + twoDigitYear;
 }
 
-void UPPER_CASE(char* text, std::size_t size) {
+void upperCase(char* text, std::size_t size) {
     const std::size_t n = std::min<std::size_t>(20, size);
     for (std::size_t i = 0; i < n && text[i] != '\0'; ++i)
         if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
 }
 
-void UPPER_CASE(std::string& text) { UPPER_CASE(text.data(), text.size()); }
+void upperCase(std::string& text) { upperCase(text.data(), text.size()); }
 
-void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_view name,
+void matchName(NameMatcher& matcher, std::string_view searchText, std::string_view name,
                 bool& found, bool& firstCall) {
     if (firstCall) {
         std::string_view key = searchText.substr(0, std::min(searchText.find('\0'), searchText.size()));
@@ -198,7 +198,7 @@ void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_v
         std::memset(matcher.key, 0, sizeof matcher.key);
         std::memcpy(matcher.key, key.data(), key.size());
         matcher.keyLength = static_cast<int32_t>(key.size());
-        UPPER_CASE(matcher.key, sizeof matcher.key);
+        upperCase(matcher.key, sizeof matcher.key);
         firstCall = false;
     }
     found = false;
@@ -208,7 +208,7 @@ void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_v
     }
     char upper[13];
     nameField(name.substr(0, std::min(name.find('\0'), name.size())), upper);
-    UPPER_CASE(upper, sizeof upper);
+    upperCase(upper, sizeof upper);
     int length = 12;
     while (length > 0 && isBlank(upper[length - 1])) --length;
     const char* first = std::find(upper, upper + length, matcher.key[0]);
@@ -219,7 +219,7 @@ void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_v
     found = std::memcmp(upper + start, matcher.key, static_cast<std::size_t>(matcher.keyLength)) == 0;
 }
 
-void DECODE_ASSUMED_DECIMALS(std::string_view text25, double& meanMotionDDot, double& bstar) {
+void decodeAssumedDecimals(std::string_view text25, double& meanMotionDDot, double& bstar) {
     const double ddotSign = charAt(text25, 1) == '-' ? -1.0 : 1.0;
     meanMotionDDot = ddotSign * mantissaAt(text25, 2) * std::pow(10.0, -digitAt(text25, 8));
     const double dragSign = charAt(text25, 10) == '-' ? -1.0 : 1.0;
@@ -227,13 +227,13 @@ void DECODE_ASSUMED_DECIMALS(std::string_view text25, double& meanMotionDDot, do
     bstar = dragSign * mantissaAt(text25, 11) * std::pow(10.0, exponent);
 }
 
-bool READ_ELEMENT_LINE(std::istream& in, std::string& line) {
+bool readElementLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 
-int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std::string_view line2,
+int parseElementRecord(std::string_view nameLine, std::string_view line1, std::string_view line2,
                          ElementSet& elements) {
     if (line1.empty() || line1[0] != '1' || line2.empty() || line2[0] != '2') return 1;
     ElementSet e;
@@ -250,7 +250,7 @@ int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std:
     ok = ok && readReal(columns(line2, 53, 11), 8, e.meanMotion);
     ok = ok && readInteger(columns(line2, 64, 5), e.revAtEpoch);
     if (!ok) return 1;
-    DECODE_ASSUMED_DECIMALS(columns(line1, 45, 25), e.meanMotionDDot, e.bstar);
+    decodeAssumedDecimals(columns(line1, 45, 25), e.meanMotionDDot, e.bstar);
 
     nameField(nameLine, e.name);
     std::string_view number = columns(line1, 3, 5);
@@ -262,32 +262,32 @@ int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std:
     std::memset(e.reportName + 12, ' ', 5);
     e.reportName[17] = '\0';
     e.epoch = twoDigitYear * 1000.0 + e.epochDay;
-    e.epochYear = ELEMENT_SET_YEAR(twoDigitYear);
+    e.epochYear = elementSetYear(twoDigitYear);
 
-    // Days beyond the year are refused by DOY_TO_MD; the clamp only keeps the cast defined.
+    // Days beyond the year are refused by doyToMd; the clamp only keeps the cast defined.
     const double wholeDay = std::floor(e.epochDay);
     const auto dayOfYear = static_cast<int32_t>(std::clamp(wholeDay, -1.0, 1000.0));
     int32_t month = 1, day = 1, ignored = 0;
-    DOY_TO_MD(dayOfYear, e.epochYear, month, day);
+    doyToMd(dayOfYear, e.epochYear, month, day);
     e.epochHours = (e.epochDay - wholeDay) * 24.0;
-    JULDAT_FROM_CALDAT_GMT(month, day, e.epochYear, e.epochHours, e.epochJulianDate, ignored);
+    juldatFromCaldatGmt(month, day, e.epochYear, e.epochHours, e.epochJulianDate, ignored);
     elements = e;
     return 0;
 }
 
 bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1, std::string& line2) {
     for (;;) {
-        if (!READ_ELEMENT_LINE(in, name)) return false;
+        if (!readElementLine(in, name)) return false;
         if (isBlankLine(name) || name[0] == '-') continue;
-        if (!READ_ELEMENT_LINE(in, line1)) return false;
+        if (!readElementLine(in, line1)) return false;
         if (line1.empty() || line1[0] != '1') continue;
-        if (!READ_ELEMENT_LINE(in, line2)) return false;
+        if (!readElementLine(in, line2)) return false;
         if (line2.empty() || line2[0] != '2') continue;
         return true;
     }
 }
 
-int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+int loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
                    char newSearch, char (&foundName)[13], ElementSet& elements) {
     setNotFound(foundName);
     if (newSearch == 'Y') {
@@ -303,13 +303,13 @@ int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_v
     for (;;) {
         if (!readCompleteRecord(*file.stream, candidate, line1, line2)) return 1;
         bool found = false;
-        MATCH_NAME(file.matcher, searchText, candidate, found, file.firstComparison);
+        matchName(file.matcher, searchText, candidate, found, file.firstComparison);
         if (!found) {
-            if (file.recordCounter >= MAX_RECORDS_SEARCHED) return 1;
+            if (file.recordCounter >= kMaxRecordsSearched) return 1;
             ++file.recordCounter;
             continue;
         }
-        if (PARSE_ELEMENT_RECORD(candidate, line1, line2, elements) != 0) return 1;
+        if (parseElementRecord(candidate, line1, line2, elements) != 0) return 1;
         std::memcpy(foundName, elements.name, 13);
         file.loadedMeanMotion = elements.meanMotion;
         file.loadedInclination = elements.inclination;
@@ -317,13 +317,13 @@ int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_v
     }
 }
 
-int FIND_SATELLITE_NAME(std::string_view fileName, std::string_view searchText, char (&foundName)[13]) {
+int findSatelliteName(std::string_view fileName, std::string_view searchText, char (&foundName)[13]) {
     SatelliteFile file;
     ElementSet elements;
-    return LOAD_SATELLITE(file, fileName, searchText, 'Y', foundName, elements);
+    return loadSatellite(file, fileName, searchText, 'Y', foundName, elements);
 }
 
-int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count) {
+int countElementSets(std::string_view fileName, int32_t& count) {
     const ElementFileReading reading = openElementFile(fileName);
     if (!reading.stream) {
         count = 0;
@@ -331,7 +331,7 @@ int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count) {
     }
     int64_t lines = 0;
     std::string line;
-    while (READ_ELEMENT_LINE(*reading.stream, line)) ++lines;
+    while (readElementLine(*reading.stream, line)) ++lines;
     if (reading.stream->bad()) return 1;
     count = static_cast<int32_t>(std::min<int64_t>(lines / 3, 2147483647));
     return 0;
@@ -402,11 +402,11 @@ SatelliteChoice chooseSatellite(std::string_view fileName, std::string_view text
     std::string name, line1, line2;
     ElementSet e;
     while (readCompleteRecord(*reading.stream, name, line1, line2)) {
-        if (PARSE_ELEMENT_RECORD(name, line1, line2, e) != 0) continue;
+        if (parseElementRecord(name, line1, line2, e) != 0) continue;
         if (number && catalogueNumberOf(e) == *number) byNumber.add(e);
         if (sameTextAnyCase(e.fullName, wanted)) byName.add(e);
         bool found = false;
-        MATCH_NAME(matcher, wanted, name, found, firstCall);
+        matchName(matcher, wanted, name, found, firstCall);
         if (found) byPrefix.add(e);
     }
     choice.key.assign(matcher.key, static_cast<std::size_t>(matcher.keyLength));

@@ -38,7 +38,7 @@ struct ElementSet {
 };
 
 // A search stops after this many complete records that did not match.
-inline constexpr int32_t MAX_RECORDS_SEARCHED = 30000;
+inline constexpr int32_t kMaxRecordsSearched = 30000;
 
 // The saved, upper-cased search key of one search (at most 11 characters).
 struct NameMatcher {
@@ -82,38 +82,38 @@ ElementFileReading openElementFile(std::string_view fileName);
 // search text of that new search. foundName receives the 12-character name and a NUL
 // on success, or 11 blanks, a NUL and a blank on failure. Returns 0 found, 1 not found
 // or unreadable.
-int LOAD_SATELLITE(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+int loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
                    char newSearch, char (&foundName)[13], ElementSet& elements);
 // The same new search for its found name alone, the set itself dropped: how a stored
 // satellite name is checked against its file.
-int FIND_SATELLITE_NAME(std::string_view fileName, std::string_view searchText, char (&foundName)[13]);
+int findSatelliteName(std::string_view fileName, std::string_view searchText, char (&foundName)[13]);
 
 // Decides whether `name` matches. When firstCall is true the search text's first 11
 // characters (trailing blanks removed, upper-cased) become the saved key and firstCall
 // is cleared; later calls compare with the saved key.
-void MATCH_NAME(NameMatcher& matcher, std::string_view searchText, std::string_view name,
+void matchName(NameMatcher& matcher, std::string_view searchText, std::string_view name,
                 bool& found, bool& firstCall);
 
 // Upper-cases a-z among the first 20 characters of a NUL-terminated text of `size` bytes.
-void UPPER_CASE(char* text, std::size_t size);
-void UPPER_CASE(std::string& text);
+void upperCase(char* text, std::size_t size);
+void upperCase(std::string& text);
 
 // Decodes the 25 characters of line 1 from column 45: the second derivative of the mean
 // motion and the drag term in their assumed-decimal forms.
-void DECODE_ASSUMED_DECIMALS(std::string_view text25, double& meanMotionDDot, double& bstar);
+void decodeAssumedDecimals(std::string_view text25, double& meanMotionDDot, double& bstar);
 
 // Number of complete three-line groups in the file (0 when it cannot be opened).
 // Returns 0, or 1 when the file could not be opened or a read failed (count unchanged then).
-int COUNT_ELEMENT_SETS(std::string_view fileName, int32_t& count);
+int countElementSets(std::string_view fileName, int32_t& count);
 
 // Reads one line, without its line end (LF or CR LF). false at end of file or on error.
-bool READ_ELEMENT_LINE(std::istream& in, std::string& line);
+bool readElementLine(std::istream& in, std::string& line);
 
 // Fills `elements` from one three-line record (name line, line 1, line 2) with the
 // fixed-column layout, including the epoch's year, Julian date and hours. Returns 0, or 1
 // when line 1 does not begin with "1", line 2 does not begin with "2", or a numeric field
 // cannot be read; `elements` is left unchanged then.
-int PARSE_ELEMENT_RECORD(std::string_view nameLine, std::string_view line1, std::string_view line2,
+int parseElementRecord(std::string_view nameLine, std::string_view line1, std::string_view line2,
                          ElementSet& elements);
 
 // Reads on to the next name line that is followed by a line 1 and a line 2, as the search
@@ -143,6 +143,6 @@ SatelliteChoice chooseSatellite(std::string_view fileName, std::string_view text
 int32_t catalogueNumberOf(const ElementSet& elements);
 
 // Two-digit element-set years: 57..99 are 1957..1999, 00..56 are 2000..2056.
-int32_t ELEMENT_SET_YEAR(int32_t twoDigitYear);
+int32_t elementSetYear(int32_t twoDigitYear);
 
 }  // namespace quelvor

@@ -24,40 +24,40 @@ double radiusAtLatitude(double cosLatitude) {
 }
 
 double toDegrees0To360(double radians) {
-    double d = ANGLE_MOD(radians, 1) * kDegreesPerRadian;
+    double d = angleMod(radians, 1) * kDegreesPerRadian;
     if (d >= 360.0) d = 0.0;
     return d;
 }
 
 }  // namespace
 
-void EARTH_RADIUS(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM) {
+void earthRadius(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM) {
     radiusM = radiusAtLatitude(std::cos(latitudeDeg * kRadiansPerDegree));
     radiusPlusHeightM = radiusM + heightM;
 }
 
-void SET_STATION_RADIUS(TrackingStation& station) {
+void setStationRadius(TrackingStation& station) {
     double r = 0.0;
-    EARTH_RADIUS(station.latitude, station.altitude, r, station.radius);
+    earthRadius(station.latitude, station.altitude, r, station.radius);
 }
 
 // atan2 keeps both conversions exact at the poles, where the tangents overflow.
-double GEODETIC_TO_GEOCENTRIC(double geodeticLatitude) {
+double geodeticToGeocentric(double geodeticLatitude) {
     return std::atan2(earth::kLatitudeFactor * std::sin(geodeticLatitude), std::cos(geodeticLatitude));
 }
 
-double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude) {
+double geocentricToGeodetic(double geocentricLatitude) {
     return std::atan2(std::sin(geocentricLatitude), earth::kLatitudeFactor * std::cos(geocentricLatitude));
 }
 
-void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric) {
+void geocentricLatitudeCosSin(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric) {
     const double c = std::cos(geodeticLatitude), s = earth::kLatitudeFactor * std::sin(geodeticLatitude);
     const double n = std::sqrt(c * c + s * s);
     cosGeocentric = c / n;
     sinGeocentric = s / n;
 }
 
-StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
+StationFrame stationFrame(const TrackingStation& station, double gmst) {
     // Two one-entry memos: the latitude terms last as long as the station, the sidereal
     // angle as long as the instant.
     struct Memo {
@@ -71,7 +71,7 @@ StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
         const double lat = station.latitude * kRadiansPerDegree;
         f.cosLatitude = std::cos(lat);
         f.sinLatitude = std::sin(lat);
-        GEOCENTRIC_LATITUDE_COS_SIN(lat, f.cosGeocentric, f.sinGeocentric);
+        geocentricLatitudeCosSin(lat, f.cosGeocentric, f.sinGeocentric);
         memo.latitude = station.latitude;
         memo.latitudeValid = true;
     }
@@ -87,14 +87,14 @@ StationFrame STATION_FRAME(const TrackingStation& station, double gmst) {
     return f;
 }
 
-void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
+void subSatellitePoint(SatelliteState& state, double gmst) {
     const double x = state.positionKm[0];
     const double y = state.positionKm[1];
     const double z = state.positionKm[2];
     const double equatorial = std::sqrt(x * x + y * y);
     const double r = std::sqrt(equatorial * equatorial + z * z);
 
-    const double longitude = ANGLE_MOD(std::atan2(y, x) - gmst, 1);
+    const double longitude = angleMod(std::atan2(y, x) - gmst, 1);
     const double signedLongitude = longitude > kPi ? longitude - kTwoPi : longitude;
     // The geocentric latitude asin(z / r) turned geodetic, in one arctangent:
     // tan(geodetic) = tan(geocentric) / (1 - f)^2.
@@ -111,7 +111,7 @@ void SUB_SATELLITE_POINT(SatelliteState& state, double gmst) {
     state.altitudeKm = (r * 1000.0 - radiusAtLatitude(cosLatitude)) / 1000.0;
 }
 
-void OSCULATING_ANOMALIES(SatelliteState& state) {
+void osculatingAnomalies(SatelliteState& state) {
     const double rx = state.positionKm[0] * 1000.0, ry = state.positionKm[1] * 1000.0,
                  rz = state.positionKm[2] * 1000.0;
     const double vx = state.velocityKmS[0] * 1000.0, vy = state.velocityKmS[1] * 1000.0,
@@ -159,8 +159,8 @@ void OSCULATING_ANOMALIES(SatelliteState& state) {
     state.meanAnomaly = toDegrees0To360(meanAnomaly);
 }
 
-void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
-    const StationFrame f = STATION_FRAME(station, now.gmst);
+void lookAngles(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
+    const StationFrame f = stationFrame(station, now.gmst);
     const double cosLat = f.cosLatitude, sinLat = f.sinLatitude;
 
     // Satellite turned into the station's meridian plane (x toward the station's meridian).
@@ -184,7 +184,7 @@ void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const Cu
 
     // Azimuth along the great circle from the station to the geodetic sub-satellite point.
     // Its latitude and its longitude difference from the station come from the same
-    // position as SUB_SATELLITE_POINT's: cos(dlon) cos(lat_s) = (1-f)^2 xm / n and
+    // position as subSatellitePoint's: cos(dlon) cos(lat_s) = (1-f)^2 xm / n and
     // sin(lat_s) = z / n with n = |((1-f)^2 sqrt(x^2 + y^2), z)|; the point lies west when ym < 0.
     const double scaled = earth::kLatitudeFactor * std::sqrt(xm * xm + ym * ym);
     const double n = std::sqrt(scaled * scaled + z * z);
@@ -201,7 +201,7 @@ void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const Cu
     state.azimuth = ym < 0.0 ? 360.0 - a : a;
 }
 
-void RA_DEC(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
+void raDec(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
     const double h = state.elevation * kRadiansPerDegree;
     const double az = state.azimuth * kRadiansPerDegree;
     const double lat = station.latitude * kRadiansPerDegree;
@@ -211,7 +211,7 @@ void RA_DEC(SatelliteState& state, const TrackingStation& station, const Current
 
     const double sinDec = std::fmax(-1.0, std::fmin(1.0, sinLat * sinH + cosLat * cosH * cosAz));
     const double hourAngle = std::atan2(-cosH * sinAz, cosLat * sinH - sinLat * cosH * cosAz);
-    const double localSidereal = ANGLE_MOD(now.gmst + station.longitudeEast * kRadiansPerDegree, 1);
+    const double localSidereal = angleMod(now.gmst + station.longitudeEast * kRadiansPerDegree, 1);
     const double raOfDate = localSidereal - hourAngle;
     const double cosDec = std::sqrt(1.0 - sinDec * sinDec);
 
@@ -230,10 +230,10 @@ void RA_DEC(SatelliteState& state, const TrackingStation& station, const Current
 
     state.rightAscension = toDegrees0To360(std::atan2(y1, x2) - zeta);
     state.declination = std::asin(std::fmax(-1.0, std::fmin(1.0, z2))) * kDegreesPerRadian;
-    RA_DEC_SPLIT(state);
+    raDecSplit(state);
 }
 
-void RA_DEC_SPLIT(SatelliteState& state) {
+void raDecSplit(SatelliteState& state) {
     const double hours = state.rightAscension / 15.0;
     state.raHours = static_cast<int32_t>(hours);
     const double raMinutes = (hours - state.raHours) * 60.0;
@@ -248,7 +248,7 @@ void RA_DEC_SPLIT(SatelliteState& state) {
     state.decSeconds = static_cast<int32_t>(std::lround((decMinutes - state.decMinutes) * 60.0));
 }
 
-void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
+void revolutionNumber(SatelliteState& state, bool firstCall, double julianDate,
                        const ElementSet& elements) {
     if (firstCall) {
         const double a = state.semiMajorAxis;
@@ -265,7 +265,7 @@ void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
     state.previousSubLatitudeRad = state.subLatitudeRad;
 }
 
-double ALTITUDE_KM(const SatelliteState& state) {
+double altitudeKm(const SatelliteState& state) {
     const double* p = state.positionKm;
     const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     return r - radiusAtLatitude(std::cos(state.subLatitude * kRadiansPerDegree)) / 1000.0;

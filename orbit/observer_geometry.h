@@ -8,8 +8,8 @@ namespace quelvor {
 
 struct ElementSet;
 
-// The tracking station. radius is R(latitude) + altitude, set with EARTH_RADIUS by
-// whoever loads or edits the station (SET_STATION_RADIUS does exactly that).
+// The tracking station. radius is R(latitude) + altitude, set with earthRadius by
+// whoever loads or edits the station (setStationRadius does exactly that).
 struct TrackingStation {
     double latitude = 34.7317;        // degrees geodetic, north positive
     double longitudeEast = 273.4033;  // degrees east, 0..360
@@ -39,20 +39,20 @@ struct SatelliteState {
     double rightAscension = 0.0, declination = 0.0;  // degrees, topocentric J2000.0
     int32_t raHours = 0, raMinutes = 0, raSeconds = 0;
     int32_t decSign = 1, decDegrees = 0, decMinutes = 0, decSeconds = 0;
-    double dopplerShiftHz = 0.0;        // last DOPPLER_SHIFT, for the amateur-radio line
-    double previousSubLatitudeRad = 0.0;  // REVOLUTION_NUMBER's memory of the last step
+    double dopplerShiftHz = 0.0;        // last dopplerShift, for the amateur-radio line
+    double previousSubLatitudeRad = 0.0;  // revolutionNumber's memory of the last step
 };
 
 // R(latitude) from the radius series, and R + height; metres.
-void EARTH_RADIUS(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM);
+void earthRadius(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM);
 // station.radius = R(station.latitude) + station.altitude.
-void SET_STATION_RADIUS(TrackingStation& station);
+void setStationRadius(TrackingStation& station);
 
 // Latitude conversions on the Earth ellipsoid, radians.
-double GEODETIC_TO_GEOCENTRIC(double geodeticLatitude);
-double GEOCENTRIC_TO_GEODETIC(double geocentricLatitude);
-// Cosine and sine of GEODETIC_TO_GEOCENTRIC(geodeticLatitude), without the arctangent.
-void GEOCENTRIC_LATITUDE_COS_SIN(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric);
+double geodeticToGeocentric(double geodeticLatitude);
+double geocentricToGeodetic(double geocentricLatitude);
+// Cosine and sine of geodeticToGeocentric(geodeticLatitude), without the arctangent.
+void geocentricLatitudeCosSin(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric);
 
 // The station's side of the geometry at one instant: geodetic and geocentric latitude and
 // the local sidereal angle (gmst + longitude), as cosines and sines. The look angles, the
@@ -63,35 +63,35 @@ struct StationFrame {
     double cosGeocentric = 1.0, sinGeocentric = 0.0;
     double cosSidereal = 1.0, sinSidereal = 0.0;
 };
-StationFrame STATION_FRAME(const TrackingStation& station, double gmst);
+StationFrame stationFrame(const TrackingStation& station, double gmst);
 
 // Sub-satellite point and altitude from state.positionKm and the sidereal angle gmst
 // (radians). Called by the propagator after every successful step.
-void SUB_SATELLITE_POINT(SatelliteState& state, double gmst);
+void subSatellitePoint(SatelliteState& state, double gmst);
 
 // The osculating argument of latitude and true, eccentric and mean anomalies from
 // positionKm and velocityKmS. Kept out of the per-step path: only the callers that print
 // or use them pay for them.
-void OSCULATING_ANOMALIES(SatelliteState& state);
+void osculatingAnomalies(SatelliteState& state);
 
 // Range, elevation and azimuth (along the great circle to the geodetic sub-satellite
 // point) of state.positionKm from the station; needs station.radius.
-void LOOK_ANGLES(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
+void lookAngles(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
 
 // Topocentric right ascension and declination referred to J2000.0, from the look angles
-// of the instant, with their splits (RA_DEC_SPLIT).
-void RA_DEC(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
+// of the instant, with their splits (raDecSplit).
+void raDec(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
 // Fills raHours..decSeconds from rightAscension and declination. Seconds are rounded, so
 // 59.5 s and more show as 60 without carrying into the minutes.
-void RA_DEC_SPLIT(SatelliteState& state);
+void raDecSplit(SatelliteState& state);
 
 // Revolution counter. The first call of a run estimates the count from the time since
 // epoch with the mean motion of state.semiMajorAxis (the loaded one when that is 0); later
 // calls add one at each northward equator crossing of the sub-satellite point.
-void REVOLUTION_NUMBER(SatelliteState& state, bool firstCall, double julianDate,
+void revolutionNumber(SatelliteState& state, bool firstCall, double julianDate,
                        const ElementSet& elements);
 
 // |positionKm| minus R(subLatitude), km.
-double ALTITUDE_KM(const SatelliteState& state);
+double altitudeKm(const SatelliteState& state);
 
 }  // namespace quelvor

@@ -12,12 +12,12 @@ using namespace sgp;
 namespace {
 
 // Julian date of 1950 January 0.0 UTC.
-constexpr double JULIAN_DATE_1950_JAN_0 = 2433281.5;
+constexpr double kJulianDate1950Jan0 = 2433281.5;
 
 int refuse(Propagator& p, SatelliteState& state) {
     p.failureFlag = 1;
-    p.currentSemiMajorAxis = DECAYED_SEMI_MAJOR_AXIS_M;
-    state.semiMajorAxis = DECAYED_SEMI_MAJOR_AXIS_M;
+    p.currentSemiMajorAxis = kDecayedSemiMajorAxisM;
+    state.semiMajorAxis = kDecayedSemiMajorAxisM;
     return 1;
 }
 
@@ -41,7 +41,7 @@ bool initialiseDriver(Propagator& p, const ElementSet& e) {
 
     const double periodS = 86400.0 / e.meanMotion;
     const double a = std::cbrt(GM * periodS * periodS / (4.0 * PI * PI));
-    if (!(a > DECAY_SEMI_MAJOR_AXIS_M)) return false;
+    if (!(a > kDecaySemiMajorAxisM)) return false;
 
     WorkingElements& w = p.elements;
     w.xnodeo = e.raan * DE2RA;
@@ -53,7 +53,7 @@ bool initialiseDriver(Propagator& p, const ElementSet& e) {
     w.xndt2o = e.meanMotionDot * TWOPI / (XMNPDA * XMNPDA);
     w.xndd6o = e.meanMotionDDot * TWOPI / (XMNPDA * XMNPDA * XMNPDA);
     w.bstar = e.bstar;
-    w.ds50 = DS50_FROM_EPOCH(e);
+    w.ds50 = ds50FromEpoch(e);
 
     // Brouwer mean motion, for the model choice.
     const double a1 = std::pow(XKE / w.xno, TOTHRD);
@@ -65,7 +65,7 @@ bool initialiseDriver(Propagator& p, const ElementSet& e) {
     const double delo = temp / (ao * ao);
     const double xnodp = w.xno / (1.0 + delo);
     if (!(xnodp > 0.0) || !std::isfinite(xnodp)) return false;
-    p.model = (TWOPI / xnodp / XMNPDA >= DEEP_SPACE_PERIOD_DAYS) ? OrbitModel::kSdp4
+    p.model = (TWOPI / xnodp / XMNPDA >= kDeepSpacePeriodDays) ? OrbitModel::kSdp4
                                                                  : OrbitModel::kSgp4;
     p.driverReady = 1;
     // The working elements changed, so whichever model runs must set itself up again.
@@ -75,23 +75,23 @@ bool initialiseDriver(Propagator& p, const ElementSet& e) {
 
 }  // namespace
 
-double DS50_FROM_EPOCH(const ElementSet& elements) {
-    return elements.epochJulianDate - JULIAN_DATE_1950_JAN_0;
+double ds50FromEpoch(const ElementSet& elements) {
+    return elements.epochJulianDate - kJulianDate1950Jan0;
 }
 
-void PROPAGATOR_RESET(Propagator& p) {
+void propagatorReset(Propagator& p) {
     p.driverReady = 0;
     p.modelInitFlag = 1;
 }
 
-int PROPAGATE_MODEL(Propagator& p, const ElementSet& elements, double minutesSinceEpoch,
+int propagateModel(Propagator& p, const ElementSet& elements, double minutesSinceEpoch,
                     SatelliteState& state) {
     if (p.driverReady == 0 && !initialiseDriver(p, elements)) return refuse(p, state);
-    if (!(std::fabs(minutesSinceEpoch) <= MAX_MINUTES_FROM_EPOCH)) return refuse(p, state);
+    if (!(std::fabs(minutesSinceEpoch) <= kMaxMinutesFromEpoch)) return refuse(p, state);
 
     switch (p.model) {
-        case OrbitModel::kSgp4: SGP4(p, minutesSinceEpoch); break;
-        case OrbitModel::kSdp4: SDP4(p, minutesSinceEpoch); break;
+        case OrbitModel::kSgp4: sgp4(p, minutesSinceEpoch); break;
+        case OrbitModel::kSdp4: sdp4(p, minutesSinceEpoch); break;
         case OrbitModel::kNone: return refuse(p, state);
     }
     if (p.failureFlag == 1) return refuse(p, state);
@@ -107,10 +107,10 @@ int PROPAGATE_MODEL(Propagator& p, const ElementSet& elements, double minutesSin
     return 0;
 }
 
-int PROPAGATE(Propagator& p, const ElementSet& elements, double minutesSinceEpoch, double gmst,
+int propagate(Propagator& p, const ElementSet& elements, double minutesSinceEpoch, double gmst,
               SatelliteState& state) {
-    if (PROPAGATE_MODEL(p, elements, minutesSinceEpoch, state) != 0) return 1;
-    SUB_SATELLITE_POINT(state, gmst);
+    if (propagateModel(p, elements, minutesSinceEpoch, state) != 0) return 1;
+    subSatellitePoint(state, gmst);
     return 0;
 }
 

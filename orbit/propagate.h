@@ -29,23 +29,23 @@ struct Propagator {
     double velocity[3] = {};  // Earth radii per minute
 };
 
-// Makes the next PROPAGATE initialise again from the element set (new run after a
+// Makes the next propagate initialise again from the element set (new run after a
 // settings change, or a new satellite).
-void PROPAGATOR_RESET(Propagator& p);
+void propagatorReset(Propagator& p);
 
 // Model step only: fills state.positionKm, velocityKmS (element set's inertial frame),
 // semiMajorAxis (m) and phase. Returns 0, or 1 when the satellite is refused (decayed,
 // or elements the models cannot carry); state.semiMajorAxis is then 6200000 m and the
 // position and velocity keep their previous values.
-int PROPAGATE_MODEL(Propagator& p, const ElementSet& elements, double minutesSinceEpoch,
+int propagateModel(Propagator& p, const ElementSet& elements, double minutesSinceEpoch,
                     SatelliteState& state);
 
-// The run loops' entry: PROPAGATE_MODEL, then the sub-satellite point and altitude of the
+// The run loops' entry: propagateModel, then the sub-satellite point and altitude of the
 // instant from the Greenwich sidereal angle gmst (radians) of the same instant.
-int PROPAGATE(Propagator& p, const ElementSet& elements, double minutesSinceEpoch, double gmst,
+int propagate(Propagator& p, const ElementSet& elements, double minutesSinceEpoch, double gmst,
               SatelliteState& state);
 
 // Days from 1950 January 0.0 UTC to the element set's epoch.
-double DS50_FROM_EPOCH(const ElementSet& elements);
+double ds50FromEpoch(const ElementSet& elements);
 
 }  // namespace quelvor

@@ -79,7 +79,7 @@ BodyTerms bodyTerms(const BodyGeometry& b, double eqsq, double siniq, double cos
     t.sl = -b.zn * s3 * (z1 + z3 - 14.0 - 6.0 * eqsq);
     t.sgh = s4 * b.zn * (z31 + z33 - 6.0);
     t.sh = -b.zn * s2 * (z21 + z23);
-    if (inclination < EQUATORIAL_NODE_LIMIT || inclination > PI - EQUATORIAL_NODE_LIMIT) t.sh = 0.0;
+    if (inclination < kEquatorialNodeLimit || inclination > PI - kEquatorialNodeLimit) t.sh = 0.0;
     t.ee2 = 2.0 * s1 * s6;
     t.e3 = 2.0 * s1 * s7;
     t.xi2 = 2.0 * s2 * z12;
@@ -141,9 +141,9 @@ void updateResonanceRates(DeepSpaceState& d) {
 
 }  // namespace
 
-double THETAG(double ds50) { return reduceTwoPi(1.72944494 + 6.3003880987 * ds50); }
+double thetag(double ds50) { return reduceTwoPi(1.72944494 + 6.3003880987 * ds50); }
 
-void DPINIT(DeepSpaceState& d, const Propagator& p) {
+void dpinit(DeepSpaceState& d, const Propagator& p) {
     const WorkingElements& w = p.elements;
     const NearEarthCoefficients& c = p.near;
     d = DeepSpaceState{};
@@ -158,7 +158,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     const double xlldot = c.xmdot;
     const double xnodot = c.xnodot;
 
-    d.thgr = THETAG(w.ds50);
+    d.thgr = thetag(w.ds50);
     d.eq = w.eo;
     d.xnq = c.xnodp;
     d.aqnv = 1.0 / c.aodp;
@@ -239,7 +239,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
 
     // Geopotential resonance of one-day and half-day orbits.
     double bfact = 0.0;
-    if (d.xnq < SYNC_HIGH && d.xnq > SYNC_LOW) {
+    if (d.xnq < kSyncHigh && d.xnq > kSyncLow) {
         d.resonance = Resonance::kOneDay;
         const double g200 = 1.0 + eqsq * (-2.5 + 0.8125 * eqsq);
         const double g310 = 1.0 + 2.0 * eqsq;
@@ -254,7 +254,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
         d.del1 = del1 * f311 * g310 * Q31 * d.aqnv;
         d.xlamo = d.xmao + w.xnodeo + w.omegao - d.thgr;
         bfact = xlldot + xpidot - THDT + d.ssl + d.ssg + d.ssh;
-    } else if (d.xnq >= HALF_DAY_LOW && d.xnq <= HALF_DAY_HIGH && d.eq >= 0.5) {
+    } else if (d.xnq >= kHalfDayLow && d.xnq <= kHalfDayHigh && d.eq >= 0.5) {
         d.resonance = Resonance::kHalfDay;
         const double eq = d.eq;
         const double eoc = eq * eqsq;
@@ -334,7 +334,7 @@ void DPINIT(DeepSpaceState& d, const Propagator& p) {
     if (d.resonance != Resonance::kNone) updateResonanceRates(d);
 }
 
-void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
+void dpsec(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
            double& em, double& xinc, double& xn, double t) {
     xll += d.ssl * t;
     omgasm += d.ssg * t;
@@ -384,7 +384,7 @@ PeriodicFactors periodicFactors(double zm, double ze) {
 
 }  // namespace
 
-SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
+SinCos dpper(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
              double& xll, double t) {
     const PeriodicFactors s = periodicFactors(d.zmos + ZNS * t, ZES);
     const double ses = d.se2 * s.f2 + d.se3 * s.f3;
@@ -409,7 +409,7 @@ SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, 
     xinc += pinc;
     em += pe;
     const SinCos i = rotated({d.siniq, d.cosiq}, xinc - d.xqncl);
-    if (xinc >= LYDDANE_INCLINATION) {
+    if (xinc >= kLyddaneInclination) {
         ph /= i.sin;
         pgh -= i.cos * ph;
         omgasm += pgh;
@@ -434,21 +434,21 @@ SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, 
     return i;
 }
 
-void SDP4(Propagator& p, double tsince) {
+void sdp4(Propagator& p, double tsince) {
     p.failureFlag = 0;
     if (p.modelInitFlag == 1) {
-        if (!INIT_COMMON(p)) {
+        if (!initCommon(p)) {
             p.failureFlag = 1;
             return;
         }
-        DPINIT(p.deep, p);
+        dpinit(p.deep, p);
         p.modelInitFlag = 0;
     }
     const WorkingElements& w = p.elements;
     const NearEarthCoefficients& c = p.near;
 
     double xmdf = w.xmo + c.xmdot * tsince;
-    p.phase = PHASE_FROM_ANOMALY(xmdf);
+    p.phase = phaseFromAnomaly(xmdf);
     double omgadf = w.omegao + c.omgdot * tsince;
     const double xnoddf = w.xnodeo + c.xnodot * tsince;
     const double tsq = tsince * tsince;
@@ -458,7 +458,7 @@ void SDP4(Propagator& p, double tsince) {
     const double templ = c.t2cof * tsq;
     double xn = c.xnodp;
     double em = 0.0, xinc = 0.0;
-    DPSEC(p.deep, p, xmdf, omgadf, xnode, em, xinc, xn, tsince);
+    dpsec(p.deep, p, xmdf, omgadf, xnode, em, xinc, xn, tsince);
     if (!(xn > 0.0)) {
         p.failureFlag = 1;
         return;
@@ -466,8 +466,8 @@ void SDP4(Propagator& p, double tsince) {
     const double cbrtTerm = std::cbrt(sgp::XKE / xn);
     // Past the zero of the drag factor the satellite has come down already.
     const double a = tempa > 0.0 ? cbrtTerm * cbrtTerm * tempa * tempa : 0.0;
-    p.currentSemiMajorAxis = a * sgp::EARTH_RADIUS_M;
-    if (!(p.currentSemiMajorAxis > sgp::DECAY_SEMI_MAJOR_AXIS_M)) {
+    p.currentSemiMajorAxis = a * sgp::kEarthRadiusM;
+    if (!(p.currentSemiMajorAxis > sgp::kDecaySemiMajorAxisM)) {
         p.failureFlag = 1;
         return;
     }
@@ -478,7 +478,7 @@ void SDP4(Propagator& p, double tsince) {
     }
     double e = *meanE;
     double xmam = xmdf + c.xnodp * templ;
-    SinCos incl = DPPER(p.deep, e, xinc, omgadf, xnode, xmam, tsince);
+    SinCos incl = dpper(p.deep, e, xinc, omgadf, xnode, xmam, tsince);
     if (xinc < 0.0) {
         xinc = -xinc;
         incl.sin = -incl.sin;
@@ -491,7 +491,7 @@ void SDP4(Propagator& p, double tsince) {
     }
     const double xl = xmam + omgadf + xnode;
     const double xnNow = sgp::XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, e, omgadf, xnode, xl, xnNow, inclinationTerms(incl.cos, incl.sin)))
+    if (!shortPeriodState(p, a, e, omgadf, xnode, xl, xnNow, inclinationTerms(incl.cos, incl.sin)))
         p.failureFlag = 1;
 }
 

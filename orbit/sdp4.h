@@ -20,14 +20,14 @@ inline constexpr double THDT = 4.3752691e-3;  // Earth rotation, radians/minute
 inline constexpr double FASX2 = 0.13130908, FASX4 = 2.8843198, FASX6 = 0.37448087;
 inline constexpr double STEPP = 720.0, STEPN = -720.0, STEP2 = 259200.0;
 // One-day resonance band and half-day band of the Brouwer mean motion, radians/minute.
-inline constexpr double SYNC_LOW = 0.0034906585, SYNC_HIGH = 0.0052359877;
-inline constexpr double HALF_DAY_LOW = 8.26e-3, HALF_DAY_HIGH = 9.24e-3;
+inline constexpr double kSyncLow = 0.0034906585, kSyncHigh = 0.0052359877;
+inline constexpr double kHalfDayLow = 8.26e-3, kHalfDayHigh = 9.24e-3;
 // Below this perturbed inclination (radians) the periodics go through the node's
 // direction vector (Lyddane), where dividing by sin i would not hold.
-inline constexpr double LYDDANE_INCLINATION = 0.2;
+inline constexpr double kLyddaneInclination = 0.2;
 // Within this of an equatorial orbit (3 degrees, prograde or retrograde) the lunar and
 // solar secular node rates are left out.
-inline constexpr double EQUATORIAL_NODE_LIMIT = 5.2359877e-2;
+inline constexpr double kEquatorialNodeLimit = 5.2359877e-2;
 }  // namespace deep
 
 enum class Resonance : int32_t { kNone = 0, kOneDay = 1, kHalfDay = 2 };
@@ -61,20 +61,20 @@ struct DeepSpaceState {
 
 struct Propagator;
 
-// One deep-space step; same contract as SGP4.
-void SDP4(Propagator& p, double tsince);
+// One deep-space step; same contract as sgp4.
+void sdp4(Propagator& p, double tsince);
 
 // The three entries of the deep-space theory, in their calling order: once at the end of
 // the model initialisation, then at every instant after the secular gravity update and
-// after the drag update. DPPER evaluates the lunar-solar periodics at t and returns the
+// after the drag update. dpper evaluates the lunar-solar periodics at t and returns the
 // sine and cosine of the inclination it leaves, which the short-period terms use too.
-void DPINIT(DeepSpaceState& d, const Propagator& p);
-void DPSEC(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
+void dpinit(DeepSpaceState& d, const Propagator& p);
+void dpsec(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
            double& em, double& xinc, double& xn, double t);
-SinCos DPPER(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
+SinCos dpper(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
              double& xll, double t);
 
 // Greenwich sidereal angle of the epoch from its days since 1950 January 0.0 UTC.
-double THETAG(double ds50);
+double thetag(double ds50);
 
 }  // namespace quelvor

@@ -12,22 +12,22 @@ using namespace sgp;
 namespace {
 
 // 256ths of a revolution per radian, as the displays count the phase.
-constexpr double PHASE_PER_RADIAN = 57.29577951 * 0.71111111111;
+constexpr double kPhasePerRadian = 57.29577951 * 0.71111111111;
 
 }  // namespace
 
 std::optional<double> usableMeanEccentricity(double e) {
-    if (!(e < 1.0 && e >= ECCENTRICITY_REFUSED_BELOW)) return std::nullopt;
-    return std::max(e, ECCENTRICITY_FLOOR);
+    if (!(e < 1.0 && e >= kEccentricityRefusedBelow)) return std::nullopt;
+    return std::max(e, kEccentricityFloor);
 }
 
-float PHASE_FROM_ANOMALY(double meanAnomaly) {
-    const auto phase = static_cast<float>(reduceTwoPi(meanAnomaly) * PHASE_PER_RADIAN);
+float phaseFromAnomaly(double meanAnomaly) {
+    const auto phase = static_cast<float>(reduceTwoPi(meanAnomaly) * kPhasePerRadian);
     // Just below a full turn the single-precision value rounds up to 256 itself.
     return phase < 256.0f ? phase : 0.0f;
 }
 
-bool INIT_COMMON(Propagator& p) {
+bool initCommon(Propagator& p) {
     const WorkingElements& w = p.elements;
     NearEarthCoefficients& c = p.near;
 
@@ -48,7 +48,7 @@ bool INIT_COMMON(Propagator& p) {
 
     c.simpleDrag = (c.aodp * (1.0 - w.eo) / AE) < (220.0 / XKMPER + AE);
     c.perigeeKm = (c.aodp * (1.0 - w.eo) - AE) * XKMPER;
-    if (!(c.perigeeKm > PERIGEE_LIMIT_KM)) return false;
+    if (!(c.perigeeKm > kPerigeeLimitKm)) return false;
 
     // The density function moves down with low perigees.
     double s4 = S;
@@ -121,7 +121,7 @@ InclinationTerms inclinationTerms(double cosi, double sini) {
     return k;
 }
 
-bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode, double xl,
+bool shortPeriodState(Propagator& p, double a, double e, double omega, double xnode, double xl,
                         double xn, const InclinationTerms& k) {
     if (!(e > -1.0 && e < 1.0)) return false;
 
@@ -143,14 +143,14 @@ bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double 
     double epw = capu;
     SinCos ew{std::sin(epw), std::cos(epw)};
     double temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
-    for (int i = 0; i < KEPLER_ITERATIONS; ++i) {
+    for (int i = 0; i < kKeplerIterations; ++i) {
         temp3 = axn * ew.sin;
         temp4 = ayn * ew.cos;
         temp5 = axn * ew.cos;
         temp6 = ayn * ew.sin;
         const double step = std::clamp((capu - temp4 + temp3 - epw) / (1.0 - temp5 - temp6),
-                                       -KEPLER_MAX_STEP, KEPLER_MAX_STEP);
-        if (std::fabs(step) < KEPLER_TOLERANCE || i + 1 == KEPLER_ITERATIONS) break;
+                                       -kKeplerMaxStep, kKeplerMaxStep);
+        if (std::fabs(step) < kKeplerTolerance || i + 1 == kKeplerIterations) break;
         epw += step;
         ew = std::fabs(step) <= 0.125 ? rotated(ew, step) : SinCos{std::sin(epw), std::cos(epw)};
     }
@@ -250,10 +250,10 @@ bool initNearEarthDrag(Propagator& p) {
 
 }  // namespace
 
-void SGP4(Propagator& p, double tsince) {
+void sgp4(Propagator& p, double tsince) {
     p.failureFlag = 0;
     if (p.modelInitFlag == 1) {
-        if (!INIT_COMMON(p) || !initNearEarthDrag(p)) {
+        if (!initCommon(p) || !initNearEarthDrag(p)) {
             p.failureFlag = 1;
             return;
         }
@@ -286,13 +286,13 @@ void SGP4(Propagator& p, double tsince) {
         tempe = tempe + w.bstar * c.c5 * (std::sin(xmp) - c.sinmo);
         templ = templ + c.t3cof * tcube + tfour * (c.t4cof + tsince * c.t5cof);
     }
-    p.phase = PHASE_FROM_ANOMALY(xmp);
+    p.phase = phaseFromAnomaly(xmp);
 
     // Past the zero of the drag factor the satellite has come down already; the squared
     // factor would otherwise grow again into an orbit of any size.
     const double a = tempa > 0.0 ? c.aodp * tempa * tempa : 0.0;
-    p.currentSemiMajorAxis = a * EARTH_RADIUS_M;
-    if (!(p.currentSemiMajorAxis > DECAY_SEMI_MAJOR_AXIS_M)) {
+    p.currentSemiMajorAxis = a * kEarthRadiusM;
+    if (!(p.currentSemiMajorAxis > kDecaySemiMajorAxisM)) {
         p.failureFlag = 1;
         return;
     }
@@ -303,7 +303,7 @@ void SGP4(Propagator& p, double tsince) {
     }
     const double xl = xmp + omega + xnode + c.xnodp * templ;
     const double xn = XKE / (a * std::sqrt(a));
-    if (!SHORT_PERIOD_STATE(p, a, *e, omega, xnode, xl, xn, c.epochTerms)) p.failureFlag = 1;
+    if (!shortPeriodState(p, a, *e, omega, xnode, xl, xn, c.epochTerms)) p.failureFlag = 1;
 }
 
 }  // namespace quelvor

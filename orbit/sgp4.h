@@ -32,24 +32,24 @@ inline constexpr double PIO2 = PI / 2.0;
 inline constexpr double TWOPI = 2.0 * PI;
 inline constexpr double X3PIO2 = 1.5 * PI;
 inline constexpr double GM = earth::kGM;  // m^3/s^2
-inline constexpr double EARTH_RADIUS_M = earth::kEquatorialRadiusM;
+inline constexpr double kEarthRadiusM = earth::kEquatorialRadiusM;
 
-inline constexpr double DEEP_SPACE_PERIOD_DAYS = 0.15625;   // 225 minutes
-inline constexpr double DECAY_SEMI_MAJOR_AXIS_M = 6526000.5;
-inline constexpr double PERIGEE_LIMIT_KM = 140.0;
-inline constexpr double DECAYED_SEMI_MAJOR_AXIS_M = 6200000.0;  // reported on refusal
+inline constexpr double kDeepSpacePeriodDays = 0.15625;   // 225 minutes
+inline constexpr double kDecaySemiMajorAxisM = 6526000.5;
+inline constexpr double kPerigeeLimitKm = 140.0;
+inline constexpr double kDecayedSemiMajorAxisM = 6200000.0;  // reported on refusal
 // Kepler's equation: at most 10 Newton steps, each at most 0.95 radian, until a step is
 // below 1e-12 radian (the revised model's solver; the 1980 one fails near e = 1).
-inline constexpr int KEPLER_ITERATIONS = 10;
-inline constexpr double KEPLER_TOLERANCE = 1.0e-12;
-inline constexpr double KEPLER_MAX_STEP = 0.95;
+inline constexpr int kKeplerIterations = 10;
+inline constexpr double kKeplerTolerance = 1.0e-12;
+inline constexpr double kKeplerMaxStep = 0.95;
 // Mean eccentricities after the drag terms below this are refused, and those between it
 // and the floor are taken as the floor.
-inline constexpr double ECCENTRICITY_REFUSED_BELOW = -0.001;
-inline constexpr double ECCENTRICITY_FLOOR = 1.0e-6;
+inline constexpr double kEccentricityRefusedBelow = -0.001;
+inline constexpr double kEccentricityFloor = 1.0e-6;
 // Instants further from the epoch than this (about 190 years) are refused: the elements
 // mean nothing there, and the resonance integration would run for minutes.
-inline constexpr double MAX_MINUTES_FROM_EPOCH = 1.0e8;
+inline constexpr double kMaxMinutesFromEpoch = 1.0e8;
 }  // namespace sgp
 
 // An angle in radians brought into [0, 2 pi); a result that rounds to 2 pi becomes 0.
@@ -106,7 +106,7 @@ struct InclinationTerms {
 };
 InclinationTerms inclinationTerms(double cosi, double sini);
 
-// Coefficients computed once per element set; SGP4 uses them all, SDP4 the secular and
+// Coefficients computed once per element set; sgp4 uses them all, sdp4 the secular and
 // drag ones.
 struct NearEarthCoefficients {
     double aodp = 0.0, xnodp = 0.0;
@@ -128,29 +128,29 @@ struct NearEarthCoefficients {
 struct Propagator;
 
 // The phase in 256ths of a revolution, [0, 256), of a mean anomaly in radians.
-float PHASE_FROM_ANOMALY(double meanAnomaly);
+float phaseFromAnomaly(double meanAnomaly);
 
 // One near-earth step at tsince minutes. With p.modelInitFlag == 1 the coefficients are
 // computed first (and the flag cleared); p.failureFlag is set to 1 when the instant is
 // refused (perigee at or below 140 km at initialisation, decay at the instant, or orbital
 // values the formulas cannot carry).
-void SGP4(Propagator& p, double tsince);
+void sgp4(Propagator& p, double tsince);
 
 // The mean eccentricity after the drag terms as the short-period terms take it (raised to
-// ECCENTRICITY_FLOOR), or nothing when the instant is refused (1 or more, or below
-// ECCENTRICITY_REFUSED_BELOW).
+// kEccentricityFloor), or nothing when the instant is refused (1 or more, or below
+// kEccentricityRefusedBelow).
 std::optional<double> usableMeanEccentricity(double e);
 
 // Shared by both models: the Brouwer mean motion and semi-major axis and the perigee
 // limit. Returns false when the element set is refused.
-bool INIT_COMMON(Propagator& p);
+bool initCommon(Propagator& p);
 
 // Solves Kepler's equation for the long-period-corrected elements and applies the
 // short-period terms and orientation; fills p.position (Earth radii) and p.velocity
 // (Earth radii/minute). false when the instant is refused: a negative semilatus rectum,
 // a radius below the Earth's surface, or values the formulas cannot carry.
 // k holds the sine and cosine of the inclination the short-period terms start from.
-bool SHORT_PERIOD_STATE(Propagator& p, double a, double e, double omega, double xnode,
+bool shortPeriodState(Propagator& p, double a, double e, double omega, double xnode,
                         double xl, double xn, const InclinationTerms& k);
 
 }  // namespace quelvor

@@ -24,7 +24,7 @@ struct Poly {
 };
 
 // Degrees reduced into [0, 360) and converted to radians.
-double reducedRadians(double degrees) { return ANGLE_MOD(degrees, 2) * kRadiansPerDegree; }
+double reducedRadians(double degrees) { return angleMod(degrees, 2) * kRadiansPerDegree; }
 
 AnomalyErrorHook& anomalyErrorHook() {
     static AnomalyErrorHook hook;
@@ -130,9 +130,9 @@ Vec3 orbitPosition(const OrbitElements& orbit, double t, bool pluto, double tole
 
 }  // namespace
 
-void SET_ANOMALY_ERROR_HOOK(AnomalyErrorHook hook) { anomalyErrorHook() = std::move(hook); }
+void setAnomalyErrorHook(AnomalyErrorHook hook) { anomalyErrorHook() = std::move(hook); }
 
-double ECC_TO_TRUE_ANOMALY(double eccentricAnomaly, double eccentricity) {
+double eccToTrueAnomaly(double eccentricAnomaly, double eccentricity) {
     if (eccentricity < 0.0) {
         reportAnomalyError("-ECC IN ECC_TO_TRUE_ANOMALY");
         return 0.0;
@@ -191,20 +191,20 @@ SolarElements solarElements(double julianDate) {
 
 }  // namespace
 
-void SUN_POSITION(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
+void sunPosition(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
     const SolarElements sun = solarElements(julianDate);
-    const double lambda = sun.meanLongitude + ECC_TO_TRUE_ANOMALY(sun.bigE, sun.e) - sun.m;
+    const double lambda = sun.meanLongitude + eccToTrueAnomaly(sun.bigE, sun.e) - sun.m;
     double cosEps = 0.0, sinEps = 0.0;
     obliquityCosSin(sun.epsilon, cosEps, sinEps);
-    const double alpha = ANGLE_MOD(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
+    const double alpha = angleMod(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
     const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
     rightAscensionDeg = alpha * kDegreesPerRadian;
     if (rightAscensionDeg >= 360.0) rightAscensionDeg = 0.0;
     declinationDeg = delta * kDegreesPerRadian;
 }
 
-void SUN_DIRECTION(double julianDate, double direction[3]) {
-    // (cos dec cos ra, cos dec sin ra, sin dec) of SUN_POSITION's place, straight from the
+void sunDirection(double julianDate, double direction[3]) {
+    // (cos dec cos ra, cos dec sin ra, sin dec) of sunPosition's place, straight from the
     // ecliptic longitude; kept for the other satellites of the same instant.
     thread_local double memoDate = 0.0, memo[3] = {1.0, 0.0, 0.0};
     thread_local bool memoValid = false;
@@ -220,7 +220,7 @@ void SUN_DIRECTION(double julianDate, double direction[3]) {
             cosNu = (cosE - sun.e) / q;
             sinNu = std::sqrt(1.0 - sun.e * sun.e) * sinE / q;
         } else {
-            const double nu = ECC_TO_TRUE_ANOMALY(sun.bigE, sun.e);  // reports the eccentricity
+            const double nu = eccToTrueAnomaly(sun.bigE, sun.e);  // reports the eccentricity
             cosNu = std::cos(nu);
             sinNu = std::sin(nu);
         }
@@ -241,7 +241,7 @@ void SUN_DIRECTION(double julianDate, double direction[3]) {
     direction[2] = memo[2];
 }
 
-void MOON_POSITION(double julianDate, double& rightAscension, double& declination) {
+void moonPosition(double julianDate, double& rightAscension, double& declination) {
     const double t = centuriesSince1900(julianDate);
     const double moonLongitude =
         reducedRadians(Poly{270.4341638889, 481267.8831416667, -0.0011333333, 0.0000018889}.at(t));
@@ -274,8 +274,8 @@ void MOON_POSITION(double julianDate, double& rightAscension, double& declinatio
         0.9502 * std::cos(l + lp) - 0.7136 * std::cos(l - 2.0 * f) + 0.6215 * std::cos(3.0 * l) +
         0.6008 * std::cos(l - 2.0 * d2);
 
-    const double lambda = ANGLE_MOD(moonLongitude + lambdaArcsec * kRadPerArcsec, 1);
-    const double beta = ANGLE_MOD(betaArcsec * kRadPerArcsec, 1);
+    const double lambda = angleMod(moonLongitude + lambdaArcsec * kRadPerArcsec, 1);
+    const double beta = angleMod(betaArcsec * kRadPerArcsec, 1);
     const double parallax = parallaxArcsec * kRadPerArcsec;
     const double distance = 6378.388 / parallax;
 
@@ -293,7 +293,7 @@ void MOON_POSITION(double julianDate, double& rightAscension, double& declinatio
     declination = std::asin(std::fmax(-1.0, std::fmin(1.0, zEq / distance)));
 }
 
-void PLANET_POSITION(double julianDate, int32_t bodyIndex, double& rightAscensionDeg, double& declinationDeg) {
+void planetPosition(double julianDate, int32_t bodyIndex, double& rightAscensionDeg, double& declinationDeg) {
     // Index 10 asks for nothing; any other index outside the table is refused the same way.
     if (bodyIndex < 1 || bodyIndex > 9) return;
     const double t = centuriesSince1900(julianDate);
@@ -311,14 +311,14 @@ void PLANET_POSITION(double julianDate, int32_t bodyIndex, double& rightAscensio
     rightAscensionDeg = std::atan2(yEq, g.x / distance) * kDegreesPerRadian;
 }
 
-std::string_view BODY_LABEL(int32_t bodyIndex) {
+std::string_view bodyLabel(int32_t bodyIndex) {
     static constexpr std::string_view kLabels[10] = {"Moon   ", "Mercury", "Venus  ", "Sun    ", "Mars   ",
                                                      "Jupiter", "Saturn ", "Uranus ", "Neptune", "Pluto  "};
     if (bodyIndex < 0 || bodyIndex > 9) return {};
     return kLabels[bodyIndex];
 }
 
-void EQUATORIAL_TO_HORIZONTAL(double rightAscension, double declination, double localSiderealTime,
+void equatorialToHorizontal(double rightAscension, double declination, double localSiderealTime,
                               double latitude, double& azimuth, double& elevation) {
     const double hourAngle = localSiderealTime - rightAscension;
     const double sinLat = std::sin(latitude), cosLat = std::cos(latitude);
@@ -329,7 +329,7 @@ void EQUATORIAL_TO_HORIZONTAL(double rightAscension, double declination, double 
     azimuth = std::atan2(-cosDec * std::sin(hourAngle), cosLat * sinDec - sinLat * cosDec * cosH);
 }
 
-double STAR_SCALE(float magnitude) {
+double starScale(float magnitude) {
     if (!std::isfinite(magnitude)) return 0.0;
     const float clamped = magnitude < -10.0f ? -10.0f : (magnitude > 10.0f ? 10.0f : magnitude);
     const int m = static_cast<int>(clamped);  // toward zero: -0.5 counts as 0

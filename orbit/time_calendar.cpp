@@ -12,8 +12,8 @@ namespace quelvor {
 
 namespace {
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
-constexpr double GREGORIAN_START = 2299170.0;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kGregorianStart = 2299170.0;
 
 CalendarErrorHook& errorHook() {
     static CalendarErrorHook hook;
@@ -36,7 +36,7 @@ void reportCalendarError(std::string_view line1, std::string_view line2) {
 
 // The Gregorian correction of the Julian-day formula for the shifted year yearShifted.
 double gregorianCorrection(double jd, double yearShifted) {
-    if (jd <= GREGORIAN_START) return 0.0;
+    if (jd <= kGregorianStart) return 0.0;
     const double b = std::trunc(yearShifted / 100.0);
     return 2.0 - b + std::trunc(b / 4.0);
 }
@@ -63,9 +63,9 @@ void julianDateOf(int32_t month, int32_t day, int32_t year, double utHours, doub
 
 }  // namespace
 
-void SET_CALENDAR_ERROR_HOOK(CalendarErrorHook hook) { errorHook() = std::move(hook); }
+void setCalendarErrorHook(CalendarErrorHook hook) { errorHook() = std::move(hook); }
 
-int JULDAT_FROM_CALDAT_GMT(int32_t month, int32_t day, int32_t year, double utHours,
+int juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours,
                            double& julianDate, int32_t& dayOfYear) {
     if (month <= 0 || day <= 0 || year <= 0) {
         reportCalendarError("ERROR JULDAT_FROM_CALDAT_GMT", "M D Y > 0");
@@ -77,7 +77,7 @@ int JULDAT_FROM_CALDAT_GMT(int32_t month, int32_t day, int32_t year, double utHo
     return 0;
 }
 
-int CALDAT_FROM_JULDAT(double julianDate, int32_t& month, int32_t& day, int32_t& year,
+int caldatFromJuldat(double julianDate, int32_t& month, int32_t& day, int32_t& year,
                        int32_t& dayOfYear) {
     // Beyond a few million years the integer fields would overflow; refuse rather than wrap.
     if (!std::isfinite(julianDate) || std::fabs(julianDate) > 1.0e9) {
@@ -106,13 +106,13 @@ int CALDAT_FROM_JULDAT(double julianDate, int32_t& month, int32_t& day, int32_t&
     return 0;
 }
 
-bool IS_LEAP_YEAR(int32_t year) {
+bool isLeapYear(int32_t year) {
     const double y = year;
     return std::fmod(y, 4.0) < 1.0 && (std::fmod(y, 100.0) > 1.0 || std::fmod(y, 400.0) < 1.0);
 }
 
-int DOY_TO_MD(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day) {
-    const bool leap = IS_LEAP_YEAR(year);
+int doyToMd(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day) {
+    const bool leap = isLeapYear(year);
     if (dayOfYear > 366 || (dayOfYear > 365 && !leap)) {
         reportCalendarError("ERROR DOY_TO_MD", "DOY > 365");
         month = 1;
@@ -141,17 +141,17 @@ int DOY_TO_MD(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day) {
     return 0;
 }
 
-double GMST_FROM_JULDAT(double julianDate, double utHours) {
-    const double t = (julianDate - JULIAN_DATE_1900) / 36525.0;
+double gmstFromJuldat(double julianDate, double utHours) {
+    const double t = (julianDate - kJulianDate1900) / 36525.0;
     const double theta =
         1.739935894 + 628.3319511 * t + 6.7559e-6 * t * t + 0.2617993878 * utHours;
-    return ANGLE_MOD(theta, 1);
+    return angleMod(theta, 1);
 }
 
-double ANGLE_MOD(double angle, int mode) {
+double angleMod(double angle, int mode) {
     if (mode == 1) {
-        double y = std::fmod(std::fmod(angle, TWO_PI) + TWO_PI, TWO_PI);
-        if (std::fabs(y - TWO_PI) <= 1e-9) y = 0.0;
+        double y = std::fmod(std::fmod(angle, kTwoPi) + kTwoPi, kTwoPi);
+        if (std::fabs(y - kTwoPi) <= 1e-9) y = 0.0;
         return y;
     }
     double y = std::fmod(angle, 360.0);
@@ -161,13 +161,13 @@ double ANGLE_MOD(double angle, int mode) {
     return y;
 }
 
-double ANGLE_MOD_2PI(double angle) {
-    double y = std::fmod(std::fmod(angle, TWO_PI) + TWO_PI, TWO_PI);
-    if (std::fabs(y - TWO_PI) <= 1e-10) y = 0.0;
+double angleMod2Pi(double angle) {
+    double y = std::fmod(std::fmod(angle, kTwoPi) + kTwoPi, kTwoPi);
+    if (std::fabs(y - kTwoPi) <= 1e-10) y = 0.0;
     return y;
 }
 
-void HOURS_TO_HMS(double hours, int32_t& h, int32_t& m, double& s) {
+void hoursToHms(double hours, int32_t& h, int32_t& m, double& s) {
     const double value = hours + 6.94444444444445e-6;
     if (!std::isfinite(value) || std::fabs(value) > 2.0e9) {
         h = 0;
@@ -182,7 +182,7 @@ void HOURS_TO_HMS(double hours, int32_t& h, int32_t& m, double& s) {
     s = (minutes - m) * 60.0;
 }
 
-void STEP_SECONDS_OF_DAY(int32_t dayIn, double seconds, double increment, double& secondsOut,
+void stepSecondsOfDay(int32_t dayIn, double seconds, double increment, double& secondsOut,
                          int32_t& dayOut) {
     secondsOut = std::fmod(seconds + increment, 86400.0);
     if (secondsOut < 0.0) secondsOut += 86400.0;
@@ -191,23 +191,23 @@ void STEP_SECONDS_OF_DAY(int32_t dayIn, double seconds, double increment, double
     if (secondsOut > seconds && increment < 0.0) dayOut = dayIn - 1;
 }
 
-std::string_view WEEKDAY_NAME(int32_t month, int32_t day, int32_t year) {
+std::string_view weekdayName(int32_t month, int32_t day, int32_t year) {
     static constexpr std::string_view names = "MonTueWedThrFriSatSun";
     double jd = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(month, day, year, 12.0, jd, dayOfYear);
+    juldatFromCaldatGmt(month, day, year, 12.0, jd, dayOfYear);
     int index = static_cast<int>(std::fmod(jd, 7.0));
     if (index < 0) index += 7;
     return names.substr(static_cast<size_t>(index) * 3, 3);
 }
 
-std::string_view MONTH_NAME(int32_t month) {
+std::string_view monthName(int32_t month) {
     static constexpr std::string_view names = "JanFebMarAprMayJunJulAugSepOctNovDec";
     if (month < 1 || month > 12) return "***";
     return names.substr(static_cast<size_t>(month - 1) * 3, 3);
 }
 
-std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths) {
+std::string timeString(int32_t h, int32_t m, int32_t s, int32_t tenths) {
     char text[12] = " 00:00:00.0";
     auto put2 = [&text](int pos, int32_t value) {
         if (value < 0 || value > 99) {
@@ -225,7 +225,7 @@ std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths) {
     return std::string(text, 11);
 }
 
-void SET_CLOCK_SOURCE(ClockSource source) { clockSource() = std::move(source); }
+void setOrbitClockSource(ClockSource source) { clockSource() = std::move(source); }
 
 ClockSource programClockSource() {
     return [](int32_t utcOffsetHours) {
@@ -234,58 +234,58 @@ ClockSource programClockSource() {
     };
 }
 
-void CURRENT_TIME_FROM_JULDAT(double julianDate, int32_t utcOffsetHours, CurrentTime& now) {
+void currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours, CurrentTime& now) {
     now.julianDate = julianDate;
     double utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;
     if (utHours < 0.0) utHours += 24.0;
     now.utHours = utHours;
     int32_t utcDay = 0;
-    CALDAT_FROM_JULDAT(julianDate, now.month, now.day, now.year, utcDay);
+    caldatFromJuldat(julianDate, now.month, now.day, now.year, utcDay);
     now.utcDayOfYear = utcDay + utHours / 24.0;
-    now.gmst = GMST_FROM_JULDAT(julianDate, utHours);
+    now.gmst = gmstFromJuldat(julianDate, utHours);
 
     const double local = julianDate + utcOffsetHours / 24.0;
     int32_t lm = 0, ld = 0, ly = 0, localDay = 0;
-    CALDAT_FROM_JULDAT(local, lm, ld, ly, localDay);
+    caldatFromJuldat(local, lm, ld, ly, localDay);
     const double localHours = (local - 0.5 - std::floor(local - 0.5)) * 24.0;
     now.localDayOfYear = localDay + localHours / 24.0;
 }
 
-int CURRENT_TIME_FROM_LOCAL_CLOCK(const LocalClockReading& clock, int32_t utcOffsetHours,
+int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours,
                                   CurrentTime& now) {
     const double hours =
         clock.hour + clock.minute / 60.0 + (clock.second + clock.hundredths / 100.0) / 3600.0;
     double localJd = 0.0;
     int32_t localDay = 0;
-    if (JULDAT_FROM_CALDAT_GMT(clock.month, clock.day, clock.year, hours, localJd, localDay) != 0)
+    if (juldatFromCaldatGmt(clock.month, clock.day, clock.year, hours, localJd, localDay) != 0)
         return 1;
-    CURRENT_TIME_FROM_JULDAT(localJd - utcOffsetHours / 24.0, utcOffsetHours, now);
+    currentTimeFromJuldat(localJd - utcOffsetHours / 24.0, utcOffsetHours, now);
     now.localDayOfYear = localDay + hours / 24.0;
     return 0;
 }
 
-int READ_CLOCK(CurrentTime& now, int32_t utcOffsetHours) {
+int readClock(CurrentTime& now, int32_t utcOffsetHours) {
     const auto& source = clockSource();
     if (!source) return 1;
-    return CURRENT_TIME_FROM_LOCAL_CLOCK(source(utcOffsetHours), utcOffsetHours, now);
+    return currentTimeFromLocalClock(source(utcOffsetHours), utcOffsetHours, now);
 }
 
-void LOCAL_DATE_TIME(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local) {
+void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local) {
     const double localJd = now.julianDate + utcOffsetHours / 24.0;
     int32_t dayOfYear = 0;
-    CALDAT_FROM_JULDAT(localJd, local.month, local.day, local.year, dayOfYear);
+    caldatFromJuldat(localJd, local.month, local.day, local.year, dayOfYear);
     local.hours = (localJd - 0.5 - std::floor(localJd - 0.5)) * 24.0;
-    HOURS_TO_HMS(local.hours, local.h, local.m, local.s);
+    hoursToHms(local.hours, local.h, local.m, local.s);
 }
 
-int MINUTES_SINCE_EPOCH(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
+int minutesSinceEpoch(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
                         double& minutes) {
-    if (READ_CLOCK(now, utcOffsetHours) != 0) return 1;
+    if (readClock(now, utcOffsetHours) != 0) return 1;
     minutes = (now.julianDate - elements.epochJulianDate) * 1440.0;
     return 0;
 }
 
-int CLOCK_SECONDS(float& seconds) {
+int clockSeconds(float& seconds) {
     const auto& source = clockSource();
     if (!source) return 1;
     // Only differences of this reading are used, so any one station's midnight serves.

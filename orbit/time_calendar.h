@@ -27,41 +27,41 @@ struct LocalDisplay {
 struct ElementSet;
 
 // Julian date of 1899 December 31, 12 h UTC (the sidereal-time origin).
-inline constexpr double JULIAN_DATE_1900 = 2415020.0;
+inline constexpr double kJulianDate1900 = 2415020.0;
 
 // Calendar conversions. Each returns 0 on success and 1 when its input was refused,
 // after reporting the refusal through the calendar error hook and setting the
 // fallback values (julianDate = 0 and dayOfYear = 0; month = day = 1).
-int JULDAT_FROM_CALDAT_GMT(int32_t month, int32_t day, int32_t year, double utHours,
+int juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours,
                            double& julianDate, int32_t& dayOfYear);
-int CALDAT_FROM_JULDAT(double julianDate, int32_t& month, int32_t& day, int32_t& year,
+int caldatFromJuldat(double julianDate, int32_t& month, int32_t& day, int32_t& year,
                        int32_t& dayOfYear);
-int DOY_TO_MD(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day);
-bool IS_LEAP_YEAR(int32_t year);
+int doyToMd(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day);
+bool isLeapYear(int32_t year);
 
 // Greenwich mean sidereal time in radians; julianDate and utHours describe one instant.
-double GMST_FROM_JULDAT(double julianDate, double utHours);
+double gmstFromJuldat(double julianDate, double utHours);
 
 // mode 1: radians into [0, 2pi); any other mode: degrees into [0, 360).
-double ANGLE_MOD(double angle, int mode);
-double ANGLE_MOD_2PI(double angle);
+double angleMod(double angle, int mode);
+double angleMod2Pi(double angle);
 
-void HOURS_TO_HMS(double hours, int32_t& h, int32_t& m, double& s);
-void STEP_SECONDS_OF_DAY(int32_t dayIn, double seconds, double increment, double& secondsOut,
+void hoursToHms(double hours, int32_t& h, int32_t& m, double& s);
+void stepSecondsOfDay(int32_t dayIn, double seconds, double increment, double& secondsOut,
                          int32_t& dayOut);
 
 // Three-letter names ("Mon".."Sun", "Jan".."Dec"); "***" for a month outside 1..12.
-std::string_view WEEKDAY_NAME(int32_t month, int32_t day, int32_t year);
-std::string_view MONTH_NAME(int32_t month);
+std::string_view weekdayName(int32_t month, int32_t day, int32_t year);
+std::string_view monthName(int32_t month);
 
 // " HH:MM:SS.T", 11 characters; a field that does not fit in its digits is filled with '*'.
-std::string TIME_STRING(int32_t h, int32_t m, int32_t s, int32_t tenths);
+std::string timeString(int32_t h, int32_t m, int32_t s, int32_t tenths);
 
 // Calendar errors are shown as two plain lines and then acknowledged by the user. The text
 // interface installs its own hook; the default writes the lines to standard error and
 // returns at once, so a program without a keyboard never waits.
 using CalendarErrorHook = std::function<void(std::string_view line1, std::string_view line2)>;
-void SET_CALENDAR_ERROR_HOOK(CalendarErrorHook hook);  // an empty hook restores the default
+void setCalendarErrorHook(CalendarErrorHook hook);  // an empty hook restores the default
 
 // The station's local date and time as the platform clock reports it.
 struct LocalClockReading {
@@ -72,24 +72,24 @@ struct LocalClockReading {
 // source answers with the local time of a station at the given offset from UTC (local minus
 // UTC, whole hours), so that local time minus that offset is the true UTC.
 using ClockSource = std::function<LocalClockReading(int32_t utcOffsetHours)>;
-void SET_CLOCK_SOURCE(ClockSource source);
+void setOrbitClockSource(ClockSource source);
 // The program's own clock (platform/clock.h) as a clock source.
 ClockSource programClockSource();
 
 // Fills every field of `now` from a local clock reading and the station's UTC offset
 // (local minus UTC, whole hours). Returns 0, or 1 when the date was refused.
-int CURRENT_TIME_FROM_LOCAL_CLOCK(const LocalClockReading& clock, int32_t utcOffsetHours,
+int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours,
                                   CurrentTime& now);
 // Sets julianDate and recomputes the dependent fields, for the runs that step the time.
-void CURRENT_TIME_FROM_JULDAT(double julianDate, int32_t utcOffsetHours, CurrentTime& now);
+void currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours, CurrentTime& now);
 
 // Reads the installed clock into `now`; 1 (and `now` untouched) when no clock is wired.
-int READ_CLOCK(CurrentTime& now, int32_t utcOffsetHours);
-void LOCAL_DATE_TIME(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local);
-// READ_CLOCK, then (julianDate - elements.epochJulianDate) * 1440. Returns 0, or 1 without a clock.
-int MINUTES_SINCE_EPOCH(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
+int readClock(CurrentTime& now, int32_t utcOffsetHours);
+void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local);
+// readClock, then (julianDate - elements.epochJulianDate) * 1440. Returns 0, or 1 without a clock.
+int minutesSinceEpoch(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
                         double& minutes);
 // Seconds since local midnight from the clock; 1 without a clock.
-int CLOCK_SECONDS(float& seconds);
+int clockSeconds(float& seconds);
 
 }  // namespace quelvor

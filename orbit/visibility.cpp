@@ -18,15 +18,15 @@ double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
 
 }  // namespace
 
-int16_t LINE_OF_SIGHT(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0; }
+int16_t lineOfSight(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0; }
 
-int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
+int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg) {
     double sun[3];
-    SUN_DIRECTION(now.julianDate, sun);
+    sunDirection(now.julianDate, sun);
     const double sx = sun[0], sy = sun[1], sz = sun[2];
 
-    const StationFrame f = STATION_FRAME(station, now.gmst);
+    const StationFrame f = stationFrame(station, now.gmst);
     const double ux = f.cosGeocentric * f.cosSidereal, uy = f.cosGeocentric * f.sinSidereal, uz = f.sinGeocentric;
     // The sky is too bright when the Sun stands above the twilight setting: compared as
     // sines, with the setting's sine kept between calls.
@@ -52,17 +52,17 @@ int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& s
     return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
 }
 
-int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+int16_t stepVisibility(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
                         const CurrentTime& now, double twilightAngleDeg) {
-    const int16_t lineOfSight = LINE_OF_SIGHT(state.elevation);
-    if (visibilityMode != kVisibilityOptical || lineOfSight == 0) return lineOfSight;
-    return OPTICAL_VISIBILITY(state, station, now, twilightAngleDeg);
+    const int16_t inView = lineOfSight(state.elevation);
+    if (visibilityMode != kVisibilityOptical || inView == 0) return inView;
+    return opticalVisibility(state, station, now, twilightAngleDeg);
 }
 
 double rangeRate(const SatelliteState& state, const TrackingStation& station, double gmst) {
-    // Both ends in the inertial frame of the propagator: the station where LOOK_ANGLES puts
+    // Both ends in the inertial frame of the propagator: the station where lookAngles puts
     // it, carried round by the Earth's rotation.
-    const StationFrame f = STATION_FRAME(station, gmst);
+    const StationFrame f = stationFrame(station, gmst);
     const double rho = station.radius;
     const double sx = rho * f.cosGeocentric * f.cosSidereal, sy = rho * f.cosGeocentric * f.sinSidereal,
                  sz = rho * f.sinGeocentric;
@@ -76,7 +76,7 @@ double rangeRate(const SatelliteState& state, const TrackingStation& station, do
     return (dx * vx + dy * vy + dz * vz) / range;
 }
 
-double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+double dopplerShift(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz) {
     // The one-way shift a receiver at the station sees: up while the range shrinks.
     state.dopplerShiftHz = -rangeRate(state, station, now.gmst) / kSpeedOfLightMS * frequencyHz;

@@ -10,17 +10,17 @@ namespace quelvor {
 inline constexpr int32_t kVisibilityLineOfSight = 1, kVisibilityOptical = 2, kVisibilityHam = 3;
 
 // 1 when the satellite is at or above the horizon (elevation in degrees), else 0.
-int16_t LINE_OF_SIGHT(double elevationDeg);
+int16_t lineOfSight(double elevationDeg);
 
 // 1 when the station's Sun is at or below twilightAngleDeg and the satellite is sunlit,
 // else 0. Takes the satellite's positionKm; meant for steps that already have line of
 // sight, whose flag the result replaces.
-int16_t OPTICAL_VISIBILITY(const SatelliteState& state, const TrackingStation& station,
+int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg);
 
 // The visibility flag of a step in one of the modes above: line of sight, and in Optical
 // mode the optical test as well for a satellite that has it.
-int16_t STEP_VISIBILITY(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+int16_t stepVisibility(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
                         const CurrentTime& now, double twilightAngleDeg);
 
 // Rate of change of the range (m/s, positive while it grows) from the satellite's
@@ -29,7 +29,7 @@ double rangeRate(const SatelliteState& state, const TrackingStation& station, do
 
 // One-way Doppler shift in Hz of frequencyHz, -(range rate)/c x f: positive while the
 // satellite approaches. Also kept in state.dopplerShiftHz for the amateur-radio output.
-double DOPPLER_SHIFT(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+double dopplerShift(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
                      double frequencyHz);
 
 }  // namespace quelvor

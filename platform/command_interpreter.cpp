@@ -13,7 +13,7 @@
 
 namespace quelvor {
 
-std::string COMMAND_INTERPRETER_PATH() {
+std::string commandInterpreterPath() {
     for (const char* variable : {"COMSPEC", "SHELL"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
@@ -23,8 +23,8 @@ std::string COMMAND_INTERPRETER_PATH() {
     return "/bin/sh";
 }
 
-int RUN_COMMAND_INTERPRETER() {
-    const std::string path = COMMAND_INTERPRETER_PATH();
+int runCommandInterpreter() {
+    const std::string path = commandInterpreterPath();
     Console& con = console();
     const bool onTerminal = dynamic_cast<TerminalFrontend*>(&con.frontend()) != nullptr;
     if (onTerminal) {

@@ -18,7 +18,7 @@ namespace quelvor {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
-// One character cell of the text screen: a CP437 code and an attribute byte
+// One character cell of the text screen: a cp437 code and an attribute byte
 // (bit 7 blink, bits 4-6 background, bits 0-3 text colour).
 struct Cell {
     uint8_t ch = ' ';
@@ -43,11 +43,11 @@ struct TextScreen {
     const Cell& at(int row, int col) const {
         return cells[static_cast<size_t>((row - 1) * kScreenColumns + (col - 1))];
     }
-    // The 80 CP437 codes of a row.
+    // The 80 cp437 codes of a row.
     std::string rowText(int row) const;
     // The same row as UTF-8 (what a person would see).
     std::string rowTextUtf8(int row) const;
-    // The CP437 text from (row, col) of the given length.
+    // The cp437 text from (row, col) of the given length.
     std::string textAt(int row, int col, int length) const;
     uint8_t attributeAt(int row, int col) const { return at(row, col).attr; }
     // 25 lines of UTF-8 text, then a line "--- attributes" and 25 lines of 80 hex pairs.
@@ -192,7 +192,7 @@ public:
     int textRow() const { return row_; }
     int textColumn() const { return col_ > windowWidth() ? windowWidth() : col_; }
     bool setWrap(bool on);  // returns the previous setting
-    // Writes CP437 text at the position in the current colours. '\n' starts the next
+    // Writes cp437 text at the position in the current colours. '\n' starts the next
     // line, '\r' returns to column 1; past the window's last line the window scrolls up.
     // With wrapping on, text that reaches the right edge continues on the next line
     // (the move happens when the next character comes); with it off, it is cut there.

@@ -11,7 +11,7 @@ bool isRegularFile(const std::string& path) {
 }
 }  // namespace
 
-std::string FIND_DATA_FILE(const std::string& name) {
+std::string findDataFile(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || isRegularFile(name)) {
         return name;
     }

@@ -7,6 +7,6 @@ namespace quelvor {
 // "QUELVOR.CTY") is found: the current directory first, then the installed data
 // directory, then the source tree's data/ (for a run from the build tree).
 // Returns the name unchanged when none has it, so the caller's open fails as usual.
-std::string FIND_DATA_FILE(const std::string& name);
+std::string findDataFile(const std::string& name);
 
 }  // namespace quelvor

@@ -10,7 +10,7 @@ namespace quelvor {
 
 namespace {
 
-constexpr int CELL_WIDTH = 8;
+constexpr int kCellWidth = 8;
 
 // Nearest pixel; the caller has kept the value inside the screen or close to it.
 int roundPixel(double v) {
@@ -81,7 +81,7 @@ VideoConfig Framebuffer::videoConfig() const {
     VideoConfig config;
     config.xPixels = width_;
     config.yPixels = height_;
-    config.textColumns = width_ / CELL_WIDTH;
+    config.textColumns = width_ / kCellWidth;
     config.textRows = height_ / cellHeight_;
     config.colors = 16;
     config.adapter = adapter_;
@@ -359,18 +359,18 @@ void Framebuffer::setTextPosition(int row, int column) {
 
 void Framebuffer::outText(std::string_view text) {
     ++revision_;
-    const int columns = width_ / CELL_WIDTH;
+    const int columns = width_ / kCellWidth;
     for (const char ch : text) {
         const int column = textColumn_++;
         if (column < 1 || column > columns || textRow_ < 1) {
             continue;
         }
         const auto code = static_cast<uint8_t>(ch);
-        const uint8_t* glyph = cellHeight_ == 14 ? FONT_8X14[code] : FONT_8X16[code];
+        const uint8_t* glyph = cellHeight_ == 14 ? kFont8X14[code] : kFont8X16[code];
         const int top = (textRow_ - 1) * cellHeight_;
-        const int left = (column - 1) * CELL_WIDTH;
+        const int left = (column - 1) * kCellWidth;
         for (int r = 0; r < cellHeight_; ++r) {
-            for (int c = 0; c < CELL_WIDTH; ++c) {
+            for (int c = 0; c < kCellWidth; ++c) {
                 plot(left + c, top + r, (glyph[r] & (0x80 >> c)) ? textColor_ : 0);
             }
         }

@@ -19,7 +19,7 @@ struct ScriptEvent {
 };
 
 // Parses a key script: plain characters are typed as they are (UTF-8 letters of the
-// PC character set become their CP437 codes); names in angle brackets, in any case,
+// PC character set become their cp437 codes); names in angle brackets, in any case,
 // are special keys and events:
 //   <Enter> <Esc> <Tab> <Backspace> <Up> <Down> <Left> <Right> <Home> <End> <PgUp>
 //   <PgDn> <Ins> <Del> <Ctrl+Left> <Ctrl+Right> <Ctrl+End> <Ctrl+Home> <F1>..<F12>

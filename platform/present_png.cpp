@@ -9,7 +9,7 @@
 
 namespace quelvor {
 
-std::string PRESENT_PNG(const Framebuffer& screen) {
+std::string presentPng(const Framebuffer& screen) {
     const int width = screen.width();
     const int height = screen.height();
     const size_t stride = static_cast<size_t>(width + 1) / 2;
@@ -57,8 +57,8 @@ std::string PRESENT_PNG(const Framebuffer& screen) {
     return png;
 }
 
-bool WRITE_PNG_FILE(const Framebuffer& screen, const std::string& path) {
-    const std::string png = PRESENT_PNG(screen);
+bool writePngFile(const Framebuffer& screen, const std::string& path) {
+    const std::string png = presentPng(screen);
     if (png.empty()) {
         return false;
     }

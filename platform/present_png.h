@@ -7,9 +7,9 @@ namespace quelvor {
 
 // The framebuffer as a PNG image: 4-bit indexed colour with the current 16-entry
 // palette (entry 0 is the background). Empty when the encoder fails.
-std::string PRESENT_PNG(const Framebuffer& screen);
+std::string presentPng(const Framebuffer& screen);
 
-// Writes PRESENT_PNG to a file; false when encoding or writing fails.
-bool WRITE_PNG_FILE(const Framebuffer& screen, const std::string& path);
+// Writes presentPng to a file; false when encoding or writing fails.
+bool writePngFile(const Framebuffer& screen, const std::string& path);
 
 }  // namespace quelvor

@@ -61,21 +61,21 @@ int nearestStandard(Rgb c) {
 }
 
 // VGA colour order to the terminal's (ANSI) order: blue and red, cyan and brown swap places.
-constexpr std::array<int, 8> ANSI_OF_VGA = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> kAnsiOfVga = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
 int sgrForeground(int vga) {
-    const int ansi = ANSI_OF_VGA[static_cast<size_t>(vga & 7)];
+    const int ansi = kAnsiOfVga[static_cast<size_t>(vga & 7)];
     return vga < 8 ? 30 + ansi : 90 + ansi;
 }
 
 int sgrBackground(int vga) {
-    const int ansi = ANSI_OF_VGA[static_cast<size_t>(vga & 7)];
+    const int ansi = kAnsiOfVga[static_cast<size_t>(vga & 7)];
     return vga < 8 ? 40 + ansi : 100 + ansi;
 }
 
-std::string PRESENT_SIXEL(const Framebuffer& screen) {
+std::string presentSixel(const Framebuffer& screen) {
     const int width = screen.width();
     const int height = screen.height();
     const auto& pixels = screen.pixels();
@@ -128,8 +128,8 @@ std::string PRESENT_SIXEL(const Framebuffer& screen) {
     return out;
 }
 
-std::string PRESENT_KITTY(const Framebuffer& screen, int imageId, int columns, int rows) {
-    const std::string payload = base64(PRESENT_PNG(screen));
+std::string presentKitty(const Framebuffer& screen, int imageId, int columns, int rows) {
+    const std::string payload = base64(presentPng(screen));
     std::string control = fmt::format("a=T,f=100,i={},q=2,C=1", imageId);
     if (columns > 0) control += fmt::format(",c={}", columns);
     if (rows > 0) control += fmt::format(",r={}", rows);
@@ -146,7 +146,7 @@ std::string PRESENT_KITTY(const Framebuffer& screen, int imageId, int columns, i
     return out;
 }
 
-std::string PRESENT_HALF_BLOCKS(const Framebuffer& screen, int columns, int rows) {
+std::string presentHalfBlocks(const Framebuffer& screen, int columns, int rows) {
     const int width = screen.width();
     const int height = screen.height();
     if (columns < 1 || rows < 1) return {};
@@ -237,11 +237,11 @@ std::string PRESENT_HALF_BLOCKS(const Framebuffer& screen, int columns, int rows
     return out;
 }
 
-std::string TERMINAL_GRAPHICS_QUERY() {
+std::string terminalGraphicsQuery() {
     return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 }
 
-TerminalGraphicsReply PARSE_TERMINAL_GRAPHICS_REPLY(std::string_view reply) {
+TerminalGraphicsReply parseTerminalGraphicsReply(std::string_view reply) {
     TerminalGraphicsReply result;
     for (size_t pos = 0; pos < reply.size(); ++pos) {
         if (reply[pos] != '\x1b' || pos + 1 >= reply.size()) continue;
@@ -273,7 +273,7 @@ TerminalGraphicsReply PARSE_TERMINAL_GRAPHICS_REPLY(std::string_view reply) {
     return result;
 }
 
-bool PARSE_TERMINAL_GRAPHICS_CHOICE(std::string_view text, TerminalGraphics& choice) {
+bool parseTerminalGraphicsChoice(std::string_view text, TerminalGraphics& choice) {
     std::string lower;
     for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "kitty") {
@@ -281,17 +281,17 @@ bool PARSE_TERMINAL_GRAPHICS_CHOICE(std::string_view text, TerminalGraphics& cho
     } else if (lower == "sixel") {
         choice = TerminalGraphics::SIXEL;
     } else if (lower == "blocks" || lower == "halfblocks" || lower == "half-blocks") {
-        choice = TerminalGraphics::HALF_BLOCKS;
+        choice = TerminalGraphics::kHalfBlocks;
     } else {
         return false;
     }
     return true;
 }
 
-TerminalGraphics CHOOSE_TERMINAL_GRAPHICS(const TerminalGraphicsReply& reply) {
+TerminalGraphics chooseTerminalGraphics(const TerminalGraphicsReply& reply) {
     if (reply.kitty) return TerminalGraphics::KITTY;
     if (reply.sixel) return TerminalGraphics::SIXEL;
-    return TerminalGraphics::HALF_BLOCKS;
+    return TerminalGraphics::kHalfBlocks;
 }
 
 }  // namespace quelvor

@@ -779,7 +779,7 @@ std::string TerminalFrontend::query(std::string_view request, int timeoutMs, Con
         deliver(console, events, any);
         // The device-attributes answer ends the reply, when it is the last one begun.
         size_t da = reply.rfind("\x1b[?");
-        if (da != std::string::npos && PARSE_TERMINAL_GRAPHICS_REPLY(std::string_view(reply).substr(da)).complete) break;
+        if (da != std::string::npos && parseTerminalGraphicsReply(std::string_view(reply).substr(da)).complete) break;
     }
     return reply;
 }

@@ -15,7 +15,7 @@
 namespace quelvor {
 
 struct TerminalStyle {
-    bool utf8 = true;        // else CP437 graphics become ASCII stand-ins
+    bool utf8 = true;        // else cp437 graphics become ASCII stand-ins
     bool truecolor = false;  // exact VGA colours; else the terminal's 16 colours
 };
 
@@ -57,7 +57,7 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
-// Decodes xterm-style input: UTF-8 characters (to CP437), control keys, CSI and SS3
+// Decodes xterm-style input: UTF-8 characters (to cp437), control keys, CSI and SS3
 // key sequences with modifiers, SGR and X10 mouse reports. Terminal replies and
 // unknown sequences are dropped whole.
 class KeyParser {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char MAGIC[4] = {'Q', 'V', 'F', 'N'};
 constexpr uint8_t VERSION = 1;
-constexpr size_t HEADER_BYTES = 8;
+constexpr size_t kHeaderBytes = 8;
 
 // Reads the file image one byte at a time; every read checks what is left, so a count
 // that promises more than the file holds ends the parse instead of running past it.
@@ -76,8 +76,8 @@ const VectorGlyph* VectorFont::glyph(unsigned char code) const {
     return &glyphs[static_cast<size_t>(index)];
 }
 
-int PARSE_VECTOR_FONT(std::span<const uint8_t> bytes, VectorFont& out) {
-    if (bytes.size() < HEADER_BYTES || bytes.size() > kVectorFontMaxBytes ||
+int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out) {
+    if (bytes.size() < kHeaderBytes || bytes.size() > kVectorFontMaxBytes ||
         std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
         return kVectorFontDamaged;
     }
@@ -115,7 +115,7 @@ int PARSE_VECTOR_FONT(std::span<const uint8_t> bytes, VectorFont& out) {
     return 0;
 }
 
-int REGISTER_VECTOR_FONT(const std::string& path, VectorFont& out) {
+int registerVectorFont(const std::string& path, VectorFont& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return kVectorFontMissing;
     // One byte past the cap is enough to tell an oversized file; a font is a few
@@ -129,14 +129,14 @@ int REGISTER_VECTOR_FONT(const std::string& path, VectorFont& out) {
     }
     if (file.bad()) return kVectorFontDamaged;
     VectorFont font;
-    const int result = PARSE_VECTOR_FONT(bytes, font);
+    const int result = parseVectorFont(bytes, font);
     if (result != 0) return result;
     font.typeface = typefaceOf(path);
     out = std::move(font);
     return 0;
 }
 
-bool PARSE_VECTOR_FONT_OPTION(std::string_view option, VectorFontSize& size, std::string& typeface) {
+bool parseVectorFontOption(std::string_view option, VectorFontSize& size, std::string& typeface) {
     int height = 0, width = 0, number = 0;
     bool raster = false, bestFit = false;
     std::string name;
@@ -179,25 +179,25 @@ bool PARSE_VECTOR_FONT_OPTION(std::string_view option, VectorFontSize& size, std
     return true;
 }
 
-VectorFont& REGISTERED_VECTOR_FONT() {
+VectorFont& registeredVectorFont() {
     static VectorFont font;
     return font;
 }
 
-int SELECT_VECTOR_FONT(std::string_view option) {
+int selectVectorFont(std::string_view option) {
     Selection& s = selection();
     s.selected = false;
     VectorFontSize size;
     std::string typeface;
-    const VectorFont& font = REGISTERED_VECTOR_FONT();
-    if (!PARSE_VECTOR_FONT_OPTION(option, size, typeface) || !font.loaded()) return -1;
+    const VectorFont& font = registeredVectorFont();
+    if (!parseVectorFontOption(option, size, typeface) || !font.loaded()) return -1;
     if (!typeface.empty() && typeface != font.typeface) return -1;
     s.selected = true;
     s.size = size;
     return 0;
 }
 
-double VECTOR_TEXT_WIDTH(const VectorFont& font, VectorFontSize size, std::string_view text) {
+double vectorTextWidth(const VectorFont& font, VectorFontSize size, std::string_view text) {
     if (!font.loaded()) return 0.0;
     const double sx = static_cast<double>(size.width) / font.capHeight;
     double width = 0.0;
@@ -207,7 +207,7 @@ double VECTOR_TEXT_WIDTH(const VectorFont& font, VectorFontSize size, std::strin
     return width;
 }
 
-void DRAW_VECTOR_TEXT(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
+void drawVectorText(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
                       std::string_view text, int colour) {
     if (!font.loaded() || size.height <= 0 || size.width <= 0) return;
     // Strokes are laid out in pixels whatever the window: one pixel right and one pixel
@@ -250,10 +250,10 @@ void DRAW_VECTOR_TEXT(Framebuffer& screen, const VectorFont& font, VectorFontSiz
     screen.moveTo(x + penX * rightStep, y);
 }
 
-void DRAW_VECTOR_TEXT(Framebuffer& screen, double x, double y, std::string_view text, int colour) {
+void drawVectorText(Framebuffer& screen, double x, double y, std::string_view text, int colour) {
     const Selection& s = selection();
     if (!s.selected) return;
-    DRAW_VECTOR_TEXT(screen, REGISTERED_VECTOR_FONT(), s.size, x, y, text, colour);
+    drawVectorText(screen, registeredVectorFont(), s.size, x, y, text, colour);
 }
 
 }  // namespace quelvor

@@ -41,11 +41,11 @@ inline constexpr size_t kVectorFontMaxBytes = 1 << 20;
 
 // Parses a whole font file image. On success fills out (typeface left empty) and returns 0;
 // otherwise returns kVectorFontDamaged and leaves out unchanged.
-int PARSE_VECTOR_FONT(std::span<const uint8_t> bytes, VectorFont& out);
+int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out);
 
 // Reads and parses the font file; 0, kVectorFontMissing or kVectorFontDamaged. out is
 // changed only on success.
-int REGISTER_VECTOR_FONT(const std::string& path, VectorFont& out);
+int registerVectorFont(const std::string& path, VectorFont& out);
 
 // The character size in pixels chosen by a font option text.
 struct VectorFontSize {
@@ -61,29 +61,29 @@ inline constexpr int kVectorFontMaxPixels = 480;
 // other way round. False for an unknown letter, a size outside 1..kVectorFontMaxPixels,
 // no size at all, an unterminated name, or a raster request without best fit (only
 // vector fonts exist here). typeface receives the name, upper case, or stays empty.
-bool PARSE_VECTOR_FONT_OPTION(std::string_view option, VectorFontSize& size, std::string& typeface);
+bool parseVectorFontOption(std::string_view option, VectorFontSize& size, std::string& typeface);
 
 // The font registered for the whole program run (start-up registers MODERN.FON into it).
-VectorFont& REGISTERED_VECTOR_FONT();
+VectorFont& registeredVectorFont();
 
-// Selects the size for DRAW_VECTOR_TEXT from an option such as "t'MODERN'h10w10v".
+// Selects the size for drawVectorText from an option such as "t'MODERN'h10w10v".
 // 0 on success; -1 when the option is bad, no font is registered, or the option names
 // another typeface. A failed selection leaves no font selected.
-int SELECT_VECTOR_FONT(std::string_view option);
+int selectVectorFont(std::string_view option);
 
 // Writes text in the font at the given size and colour with solid lines. (x, y) is a
 // window point: the top-left corner of the first character, the top being the height
 // of a capital. Characters without a glyph draw nothing and take no room. The current
 // position ends at the right end of the text on the same row; the drawing colour and
 // line style are kept.
-void DRAW_VECTOR_TEXT(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
+void drawVectorText(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
                       std::string_view text, int colour);
 
 // The same in the registered font at the selected size; draws nothing when no font is
 // selected.
-void DRAW_VECTOR_TEXT(Framebuffer& screen, double x, double y, std::string_view text, int colour);
+void drawVectorText(Framebuffer& screen, double x, double y, std::string_view text, int colour);
 
 // Width in pixels of the text at that size.
-double VECTOR_TEXT_WIDTH(const VectorFont& font, VectorFontSize size, std::string_view text);
+double vectorTextWidth(const VectorFont& font, VectorFontSize size, std::string_view text);
 
 }  // namespace quelvor

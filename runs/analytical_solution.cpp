@@ -40,17 +40,17 @@ std::string dateTimeField(double julianDate) {
     const DateAndHour d = dateAndHour(julianDate);
     int32_t h = 0, m = 0;
     double s = 0.0;
-    HOURS_TO_HMS(d.hours, h, m, s);
-    return TWO_DIGITS(d.day) + std::string(MONTH_NAME(d.month)) + TWO_DIGIT_YEAR(d.year) +
-           PASS_TIME_TEXT(h, m, static_cast<int32_t>(std::trunc(s)));
+    hoursToHms(d.hours, h, m, s);
+    return twoDigits(d.day) + std::string(monthName(d.month)) + twoDigitYear(d.year) +
+           passTimeText(h, m, static_cast<int32_t>(std::trunc(s)));
 }
 
 std::string durationField(double hours) {
     // The whole days go back into the hours: a geostationary satellite up for the whole day
     // would read 00:00:00, and a pass of 26 hours 02:00:00. Past 99 hours the two columns
     // cannot hold it and show asterisks.
-    const DurationSplit d = DURATION_SPLIT(hours);
-    return PASS_TIME_TEXT(d.hours + 24 * d.days, d.minutes, d.seconds);
+    const DurationSplit d = durationSplit(hours);
+    return passTimeText(d.hours + 24 * d.days, d.minutes, d.seconds);
 }
 
 // The part of a pass line from the UTC date to the set compass point, shared by the file
@@ -58,8 +58,8 @@ std::string durationField(double hours) {
 std::string riseAndDirections(const PassEvent& event, double julianDate0, double utcOffset) {
     const double rise = julianDate0 + event.riseTime / 24.0;
     return dateTimeField(rise) + dateTimeField(rise + utcOffset / 24.0) + " " +
-           std::string(COMPASS_POINT(event.riseAzimuth, "N ")) + " TO " +
-           std::string(COMPASS_POINT(event.setAzimuth, "N "));
+           std::string(compassPoint(event.riseAzimuth, "N ")) + " TO " +
+           std::string(compassPoint(event.setAzimuth, "N "));
 }
 
 }  // namespace
@@ -67,13 +67,13 @@ std::string riseAndDirections(const PassEvent& event, double julianDate0, double
 DateAndHour dateAndHour(double julianDate) {
     DateAndHour d;
     int32_t dayOfYear = 0;
-    CALDAT_FROM_JULDAT(julianDate, d.month, d.day, d.year, dayOfYear);
+    caldatFromJuldat(julianDate, d.month, d.day, d.year, dayOfYear);
     d.hours = (julianDate - std::trunc(julianDate) - 0.5) * 24.0;
     if (d.hours < 0.0) d.hours += 24.0;
     return d;
 }
 
-std::string_view COMPASS_POINT(double azimuth, std::string_view previous) {
+std::string_view compassPoint(double azimuth, std::string_view previous) {
     static constexpr std::string_view kPoints = "N NEE SES SWW NWN ";
     const double whole = std::trunc(azimuth);
     if (!(whole >= 0.0)) return previous;
@@ -81,7 +81,7 @@ std::string_view COMPASS_POINT(double azimuth, std::string_view previous) {
     return kPoints.substr(static_cast<size_t>(index) * 2, 2);
 }
 
-DurationSplit DURATION_SPLIT(double hours) {
+DurationSplit durationSplit(double hours) {
     DurationSplit d;
     if (!std::isfinite(hours) || hours < 0.0) return d;
     const double wholeHours = std::trunc(hours);
@@ -93,14 +93,14 @@ DurationSplit DURATION_SPLIT(double hours) {
     return d;
 }
 
-std::string PASS_TIME_TEXT(int32_t h, int32_t m, int32_t s) {
-    return " " + TWO_DIGITS(h) + ":" + TWO_DIGITS(m) + ":" + TWO_DIGITS(s) + " ";
+std::string passTimeText(int32_t h, int32_t m, int32_t s) {
+    return " " + twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + " ";
 }
 
-std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info) {
+std::vector<std::string> passFileHeading(const PassReportInfo& info) {
     std::string visibility =
         info.visibility == 'O'
-            ? blanks(24) + "[ Optical Visibility ]" + "Twilight setting =" + FIXED_FIELD(info.twilightAngle, 6, 1)
+            ? blanks(24) + "[ Optical Visibility ]" + "Twilight setting =" + fixedField(info.twilightAngle, 6, 1)
             : blanks(24) + "[ Line Of Sight (LOS) Visibility ] ";
     return {
         " ",
@@ -110,9 +110,9 @@ std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info) {
         "",
         blanks(31) + "Analytical Solution",
         "",
-        blanks(24) + "Tracking Station: " + TEXT_FIELD(info.stationName, 20),
+        blanks(24) + "Tracking Station: " + textField(info.stationName, 20),
         visibility,
-        blanks(24) + "Input File: " + TEXT_FIELD(info.satelliteFileName, 13),
+        blanks(24) + "Input File: " + textField(info.satelliteFileName, 13),
         "",
         "",
         " Satellite" + blanks(4) + "UTC" + blanks(5) + "Time" + blanks(5) + "Local" + blanks(3) + "Time" +
@@ -123,46 +123,46 @@ std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info) {
     };
 }
 
-std::vector<std::string> PASS_SCREEN_HEADING(const PassReportInfo& info) {
+std::vector<std::string> passScreenHeading(const PassReportInfo& info) {
     return {
         fitted("                   QUELVOR Version 2.80   Analytical Solution", 79),
-        "Tracking Station: " + TEXT_FIELD(info.stationName, 20) + " File: " + TEXT_FIELD(info.satelliteFileName, 13) +
+        "Tracking Station: " + textField(info.stationName, 20) + " File: " + textField(info.satelliteFileName, 13) +
             "  Visibility: " + (info.visibility == 'O' ? "Optical" : "LOS    "),
         fitted("Satellite    UTC     Time     Local   Time      Azimuth  Max   Min    Duration", 79),
         fitted("             Date    HR:MN:SC Date    HR:MN:SC           Ele   Range  HR:MN:SC", 79),
     };
 }
 
-std::string PASS_FILE_LINE(std::string_view name, const PassEvent& event, double julianDate0, double utcOffset) {
-    return " " + TEXT_FIELD(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + "  " +
-           INTEGER_FIELD(event.maxElevation, 2) + "  " + INTEGER_FIELD(event.minRange, 5) + " " +
+std::string passFileLine(std::string_view name, const PassEvent& event, double julianDate0, double utcOffset) {
+    return " " + textField(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + "  " +
+           integerField(event.maxElevation, 2) + "  " + integerField(event.minRange, 5) + " " +
            durationField(event.durationHours);
 }
 
-std::string PASS_SCREEN_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+std::string passScreenLine(std::string_view name, const PassEvent& event, double julianDate0,
                              double utcOffset) {
-    return TEXT_FIELD(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + " " +
-           TWO_DIGITS(event.maxElevation) + blanks(4) + INTEGER_FIELD(event.minRange, 5) + " " +
+    return textField(name, 12) + " " + riseAndDirections(event, julianDate0, utcOffset) + " " +
+           twoDigits(event.maxElevation) + blanks(4) + integerField(event.minRange, 5) + " " +
            durationField(event.durationHours) + " ";
 }
 
-std::string NOT_FOUND_FILE_LINE(std::string_view userName) {
-    return " " + TEXT_FIELD(userName, 12) + blanks(16) + "* SATELLITE DATA NOT FOUND *";
+std::string notFoundFileLine(std::string_view userName) {
+    return " " + textField(userName, 12) + blanks(16) + "* SATELLITE DATA NOT FOUND *";
 }
 
-std::string NOT_FOUND_SCREEN_LINE(std::string_view userName) {
-    return TEXT_FIELD(userName, 12) + blanks(20) + "* Satellite Data NOT Found *" + blanks(20);
+std::string notFoundScreenLine(std::string_view userName) {
+    return textField(userName, 12) + blanks(20) + "* Satellite Data NOT Found *" + blanks(20);
 }
 
-std::string EPOCH_AFTER_START_FILE_LINE(std::string_view name) {
-    return " " + TEXT_FIELD(name, 12) + blanks(7) + "[ Starting Date Is BEFORE Epoch Date ]";
+std::string epochAfterStartFileLine(std::string_view name) {
+    return " " + textField(name, 12) + blanks(7) + "[ Starting Date Is BEFORE Epoch Date ]";
 }
 
-std::string EPOCH_AFTER_START_SCREEN_LINE(std::string_view reportName) {
-    return TEXT_FIELD(reportName, 17) + blanks(20) + "[ Starting Date Is BEFORE Epoch Date ]" + blanks(5);
+std::string epochAfterStartScreenLine(std::string_view reportName) {
+    return textField(reportName, 17) + blanks(20) + "[ Starting Date Is BEFORE Epoch Date ]" + blanks(5);
 }
 
-std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJulianDate) {
+std::vector<PassWindowSpan> passWindows(double startJulianDate, double stopJulianDate) {
     std::vector<PassWindowSpan> windows;
     const double days = stopJulianDate - startJulianDate;
     if (!(days > 0.0)) return windows;
@@ -172,8 +172,8 @@ std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJuli
         PassWindowSpan w;
         w.startJulianDate = startJulianDate + k;
         int32_t month = 1, day = 1, year = 0, dayOfYear = 0;
-        CALDAT_FROM_JULDAT(w.startJulianDate, month, day, year, dayOfYear);
-        JULDAT_FROM_CALDAT_GMT(month, day, year, 0.0, w.julianDate0, dayOfYear);
+        caldatFromJuldat(w.startJulianDate, month, day, year, dayOfYear);
+        juldatFromCaldatGmt(month, day, year, 0.0, w.julianDate0, dayOfYear);
         w.startHours = (w.startJulianDate - w.julianDate0) * 24.0;
         w.endHours = w.startHours + std::min(24.0, (stopJulianDate - w.startJulianDate) * 24.0);
         windows.push_back(w);
@@ -193,7 +193,7 @@ void PassReport::line(const std::string& fileText, const std::string& screenText
     ++linesWritten;
 }
 
-bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julianDate0) {
+bool passToBeListed(PassReport& report, const PassEvent& event, double julianDate0) {
     const double rise = julianDate0 + event.riseTime / 24.0;
     if (!(rise < report.stopJulianDate)) return false;
     // A pass that rises before the set of the one listed last is that pass again, seen by
@@ -206,8 +206,8 @@ bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julian
     return true;
 }
 
-bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset) {
-    if (!PASS_TO_BE_LISTED(report, event, julianDate0)) return false;
+bool writePassLine(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset) {
+    if (!passToBeListed(report, event, julianDate0)) return false;
     if (report.destination == 'F' && report.rows != nullptr) {
         report.rows->row(passRow(report.fullName, report.catalogueNumber, event, julianDate0, utcOffset));
         ++report.linesWritten;
@@ -218,22 +218,22 @@ bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDa
         ++report.linesWritten;
         return true;
     }
-    report.line(PASS_FILE_LINE(report.satelliteName, event, julianDate0, utcOffset),
-                PASS_SCREEN_LINE(report.satelliteName, event, julianDate0, utcOffset));
+    report.line(passFileLine(report.satelliteName, event, julianDate0, utcOffset),
+                passScreenLine(report.satelliteName, event, julianDate0, utcOffset));
     return true;
 }
 
-int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+int satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
                      const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing) {
     Propagator propagator;
     SatelliteState state;
     PassSky sky(elements, propagator, site);
-    const double minElevation = site.visibility == 'O' ? PASS_OPTICAL_MIN_ELEVATION : PASS_RADIO_MIN_ELEVATION;
+    const double minElevation = site.visibility == 'O' ? kPassOpticalMinElevation : kPassRadioMinElevation;
     for (const PassWindowSpan& span : windows) {
-        PROPAGATOR_RESET(propagator);
+        propagatorReset(propagator);
         const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;
-        if (PROPAGATE_MODEL(propagator, elements, minutes, state) != 0 ||
-            !(state.semiMajorAxis > REENTRY_SEMI_MAJOR_AXIS_M)) {
+        if (propagateModel(propagator, elements, minutes, state) != 0 ||
+            !(state.semiMajorAxis > kReentrySemiMajorAxisM)) {
             return 0;  // decayed: dropped without a word
         }
         PassWindow window;
@@ -242,7 +242,7 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
         window.startHours = span.startHours;
         window.endHours = span.endHours;
         window.julianDate0 = span.julianDate0;
-        window.gmst0 = GMST_FROM_JULDAT(span.julianDate0, 0.0) * PASS_DEGREES_PER_RADIAN;
+        window.gmst0 = gmstFromJuldat(span.julianDate0, 0.0) * kPassDegreesPerRadian;
         window.brouwerMeanMotion = propagator.brouwerMeanMotion;
         // The ellipse finds the passes; the propagator times them.
         const PassRefineLimits limits{span.julianDate0, span.startHours, span.endHours, minElevation,
@@ -253,7 +253,7 @@ int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std
                 return refinePassEvent(sky, limits, event, highestPointTime);
             };
         }
-        if (PREDICT_PASSES(window, site, writer, pollKey, refine) != 0) {
+        if (predictPasses(window, site, writer, pollKey, refine) != 0) {
             return 1;
         }
     }
@@ -275,7 +275,7 @@ void consoleStop(Console& console, std::string_view text) {
 
 }  // namespace
 
-PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destination, int16_t visibilityMode,
+PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destination, int16_t visibilityMode,
                                        RunContext& ctx) {
     Console& console = ctx.console;
     const Settings& settings = ctx.settings;
@@ -287,10 +287,10 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     std::vector<std::string> userNames;
     const bool userDefined = satelliteSelection == 2;
     if (userDefined) {
-        userNames = READ_USER_SATELLITE_NAMES(ctx.defaultsFile, settings.userSatelliteNames,
+        userNames = readUserSatelliteNames(ctx.defaultsFile, settings.userSatelliteNames,
                                               settings.userSatelliteCount);
         if (userNames.empty()) {
-            message(MESSAGE_NO_USER_SATELLITES);
+            message(kMessageNoUserSatellites);
             return PassRunOutcome::NoUserNames;
         }
     }
@@ -314,7 +314,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     if (report.destination == 'S') {
         console.displayCursor(false);
         console.clearScreen();
-        const std::vector<std::string> rows = PASS_SCREEN_HEADING(info);
+        const std::vector<std::string> rows = passScreenHeading(info);
         for (size_t k = 0; k < rows.size(); ++k) console.writeTextAt(static_cast<int>(k) + 1, 1, rows[k]);
         const int color = console.textColor();
         console.setTextColor(23);
@@ -336,7 +336,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
             station.erase(station.find_last_not_of(' ') + 1);
             calendar = std::make_unique<PassCalendar>(*report.file, ctx.reportStampJulianDate, station);
         } else {
-            for (const std::string& text : PASS_FILE_HEADING(info)) *report.file << text << '\n';
+            for (const std::string& text : passFileHeading(info)) *report.file << text << '\n';
         }
         report.rows = passRows.get();
         report.calendar = calendar.get();
@@ -346,21 +346,21 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     console.displayCursor(false);
     const std::unique_ptr<std::istream> elementStream = openElementFile(elementFile).stream;
     if (!elementStream) {
-        message(MESSAGE_UNKNOWN_ERROR);
+        message(kMessageUnknownError);
         // The settings record's name is shown in its 13-column field.
         consoleStop(console, " no file:OPPA 999 " +
-                                 (ctx.elementFile.empty() ? TEXT_FIELD(elementFile, 13) : elementFile));
+                                 (ctx.elementFile.empty() ? textField(elementFile, 13) : elementFile));
         return PassRunOutcome::NoElementFile;
     }
     float startSeconds = 0.0f;
-    const bool clocked = CLOCK_SECONDS(startSeconds) == 0;
+    const bool clocked = clockSeconds(startSeconds) == 0;
 
     int32_t total = 0;
     if (userDefined) {
         total = static_cast<int32_t>(userNames.size());
     } else {
-        COUNT_ELEMENT_SETS(elementFile, total);
-        total = std::min(total, PASS_RECORD_LIMIT);
+        countElementSets(elementFile, total);
+        total = std::min(total, kPassRecordLimit);
     }
 
     PassSite site;
@@ -370,7 +370,7 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     site.utcOffsetHours = settings.utcOffsetHours;
     site.visibility = visibility;
     site.twilightAngle = settings.twilightAngle;
-    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(ctx.clock.startJulianDate, ctx.clock.stopJulianDate);
+    const std::vector<PassWindowSpan> windows = passWindows(ctx.clock.startJulianDate, ctx.clock.stopJulianDate);
 
     ElementSet elements;
     for (int32_t k = 1; k <= total; ++k) {
@@ -382,12 +382,12 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
                 return PassRunOutcome::ElementFileError;
             }
             if (found == 0) {
-                report.line(NOT_FOUND_FILE_LINE(userName), NOT_FOUND_SCREEN_LINE(userName));
-                if (POLL_RUN_KEY(console) == key::esc) break;
+                report.line(notFoundFileLine(userName), notFoundScreenLine(userName));
+                if (pollRunKey(console) == key::esc) break;
                 continue;
             }
         } else {
-            const int read = READ_NEXT_ELEMENT_SET(*elementStream, elements);
+            const int read = readNextElementSet(*elementStream, elements);
             // The count takes blank separator lines for parts of records, so the file can
             // end before it: every record has been listed then.
             if (read == 1) break;
@@ -397,25 +397,25 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
             }
         }
         noteElementSetUsed(ctx, elements);
-        const std::string name = TEXT_FIELD(elements.name, 12);
+        const std::string name = textField(elements.name, 12);
         if (report.destination == 'F') {
-            console.writeTextAt(13, 22, "Record# " + INTEGER_FIELD(k, 5) + " of " + INTEGER_FIELD(total, 5) + " ");
+            console.writeTextAt(13, 22, "Record# " + integerField(k, 5) + " of " + integerField(total, 5) + " ");
             console.writeTextAt(14, 22, "Processing: " + name);
         }
         if (elements.epochJulianDate > ctx.clock.startJulianDate) {
-            report.line(EPOCH_AFTER_START_FILE_LINE(name), EPOCH_AFTER_START_SCREEN_LINE(elements.reportName));
-        } else if (!(visibility == 'O' && elements.meanMotion <= PASS_OPTICAL_MEAN_MOTION_FLOOR)) {
+            report.line(epochAfterStartFileLine(name), epochAfterStartScreenLine(elements.reportName));
+        } else if (!(visibility == 'O' && elements.meanMotion <= kPassOpticalMeanMotionFloor)) {
             report.satelliteName = name;
             report.fullName = recordName(elements);
             report.catalogueNumber = recordCatalogueNumber(elements);
             report.lastSetJulianDate = -1.0;
-            const KeyPoll poll = [&console] { return POLL_RUN_KEY(console); };
+            const KeyPoll poll = [&console] { return pollRunKey(console); };
             auto writer = [&report](const PassEvent& event, double julianDate0, double utcOffset) {
-                WRITE_PASS_LINE(report, event, julianDate0, utcOffset);
+                writePassLine(report, event, julianDate0, utcOffset);
             };
-            if (SATELLITE_PASSES(elements, site, windows, writer, poll) != 0) break;
+            if (satellitePasses(elements, site, windows, writer, poll) != 0) break;
         }
-        if (POLL_RUN_KEY(console) == key::esc) break;
+        if (pollRunKey(console) == key::esc) break;
     }
 
     // End of the run, also after Esc.
@@ -430,10 +430,10 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     if (report.destination == 'F') {
         float endSeconds = 0.0f;
         double elapsed = 0.0;
-        if (clocked && CLOCK_SECONDS(endSeconds) == 0) {
+        if (clocked && clockSeconds(endSeconds) == 0) {
             elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
         }
-        console.writeTextAt(14, 22, "Total Time: " + INTEGER_FIELD(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
+        console.writeTextAt(14, 22, "Total Time: " + integerField(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
     }
     const int color = console.setTextColor(30);
     if (report.destination == 'F') {
@@ -455,9 +455,9 @@ PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destinat
     return PassRunOutcome::Done;
 }
 
-int16_t ANALYTICAL_SOLUTION_RUN(const RunRequest& request, RunContext& ctx) {
+int16_t analyticalSolutionRun(const RunRequest& request, RunContext& ctx) {
     ctx.console.displayCursor(false);
-    const PassRunOutcome outcome = RUN_ANALYTICAL_SOLUTION(
+    const PassRunOutcome outcome = runAnalyticalSolution(
         request.satelliteSelection, request.analyticalDestination == 2 ? 'F' : 'S', request.visibilityMode, ctx);
     ctx.console.setCursorShape(1, 7);
     ctx.console.displayCursor(true);
@@ -465,9 +465,9 @@ int16_t ANALYTICAL_SOLUTION_RUN(const RunRequest& request, RunContext& ctx) {
     ctx.console.setBackgroundColor(1);
     // The run read its own satellites; none stays loaded.
     ctx.elements.meanMotion = 0.0;
-    if (outcome == PassRunOutcome::OutputRefused) return RUN_OUTPUT_REFUSED;
-    if (outcome == PassRunOutcome::ElementFileError) return RUN_BAD_INPUT_FILE;
-    return RUN_DONE;
+    if (outcome == PassRunOutcome::OutputRefused) return kRunOutputRefused;
+    if (outcome == PassRunOutcome::ElementFileError) return kRunBadInputFile;
+    return kRunDone;
 }
 
 }  // namespace quelvor

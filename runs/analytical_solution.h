@@ -20,7 +20,7 @@ class Console;
 
 // Two-letter compass point of an azimuth (degrees, truncated): 0-22 "N ", 23-67 "NE", ...,
 // 293-337 "NW", 338 and above "N ". A negative azimuth leaves `previous`.
-std::string_view COMPASS_POINT(double azimuth, std::string_view previous);
+std::string_view compassPoint(double azimuth, std::string_view previous);
 
 // Calendar date and UTC hour of day of a Julian date, as the pass lines print them.
 struct DateAndHour {
@@ -35,10 +35,10 @@ struct DurationSplit {
     int32_t minutes = 0;
     int32_t seconds = 0;
 };
-DurationSplit DURATION_SPLIT(double hours);
+DurationSplit durationSplit(double hours);
 
 // " HH:MM:SS ": a blank, three two-digit fields with leading zeros, a blank.
-std::string PASS_TIME_TEXT(int32_t h, int32_t m, int32_t s);
+std::string passTimeText(int32_t h, int32_t m, int32_t s);
 
 // What the headings show besides their fixed texts.
 struct PassReportInfo {
@@ -49,22 +49,22 @@ struct PassReportInfo {
 };
 
 // Heading records of the report file, and the four 79-column heading rows of the screen.
-std::vector<std::string> PASS_FILE_HEADING(const PassReportInfo& info);
-std::vector<std::string> PASS_SCREEN_HEADING(const PassReportInfo& info);
+std::vector<std::string> passFileHeading(const PassReportInfo& info);
+std::vector<std::string> passScreenHeading(const PassReportInfo& info);
 
 // One pass: the file line (79 columns) and the screen line (80 columns). name is the
 // satellite's 12-character name; the dates and times are those of the rise, in UTC and
 // in local time (UTC + utcOffset hours).
-std::string PASS_FILE_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+std::string passFileLine(std::string_view name, const PassEvent& event, double julianDate0,
                            double utcOffset);
-std::string PASS_SCREEN_LINE(std::string_view name, const PassEvent& event, double julianDate0,
+std::string passScreenLine(std::string_view name, const PassEvent& event, double julianDate0,
                              double utcOffset);
 
 // A user name not in the element file, and a satellite whose epoch is after the start.
-std::string NOT_FOUND_FILE_LINE(std::string_view userName);
-std::string NOT_FOUND_SCREEN_LINE(std::string_view userName);
-std::string EPOCH_AFTER_START_FILE_LINE(std::string_view name);
-std::string EPOCH_AFTER_START_SCREEN_LINE(std::string_view reportName);
+std::string notFoundFileLine(std::string_view userName);
+std::string notFoundScreenLine(std::string_view userName);
+std::string epochAfterStartFileLine(std::string_view name);
+std::string epochAfterStartScreenLine(std::string_view reportName);
 
 // The windows of a span: every whole day from the start at the same time of day, the
 // last one cut at the stop.
@@ -74,7 +74,7 @@ struct PassWindowSpan {
     double startHours = 0.0;   // from julianDate0
     double endHours = 0.0;
 };
-std::vector<PassWindowSpan> PASS_WINDOWS(double startJulianDate, double stopJulianDate);
+std::vector<PassWindowSpan> passWindows(double startJulianDate, double stopJulianDate);
 
 // Where the report goes and what has been listed of the current satellite. A pass is
 // listed when it rises before the stop and is not the pass listed just before it seen
@@ -102,11 +102,11 @@ struct PassReport {
 
 // The listing rules above; true (and the pass remembered as the last listed) when the
 // pass is to be listed.
-bool PASS_TO_BE_LISTED(PassReport& report, const PassEvent& event, double julianDate0);
+bool passToBeListed(PassReport& report, const PassEvent& event, double julianDate0);
 
 // Formats one pass and writes it where the report goes, unless the listing rules above
 // drop it. Returns true when it was written.
-bool WRITE_PASS_LINE(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset);
+bool writePassLine(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset);
 
 // How the passes found on the engine's ellipse are timed: again with the propagator, as the
 // reports do, or as the ellipse has them (for comparisons).
@@ -115,13 +115,13 @@ enum class PassTiming { Refined, EllipseOnly };
 // The passes of one satellite over the windows: one propagation at each window start,
 // then the pass engine. A satellite found decayed at a window start is dropped there.
 // Returns 1 when Esc stopped it, else 0.
-int SATELLITE_PASSES(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+int satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
                      const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing = PassTiming::Refined);
 
-inline constexpr int32_t PASS_RECORD_LIMIT = 30000;
-inline constexpr double PASS_OPTICAL_MEAN_MOTION_FLOOR = 2.5;  // revolutions per day
-inline constexpr int MESSAGE_UNKNOWN_ERROR = 3;
-inline constexpr int MESSAGE_NO_USER_SATELLITES = 23;
+inline constexpr int32_t kPassRecordLimit = 30000;
+inline constexpr double kPassOpticalMeanMotionFloor = 2.5;  // revolutions per day
+inline constexpr int kMessageUnknownError = 3;
+inline constexpr int kMessageNoUserSatellites = 23;
 
 // Outcomes of the run, for callers that want more than the menu shows.
 enum class PassRunOutcome {
@@ -136,13 +136,13 @@ enum class PassRunOutcome {
 // The run. satelliteSelection 1 All Satellites, 2 User Defined Satellites; destination
 // 'S' screen or 'F' file (ctx.reportStream, when set, stands for the numbered file);
 // visibilityMode 1 LOS, 2 Optical, 3 HAM. The span is ctx.clock's start and stop.
-PassRunOutcome RUN_ANALYTICAL_SOLUTION(int16_t satelliteSelection, char destination,
+PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destination,
                                        int16_t visibilityMode, RunContext& ctx);
 
 // Run mode 1 of the dispatcher: the run above with the request's selection, destination and
-// visibility, then the cursor and colours restored and no satellite left loaded. RUN_DONE,
-// or RUN_OUTPUT_REFUSED / RUN_BAD_INPUT_FILE when no report file could be opened or a
+// visibility, then the cursor and colours restored and no satellite left loaded. kRunDone,
+// or kRunOutputRefused / kRunBadInputFile when no report file could be opened or a
 // record of the element file could not be read.
-int16_t ANALYTICAL_SOLUTION_RUN(const RunRequest& request, RunContext& ctx);
+int16_t analyticalSolutionRun(const RunRequest& request, RunContext& ctx);
 
 }  // namespace quelvor

@@ -12,25 +12,25 @@
 
 namespace quelvor {
 
-int READ_NEXT_ELEMENT_SET(std::istream& in, ElementSet& elements) {
+int readNextElementSet(std::istream& in, ElementSet& elements) {
     std::string name;
     for (;;) {
-        if (!READ_ELEMENT_LINE(in, name)) return in.bad() ? -1 : 1;
+        if (!readElementLine(in, name)) return in.bad() ? -1 : 1;
         if (name.find_first_not_of(" \t") != std::string::npos && name[0] != '-') break;
     }
     std::string line1, line2;
-    if (!READ_ELEMENT_LINE(in, line1) || !READ_ELEMENT_LINE(in, line2)) return in.bad() ? -1 : 1;
-    return PARSE_ELEMENT_RECORD(name, line1, line2, elements) == 0 ? 0 : -1;
+    if (!readElementLine(in, line1) || !readElementLine(in, line2)) return in.bad() ? -1 : 1;
+    return parseElementRecord(name, line1, line2, elements) == 0 ? 0 : -1;
 }
 
 int findUserSatellite(std::istream& in, std::string_view name, ElementSet& elements) {
     NameMatcher matcher;
     bool firstCall = true, found = false;
     for (;;) {
-        const int read = READ_NEXT_ELEMENT_SET(in, elements);
+        const int read = readNextElementSet(in, elements);
         if (read < 0) return -1;
         if (read == 1) break;
-        MATCH_NAME(matcher, name, elements.name, found, firstCall);
+        matchName(matcher, name, elements.name, found, firstCall);
         if (found) break;
     }
     in.clear();
@@ -38,21 +38,21 @@ int findUserSatellite(std::istream& in, std::string_view name, ElementSet& eleme
     return found ? 1 : 0;
 }
 
-std::vector<std::string> READ_USER_SATELLITE_NAMES(const std::string& defaultsFile, const char (*settingsNames)[13],
+std::vector<std::string> readUserSatelliteNames(const std::string& defaultsFile, const char (*settingsNames)[13],
                                                    int32_t settingsCount) {
     std::vector<std::string> names;
     std::ifstream in(defaultsFile);
     if (in) {
         std::string line;
         for (int skipped = 0; skipped < 11; ++skipped)
-            if (!READ_ELEMENT_LINE(in, line)) return names;
-        while (names.size() < MAX_USER_SATELLITES && READ_ELEMENT_LINE(in, line)) {
+            if (!readElementLine(in, line)) return names;
+        while (names.size() < kMaxUserSatellites && readElementLine(in, line)) {
             std::string name = line.size() > 1 ? line.substr(1, 12) : std::string();
             if (name.find_first_not_of(' ') != std::string::npos) names.push_back(std::move(name));
         }
         return names;
     }
-    for (int32_t i = 0; i < settingsCount && i < MAX_USER_SATELLITES; ++i)
+    for (int32_t i = 0; i < settingsCount && i < kMaxUserSatellites; ++i)
         if (settingsNames[i][0] != '\0') names.emplace_back(settingsNames[i]);
     return names;
 }
@@ -70,7 +70,7 @@ public:
         toFile_ = request_.tabularDestination == 2;
         if (toFile_) {
             const int16_t opened = openOutput();
-            if (opened != RUN_DONE) return opened;
+            if (opened != kRunDone) return opened;
         } else {
             c_.clearScreen();
             c_.setTextWindow(1, 1, 25, 80);
@@ -81,14 +81,14 @@ public:
 
         int32_t recordCount = 0;
         if (userDefined_) {
-            names_ = READ_USER_SATELLITE_NAMES(ctx_.defaultsFile, ctx_.settings.userSatelliteNames,
+            names_ = readUserSatelliteNames(ctx_.defaultsFile, ctx_.settings.userSatelliteNames,
                                                ctx_.settings.userSatelliteCount);
             recordCount = static_cast<int32_t>(names_.size());
         } else {
-            COUNT_ELEMENT_SETS(fileName, recordCount);
+            countElementSets(fileName, recordCount);
         }
         elementsIn_ = openElementFile(fileName).stream;
-        if (recordCount == 0 || !elementsIn_) return stop(RUN_BAD_INPUT_FILE);
+        if (recordCount == 0 || !elementsIn_) return stop(kRunBadInputFile);
 
         heading_.stationName = ctx_.settings.stationName;
         heading_.satelliteFileName = fileBaseName(fileName);
@@ -104,41 +104,41 @@ public:
         int32_t shownRecord = 0;
         for (int32_t record = 1; record <= recordCount; ++record) {
             const int found = nextSatellite(record);
-            if (found < 0) return stop(RUN_BAD_INPUT_FILE);
+            if (found < 0) return stop(kRunBadInputFile);
             if (found == 0) break;
             if (found == 2) continue;
             if (toFile_) c_.writeTextAt(13, 36, ctx_.elements.name);
             heading_.fullName = recordName(ctx_.elements);
             heading_.catalogueNumber = recordCatalogueNumber(ctx_.elements);
 
-            PROPAGATOR_RESET(ctx_.propagator);
+            propagatorReset(ctx_.propagator);
             ctx_.clock.firstStep = 0;
             bool firstRevolutionCall = true;
             for (;;) {
-                ADVANCE_RUN_CLOCK(ctx_.clock, ctx_.elements, ctx_.station.utcOffsetHours, ctx_.now);
+                advanceRunClock(ctx_.clock, ctx_.elements, ctx_.station.utcOffsetHours, ctx_.now);
                 ctx_.clock.firstStep = 1;
-                if (RUN_CLOCK_EXPIRED(ctx_.clock, ctx_.now)) break;
+                if (runClockExpired(ctx_.clock, ctx_.now)) break;
                 // A decayed satellite is passed over without a message.
-                if (!COMPUTE_STEP(ctx_, request_.visibilityMode, false, firstRevolutionCall)) break;
-                ctx_.writer.WRITE_BATCH_LINE(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
+                if (!computeStep(ctx_, request_.visibilityMode, false, firstRevolutionCall)) break;
+                ctx_.writer.writeBatchLine(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
                                              ctx_.elements.name, in);
                 if (toFile_) {
                     if (firstLine == 0) {
                         c_.displayCursor(false);
                         c_.setTextColor(14);
                         c_.setBackgroundColor(1);
-                        c_.writeTextAt(14, 38, INTEGER_FIELD(recordCount, 5));
+                        c_.writeTextAt(14, 38, integerField(recordCount, 5));
                     }
-                    if (ctx_.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) {
+                    if (ctx_.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) {
                         ctx_.elements.meanMotion = 0.0;
-                        return stop(RUN_DISK_FULL);
+                        return stop(kRunDiskFull);
                     }
                     // Drawn when it changes: once per satellite, not once per line.
-                    if (record != shownRecord) c_.writeTextAt(14, 55, INTEGER_FIELD(record, 5));
+                    if (record != shownRecord) c_.writeTextAt(14, 55, integerField(record, 5));
                     shownRecord = record;
                 }
                 firstLine = 1;
-                const int code = POLL_RUN_KEY(c_);
+                const int code = pollRunKey(c_);
                 if (code == key::esc) return escape();
                 if (code != 0 && !toFile_ && c_.readKey() == key::esc) return escape();
             }
@@ -149,17 +149,17 @@ public:
 private:
     int16_t openOutput() {
         out_ = openReportOutput(ctx_, OutputSeries::BatchFiles, file_, ctx_.outputName);
-        if (!out_) return RUN_OUTPUT_REFUSED;
+        if (!out_) return kRunOutputRefused;
         if (out_ != &file_) {
             freeBytes_ = std::numeric_limits<int64_t>::max();
-            return RUN_DONE;
+            return kRunDone;
         }
         freeBytes_ = ctx_.measureFreeSpace();
-        if (freeBytes_ <= DISK_RESERVE_BYTES) {
+        if (freeBytes_ <= kDiskReserveBytes) {
             ctx_.elements.meanMotion = 0.0;
-            return stop(RUN_DISK_FULL);
+            return stop(kRunDiskFull);
         }
-        return RUN_DONE;
+        return kRunDone;
     }
 
     // Reads up to the next satellite to run: 1 one is loaded, 2 this user name is not in
@@ -170,7 +170,7 @@ private:
             if (found == 1) noteElementSetUsed(ctx_, ctx_.elements);
             return found < 0 ? -1 : found == 1 ? 1 : 2;
         }
-        const int read = READ_NEXT_ELEMENT_SET(*elementsIn_, ctx_.elements);
+        const int read = readNextElementSet(*elementsIn_, ctx_.elements);
         if (read == 0) noteElementSetUsed(ctx_, ctx_.elements);
         return read < 0 ? -1 : read == 1 ? 0 : 1;
     }
@@ -207,23 +207,23 @@ private:
             c_.clearScreen();
         }
         teardown();
-        return RUN_DONE;
+        return kRunDone;
     }
 
     int16_t finish() {
         const int kept = c_.setTextColor(30);
         if (toFile_) {
-            c_.writeTextAt(13, 46, SIMULATION_OVER);
+            c_.writeTextAt(13, 46, kSimulationOver);
         } else {
             // The banner stands outside the scrolling window.
             c_.setTextWindow(1, 1, 25, 80);
-            c_.writeTextAt(23, 33, SIMULATION_OVER);
+            c_.writeTextAt(23, 33, kSimulationOver);
         }
         c_.setTextColor(kept);
         closeAll();
         c_.readKey();
         teardown();
-        return RUN_DONE;
+        return kRunDone;
     }
 
     const RunRequest& request_;
@@ -242,7 +242,7 @@ private:
 
 }  // namespace
 
-int16_t BATCH_MODE(const RunRequest& request, RunContext& ctx) {
+int16_t batchMode(const RunRequest& request, RunContext& ctx) {
     BatchRun run(request, ctx);
     return run.run();
 }

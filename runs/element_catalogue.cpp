@@ -33,14 +33,14 @@ bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == 
 bool lastRecordComplete(std::string_view text) {
     std::istringstream in{std::string(text)};
     std::vector<std::string> tail;
-    for (std::string line; READ_ELEMENT_LINE(in, line);) {
+    for (std::string line; readElementLine(in, line);) {
         if (blank(line)) continue;
         tail.push_back(std::move(line));
         if (tail.size() > 3) tail.erase(tail.begin());
     }
     if (tail.size() < 3) return false;
     ElementSet elements;
-    if (PARSE_ELEMENT_RECORD(tail[0], tail[1], tail[2], elements) != 0) return false;
+    if (parseElementRecord(tail[0], tail[1], tail[2], elements) != 0) return false;
     // A text that stops without a line end may have lost the end of its last line.
     constexpr size_t kFullLine = 69;
     const bool endsWithLineEnd = text.back() == '\n';
@@ -52,7 +52,7 @@ void countRecords(const std::string& records, CatalogueCheck& check) {
     std::istringstream in{records};
     ElementSet elements;
     for (;;) {
-        const int read = READ_NEXT_ELEMENT_SET(in, elements);
+        const int read = readNextElementSet(in, elements);
         if (read == 1) break;
         // A mean motion of zero is the reader's "no satellite": lines that only look like elements.
         if (read == 0 && elements.meanMotion > 0.0) {

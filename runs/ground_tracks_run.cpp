@@ -13,12 +13,12 @@
 
 namespace quelvor {
 
-std::string SAVE_SCREEN_PICTURE(const Framebuffer& screen, const std::string& directory) {
-    const std::string png = PRESENT_PNG(screen);
+std::string saveScreenPicture(const Framebuffer& screen, const std::string& directory) {
+    const std::string png = presentPng(screen);
     if (png.empty()) return {};
-    for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n) {
-        const std::string name = fmt::format("{}{:03}.PNG", SCREEN_PICTURE_PREFIX, n);
-        switch (createFileIfAbsent(OUTPUT_PATH(directory, name), png)) {
+    for (int n = 0; n < kOutputSeriesSize; ++n) {
+        const std::string name = fmt::format("{}{:03}.PNG", kScreenPicturePrefix, n);
+        switch (createFileIfAbsent(outputPath(directory, name), png)) {
             case CreateResult::created: return name;
             case CreateResult::exists: continue;
             case CreateResult::failed: return {};
@@ -52,23 +52,23 @@ public:
     explicit GroundTracksDisplay(GroundTracksOptions options) : options_(std::move(options)) {}
 
     int16_t begin(RunContext& ctx) override {
-        if (INIT_GRAPHICS(ctx.settings) == 0) {
-            ctx.message(MESSAGE_NO_GRAPHICS);
-            return RUN_NO_GRAPHICS;
+        if (initGraphics(ctx.settings) == 0) {
+            ctx.message(kMessageNoGraphics);
+            return kRunNoGraphics;
         }
         graphics_ = true;
         map_ = mapSettings(ctx);
-        GROUND_TRACK_START(screen(), run_, map_, std::string_view(ctx.elements.reportName));
-        return RUN_DONE;
+        groundTrackStart(screen(), run_, map_, std::string_view(ctx.elements.reportName));
+        return kRunDone;
     }
 
     int16_t show(RunContext& ctx) override {
         Framebuffer& fb = screen();
-        GROUND_TRACK_STEP(fb, run_, ctx.state, ctx.now, ctx.elements, map_, ctx.clock.minutesSinceEpoch,
+        groundTrackStep(fb, run_, ctx.state, ctx.now, ctx.elements, map_, ctx.clock.minutesSinceEpoch,
                           ctx.state.aboveHorizon, ctx.state.dopplerShiftHz,
                           [&ctx] { return ctx.console.peekKey(); });
         pen_ = fb.currentPosition();
-        return RUN_DONE;
+        return kRunDone;
     }
 
     bool key(RunContext& ctx, int code) override {
@@ -86,23 +86,23 @@ public:
         Framebuffer& fb = screen();
         if (options_.finalScreen) {
             options_.finalScreen(fb);
-            return RUN_DONE;
+            return kRunDone;
         }
         writeBanner(fb);
         if (isPrintKey(ctx.console.readKey())) print(ctx);
         leaveGraphics(ctx);
-        return RUN_DONE;
+        return kRunDone;
     }
 
     void end(RunContext& ctx, int16_t status) override {
         // After a re-entry the map stays up for the message; the run takes it down then.
-        if (status != RUN_REENTRY) leaveGraphics(ctx);
+        if (status != kRunReentry) leaveGraphics(ctx);
         ctx.console.setCursorShape(1, 7);
         ctx.console.displayCursor(true);
     }
 
 private:
-    Framebuffer& screen() { return GRAPHICS_DEVICE().screen(); }
+    Framebuffer& screen() { return graphicsDevice().screen(); }
 
     // The last text row is free on both screens (the panel takes the two above it).
     int lastRow() { return screen().videoConfig().textRows; }
@@ -121,10 +121,10 @@ private:
             column = 32;
         }
         const int kept = fb.textColor();
-        RESTORE_GRAPHICS_BACKGROUND(fb);
+        restoreGraphicsBackground(fb);
         fb.setTextColor(30);
         fb.setTextPosition(row, column);
-        fb.outText(SIMULATION_OVER);
+        fb.outText(kSimulationOver);
         fb.setTextColor(kept);
     }
 
@@ -133,9 +133,9 @@ private:
     void print(RunContext& ctx) {
         Framebuffer& fb = screen();
         if (options_.printScreen) options_.printScreen(fb, map_.printerType);
-        const std::string name = SAVE_SCREEN_PICTURE(fb, ctx.outputDirectory);
+        const std::string name = saveScreenPicture(fb, ctx.outputDirectory);
         const int kept = fb.textColor();
-        RESTORE_GRAPHICS_BACKGROUND(fb);
+        restoreGraphicsBackground(fb);
         fb.setTextColor(14);
         fb.setTextPosition(lastRow(), 3);
         fb.outText(name.empty() ? std::string(" Can not save the screen: no free MAPnnn.PNG name ")
@@ -163,23 +163,23 @@ private:
 // The globe and the sky view are not part of this program.
 class NotOfferedDisplay : public RunDisplay {
 public:
-    int16_t begin(RunContext&) override { return RUN_UNKNOWN_MODE; }
-    int16_t show(RunContext&) override { return RUN_UNKNOWN_MODE; }
-    int16_t simulationOver(RunContext&) override { return RUN_UNKNOWN_MODE; }
+    int16_t begin(RunContext&) override { return kRunUnknownMode; }
+    int16_t show(RunContext&) override { return kRunUnknownMode; }
+    int16_t simulationOver(RunContext&) override { return kRunUnknownMode; }
     void end(RunContext&, int16_t) override {}
 };
 
 }  // namespace
 
-std::unique_ptr<RunDisplay> MAKE_GROUND_TRACKS_DISPLAY(GroundTracksOptions options) {
+std::unique_ptr<RunDisplay> makeGroundTracksDisplay(GroundTracksOptions options) {
     return std::make_unique<GroundTracksDisplay>(std::move(options));
 }
 
-std::unique_ptr<RunDisplay> PROGRAM_GRAPHICS_DISPLAY(int runMode, RunContext&) {
-    if (GRAPHICS_RUN_OFFERED(runMode)) return MAKE_GROUND_TRACKS_DISPLAY();
+std::unique_ptr<RunDisplay> programGraphicsDisplay(int runMode, RunContext&) {
+    if (graphicsRunOffered(runMode)) return makeGroundTracksDisplay();
     return std::make_unique<NotOfferedDisplay>();
 }
 
-bool GRAPHICS_RUN_OFFERED(int runMode) { return runMode == 2; }
+bool graphicsRunOffered(int runMode) { return runMode == 2; }
 
 }  // namespace quelvor

@@ -12,8 +12,8 @@ namespace quelvor {
 // (8.3 names, numbered like the report files) in the directory, created exclusively so
 // that no earlier picture is replaced. Returns the name, or an empty text when every
 // name is taken or the file could not be written.
-inline constexpr const char* SCREEN_PICTURE_PREFIX = "MAP";
-std::string SAVE_SCREEN_PICTURE(const Framebuffer& screen, const std::string& directory);
+inline constexpr const char* kScreenPicturePrefix = "MAP";
+std::string saveScreenPicture(const Framebuffer& screen, const std::string& directory);
 
 struct GroundTracksOptions {
     // Set for a run without anyone watching (the command line): the picture of the last
@@ -26,13 +26,13 @@ struct GroundTracksOptions {
 // The display of run mode 2, Ground Tracks: the world map with the growing track, the
 // sensor circle, the terminator and the panel; "P" saves (and prints) the screen, any
 // other key pauses, Esc ends; " Simulation Over " waits for a key at the end.
-std::unique_ptr<RunDisplay> MAKE_GROUND_TRACKS_DISPLAY(GroundTracksOptions options = {});
+std::unique_ptr<RunDisplay> makeGroundTracksDisplay(GroundTracksOptions options = {});
 
 // RunContext::graphicsDisplay of the program: Ground Tracks for run mode 2. The globe
-// and the sky views are not offered: their runs end at once with RUN_UNKNOWN_MODE,
+// and the sky views are not offered: their runs end at once with kRunUnknownMode,
 // before anything is drawn.
-std::unique_ptr<RunDisplay> PROGRAM_GRAPHICS_DISPLAY(int runMode, RunContext& ctx);
-// True for the graphics run modes PROGRAM_GRAPHICS_DISPLAY draws.
-bool GRAPHICS_RUN_OFFERED(int runMode);
+std::unique_ptr<RunDisplay> programGraphicsDisplay(int runMode, RunContext& ctx);
+// True for the graphics run modes programGraphicsDisplay draws.
+bool graphicsRunOffered(int runMode);
 
 }  // namespace quelvor

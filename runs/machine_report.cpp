@@ -88,12 +88,12 @@ struct SplitTime {
 
 SplitTime splitTime(int32_t year, int32_t month, int32_t day, double hours) {
     SplitTime t{year, month, day};
-    HOURS_TO_HMS(hours, t.h, t.m, t.s);
+    hoursToHms(hours, t.h, t.m, t.s);
     if (t.h >= 24) {
         double julianDate = 0.0;
         int32_t dayOfYear = 0;
-        JULDAT_FROM_CALDAT_GMT(month, day, year, 12.0, julianDate, dayOfYear);
-        CALDAT_FROM_JULDAT(julianDate + 1.0, t.month, t.day, t.year, dayOfYear);
+        juldatFromCaldatGmt(month, day, year, 12.0, julianDate, dayOfYear);
+        caldatFromJuldat(julianDate + 1.0, t.month, t.day, t.year, dayOfYear);
         t.h -= 24;
     }
     return t;
@@ -177,7 +177,7 @@ std::string isoTimeMillis(double julianDate) {
     auto millis = static_cast<int64_t>(std::llround((julianDate + 0.5 - day) * 86400000.0));
     int32_t month = 1, dayOfMonth = 1, year = 0, dayOfYear = 0;
     // The noon of the day keeps the calendar date clear of the rounding at midnight.
-    CALDAT_FROM_JULDAT(day + (millis >= 86400000 ? 1.0 : 0.0), month, dayOfMonth, year, dayOfYear);
+    caldatFromJuldat(day + (millis >= 86400000 ? 1.0 : 0.0), month, dayOfMonth, year, dayOfYear);
     if (millis >= 86400000) millis -= 86400000;
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", year, month, dayOfMonth, millis / 3600000,
                        millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
@@ -270,11 +270,11 @@ namespace {
 
 // The whole seconds of the duration the pass line prints.
 int64_t durationSeconds(double hours) {
-    const DurationSplit d = DURATION_SPLIT(hours);
+    const DurationSplit d = durationSplit(hours);
     return ((static_cast<int64_t>(d.days) * 24 + d.hours) * 60 + d.minutes) * 60 + d.seconds;
 }
 
-std::string compass(double azimuth) { return trimmed(COMPASS_POINT(azimuth, "N ")); }
+std::string compass(double azimuth) { return trimmed(compassPoint(azimuth, "N ")); }
 
 }  // namespace
 

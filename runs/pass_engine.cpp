@@ -11,7 +11,7 @@ namespace quelvor {
 
 namespace {
 
-constexpr double kDeg = PASS_DEGREES_PER_RADIAN;
+constexpr double kDeg = kPassDegreesPerRadian;
 
 double radians(double degrees) { return degrees / kDeg; }
 
@@ -57,7 +57,7 @@ struct StationAt {
 
 StationAt stationAt(const PassOrbit& orbit, const PassStation& station, double t) {
     StationAt s{};
-    s.theta = radians(STATION_SIDEREAL_ANGLE(orbit, station, t));
+    s.theta = radians(stationSiderealAngle(orbit, station, t));
     const double ct = std::cos(s.theta), st = std::sin(s.theta);
     const SteadyAngle& gc = station.geocentricTrig.of(station.geocentricLatitude);
     const SteadyAngle& gd = station.geodeticTrig.of(station.latitude);
@@ -80,31 +80,31 @@ double solveKepler(double meanAnomaly, double eccentricity) {
         const double step = (meanAnomaly - e + kDeg * eccentricity * std::sin(er)) /
                             (1.0 - eccentricity * std::cos(er));
         e += step;
-        if (std::fabs(step) <= PASS_KEPLER_TOLERANCE) break;
+        if (std::fabs(step) <= kPassKeplerTolerance) break;
     }
-    return ANGLE_MOD(e, 2);
+    return angleMod(e, 2);
 }
 
 }  // namespace
 
-PassStation PASS_STATION_FROM_SITE(const PassSite& site) {
+PassStation passStationFromSite(const PassSite& site) {
     PassStation station;
     station.latitude = site.stationLatitude;
     station.longitude = site.stationLongitude;
     station.utcOffset = site.utcOffsetHours;
     station.altitudeKm = site.stationAltitude / 1000.0;
-    const double ratio2 = (PASS_POLAR_RADIUS * PASS_POLAR_RADIUS) /
-                          (PASS_EARTH_RADIUS * PASS_EARTH_RADIUS);
+    const double ratio2 = (kPassPolarRadius * kPassPolarRadius) /
+                          (kPassEarthRadius * kPassEarthRadius);
     const double tanLat = std::tan(radians(site.stationLatitude));
     station.geocentricLatitude = kDeg * std::atan(ratio2 * tanLat);
     const double tan2 = tanLat * tanLat;
     const double radius =
-        PASS_EARTH_RADIUS * std::sqrt((1.0 + ratio2 * ratio2 * tan2) / (1.0 + ratio2 * tan2));
+        kPassEarthRadius * std::sqrt((1.0 + ratio2 * ratio2 * tan2) / (1.0 + ratio2 * tan2));
     station.distance = radius + station.altitudeKm;
     return station;
 }
 
-int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit) {
+int elementsFromState(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit) {
     const double* r = positionKm;
     const double* v = velocityKmS;
     const double rMag = std::sqrt(dot(r, r));
@@ -112,11 +112,11 @@ int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3],
     const double h[3] = {r[1] * v[2] - r[2] * v[1], r[2] * v[0] - r[0] * v[2],
                          r[0] * v[1] - r[1] * v[0]};
     const double h2 = dot(h, h);
-    const double energy = v2 - 2.0 * PASS_GM / rMag;
+    const double energy = v2 - 2.0 * kPassGm / rMag;
     if (!(rMag > 0.0) || !(energy < 0.0) || !(h2 > 0.0)) return 1;
 
-    const double a = -PASS_GM / energy;
-    const double radicand = 1.0 + h2 * energy / (PASS_GM * PASS_GM);
+    const double a = -kPassGm / energy;
+    const double radicand = 1.0 + h2 * energy / (kPassGm * kPassGm);
     const double e = radicand > 0.0 ? std::sqrt(radicand) : 0.0;
     if (e >= 1.0) return 1;
     const double hxy = std::sqrt(h[0] * h[0] + h[1] * h[1]);
@@ -139,8 +139,8 @@ int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3],
 
     // True anomaly from r e cos(nu) = p - r and r e sin(nu) = (r.v)|h|/GM: the same angle as
     // the half-angle form, without a square root that rounding can make negative.
-    const double p = h2 / PASS_GM;
-    double nu = std::atan2(dot(r, v) * std::sqrt(h2) / PASS_GM, p - rMag);
+    const double p = h2 / kPassGm;
+    double nu = std::atan2(dot(r, v) * std::sqrt(h2) / kPassGm, p - rMag);
     if (e == 0.0) nu = u;  // a circle: the perigee is put on the node (or the x axis)
     const double perigee = u - nu;
 
@@ -152,21 +152,21 @@ int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3],
     orbit.eccentricity = e;
     orbit.inclination = iDeg;
     orbit.node0 = kDeg * node;
-    orbit.perigee0 = ANGLE_MOD(kDeg * perigee, 2);
-    orbit.trueAnomaly0 = ANGLE_MOD(kDeg * nu, 2);
-    orbit.eccentricAnomaly0 = ANGLE_MOD(kDeg * eccentric, 2);
-    orbit.meanAnomaly0 = ANGLE_MOD(kDeg * mean, 2);
+    orbit.perigee0 = angleMod(kDeg * perigee, 2);
+    orbit.trueAnomaly0 = angleMod(kDeg * nu, 2);
+    orbit.eccentricAnomaly0 = angleMod(kDeg * eccentric, 2);
+    orbit.meanAnomaly0 = angleMod(kDeg * mean, 2);
     return 0;
 }
 
-double SECULAR_MEAN_MOTION_FACTOR(const PassOrbit& orbit) {
+double secularMeanMotionFactor(const PassOrbit& orbit) {
     const double e2 = orbit.eccentricity * orbit.eccentricity;
     const double s = std::sin(radians(orbit.inclination));
-    const double ra = PASS_EARTH_RADIUS / orbit.semiMajorAxis;
-    return 1.0 + 1.5 * PASS_J2 * ra * ra * std::pow(1.0 - e2, -1.5) * (1.0 - 1.5 * s * s);
+    const double ra = kPassEarthRadius / orbit.semiMajorAxis;
+    return 1.0 + 1.5 * kPassJ2 * ra * ra * std::pow(1.0 - e2, -1.5) * (1.0 - 1.5 * s * s);
 }
 
-void SECULAR_RATES(PassOrbit& orbit) {
+void secularRates(PassOrbit& orbit) {
     const double a = orbit.semiMajorAxis;
     const double e = orbit.eccentricity;
     const double e2 = e * e;
@@ -174,34 +174,34 @@ void SECULAR_RATES(PassOrbit& orbit) {
     const double c = std::cos(radians(orbit.inclination));
     const double s2 = s * s;
     const double eta = std::sqrt(1.0 - e2);
-    const double n = std::sqrt(PASS_GM / (a * a * a));  // radians per second
-    const double ra2 = (PASS_EARTH_RADIUS / a) * (PASS_EARTH_RADIUS / a);
+    const double n = std::sqrt(kPassGm / (a * a * a));  // radians per second
+    const double ra2 = (kPassEarthRadius / a) * (kPassEarthRadius / a);
     const double ra4 = ra2 * ra2;
     const double oneMinusE2 = 1.0 - e2;
     const double oneMinusE2Pow4 = oneMinusE2 * oneMinusE2 * oneMinusE2 * oneMinusE2;
     // The classical first-order factor 3/2: without it the node and perigee would drift at
     // two thirds of their real rates.
-    const double b = 1.5 * PASS_J2 * ra2 / (oneMinusE2 * oneMinusE2);
-    const double nBar = SECULAR_MEAN_MOTION_FACTOR(orbit) * n;
+    const double b = 1.5 * kPassJ2 * ra2 / (oneMinusE2 * oneMinusE2);
+    const double nBar = secularMeanMotionFactor(orbit) * n;
 
     const double perigeeRate =
         nBar * b * (2.0 - 2.5 * s2) *
             (1.0 + b * (2.0 + e2 / 2.0 - 2.0 * eta - s2 * (43.0 / 24.0 - e2 / 48.0 - 3.0 * eta))) -
-        (5.0 / 12.0) * PASS_J2 * PASS_J2 * ra4 * c * c * c * c * e2 * n / oneMinusE2Pow4 +
-        PASS_K4 * n * ra4 / oneMinusE2Pow4 *
+        (5.0 / 12.0) * kPassJ2 * kPassJ2 * ra4 * c * c * c * c * e2 * n / oneMinusE2Pow4 +
+        kPassK4 * n * ra4 / oneMinusE2Pow4 *
             (12.0 / 7.0 - (93.0 / 14.0) * s2 + (21.0 / 4.0) * s2 * s2 +
              e2 * (27.0 / 14.0 - (189.0 / 28.0) * s2 + (81.0 / 16.0) * s2 * s2));
     const double nodeRate =
         -nBar * c * b *
             (1.0 + b * (1.5 + e2 / 6.0 - 2.0 * eta - s2 * (5.0 / 3.0 - 5.0 * e2 / 24.0 - 3.0 * eta))) -
-        (1.0 + 1.5 * e2) * PASS_K4 * n * c * ra4 * (12.0 - 21.0 * s2) / (14.0 * oneMinusE2Pow4);
+        (1.0 + 1.5 * e2) * kPassK4 * n * c * ra4 * (12.0 - 21.0 * s2) / (14.0 * oneMinusE2Pow4);
 
     constexpr double toDegreesPerDay = 57.29577951 * 86400.0;
     orbit.perigeeRate = perigeeRate * toDegreesPerDay;
     orbit.nodeRate = nodeRate * toDegreesPerDay;
 }
 
-void POSITION_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly, double t,
+void positionAtEccentricAnomaly(const PassOrbit& orbit, double eccentricAnomaly, double t,
                                    double positionKm[3]) {
     const double e = orbit.eccentricity;
     const double er = radians(eccentricAnomaly);
@@ -211,10 +211,10 @@ void POSITION_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnoma
     for (int k = 0; k < 3; ++k) positionKm[k] = xp * axes.p[k] + yp * axes.q[k];
 }
 
-void ORBIT_POSITION_AT_TIME(const PassOrbit& orbit, double t, double positionKm[3]) {
+void orbitPositionAtTime(const PassOrbit& orbit, double t, double positionKm[3]) {
     const double meanMotionDeg = orbit.meanMotion * kDeg;  // degrees per hour
     const double mean = orbit.meanAnomaly0 + meanMotionDeg * (t - orbit.startHours);
-    const double eccentric = solveKepler(ANGLE_MOD(mean, 2), orbit.eccentricity);
+    const double eccentric = solveKepler(angleMod(mean, 2), orbit.eccentricity);
     const double e = orbit.eccentricity;
     const double half = radians(eccentric) / 2.0;
     double nu = 2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(half), std::sqrt(1.0 - e) * std::cos(half));
@@ -229,13 +229,13 @@ void ORBIT_POSITION_AT_TIME(const PassOrbit& orbit, double t, double positionKm[
     positionKm[2] = r * std::sin(u) * si;
 }
 
-double STATION_SIDEREAL_ANGLE(const PassOrbit& orbit, const PassStation& station, double t) {
-    return ANGLE_MOD(station.longitude + orbit.gmst0 + PASS_EARTH_RATE * t, 2);
+double stationSiderealAngle(const PassOrbit& orbit, const PassStation& station, double t) {
+    return angleMod(station.longitude + orbit.gmst0 + kPassEarthRate * t, 2);
 }
 
-PassLookAngles PASS_LOOK_ANGLES(const PassOrbit& orbit, const PassStation& station,
+PassLookAngles passLookAngles(const PassOrbit& orbit, const PassStation& station,
                                 const double positionKm[3], double t) {
-    const double theta = radians(STATION_SIDEREAL_ANGLE(orbit, station, t));
+    const double theta = radians(stationSiderealAngle(orbit, station, t));
     const double ct = std::cos(theta), st = std::sin(theta);
     const double gc = radians(station.geocentricLatitude);
     const double x = positionKm[0], y = positionKm[1], z = positionKm[2];
@@ -253,10 +253,10 @@ PassLookAngles PASS_LOOK_ANGLES(const PassOrbit& orbit, const PassStation& stati
     return look;
 }
 
-double ELEVATION_MARGIN(const PassOrbit& orbit, const PassStation& station, double minElevation,
+double elevationMargin(const PassOrbit& orbit, const PassStation& station, double minElevation,
                         double eccentricAnomaly, double t, double* rangeKm) {
     double sat[3];
-    POSITION_AT_ECCENTRIC_ANOMALY(orbit, eccentricAnomaly, t, sat);
+    positionAtEccentricAnomaly(orbit, eccentricAnomaly, t, sat);
     const StationAt s = stationAt(orbit, station, t);
     const double d[3] = {sat[0] - s.position[0], sat[1] - s.position[1], sat[2] - s.position[2]};
     const double range = std::sqrt(dot(d, d));
@@ -264,7 +264,7 @@ double ELEVATION_MARGIN(const PassOrbit& orbit, const PassStation& station, doub
     return dot(s.zenith, d) - range * std::sin(radians(minElevation));
 }
 
-double RANGE_SLOPE(const PassOrbit& orbit, const PassStation& station, double eccentricAnomaly,
+double rangeSlope(const PassOrbit& orbit, const PassStation& station, double eccentricAnomaly,
                    double t) {
     const double e = orbit.eccentricity;
     const double a = orbit.semiMajorAxis;
@@ -286,7 +286,7 @@ double RANGE_SLOPE(const PassOrbit& orbit, const PassStation& station, double ec
     // its own normal with the perigee; the station turns about the pole with the Earth.
     const double nodeRate = radians(orbit.nodeRate / 24.0);
     const double perigeeRate = radians(orbit.perigeeRate / 24.0);
-    const double earthRate = radians(PASS_EARTH_RATE);
+    const double earthRate = radians(kPassEarthRate);
     const double inclination = radians(orbit.inclination);
     const double node = radians(nodeAt(orbit, t));
     const double normal[3] = {std::sin(inclination) * std::sin(node),
@@ -304,7 +304,7 @@ double RANGE_SLOPE(const PassOrbit& orbit, const PassStation& station, double ec
     return slope;
 }
 
-double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly,
+double timeAtEccentricAnomaly(const PassOrbit& orbit, double eccentricAnomaly,
                                  bool firstRevolution, double revolutionStart) {
     const double e = orbit.eccentricity;
     const double er = radians(eccentricAnomaly);
@@ -316,12 +316,12 @@ double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly
     return revolutionStart + mean / orbit.meanMotion;
 }
 
-double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
+double findPassInRevolution(const PassOrbit& orbit, PassStation& station, double minElevation,
                                bool firstRevolution, double revolutionStart, double fromAnomaly) {
-    station.culminationTime = PASS_NOT_FOUND;
-    station.riseTime = PASS_NOT_FOUND;
-    station.setTime = PASS_NOT_FOUND;
-    station.resumeAnomaly = PASS_NOT_FOUND;
+    station.culminationTime = kPassNotFound;
+    station.riseTime = kPassNotFound;
+    station.setTime = kPassNotFound;
+    station.resumeAnomaly = kPassNotFound;
     const double meanMotionDeg = orbit.meanMotion * kDeg;
     const double nextStart = firstRevolution
                                  ? orbit.startHours + (360.0 - orbit.meanAnomaly0) / meanMotionDeg
@@ -329,18 +329,18 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
     const double startAnomaly = firstRevolution ? orbit.eccentricAnomaly0 : 0.0;
 
     auto timeAt = [&](double anomaly) {
-        return TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, firstRevolution, revolutionStart);
+        return timeAtEccentricAnomaly(orbit, anomaly, firstRevolution, revolutionStart);
     };
-    auto slope = [&](double anomaly) { return RANGE_SLOPE(orbit, station, anomaly, timeAt(anomaly)); };
+    auto slope = [&](double anomaly) { return rangeSlope(orbit, station, anomaly, timeAt(anomaly)); };
     auto margin = [&](double anomaly) {
-        return ELEVATION_MARGIN(orbit, station, minElevation, anomaly, timeAt(anomaly));
+        return elevationMargin(orbit, station, minElevation, anomaly, timeAt(anomaly));
     };
     // Every search keeps to this revolution: [startAnomaly, 360].
     auto search = [&](double from, double step, auto& f, Crossing crossing) {
-        return BRACKET_AND_REFINE(from, step, f, crossing, startAnomaly);
+        return bracketAndRefine(from, step, f, crossing, startAnomaly);
     };
     auto searchSet = [&](double from) {
-        const RootSearch set = search(from, PASS_HORIZON_STEP, margin, Crossing::Any);
+        const RootSearch set = search(from, kPassHorizonStep, margin, Crossing::Any);
         if (set.found) station.setTime = timeAt(set.eccentricAnomaly);
         return set;
     };
@@ -360,19 +360,19 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
         station.riseTime = timeAt(startAnomaly);
         if (!firstRevolution) {
             const RootSearch rise =
-                BRACKET_AND_REFINE(startAnomaly, -PASS_HORIZON_STEP, margin, Crossing::Any, startAnomaly - 360.0);
+                bracketAndRefine(startAnomaly, -kPassHorizonStep, margin, Crossing::Any, startAnomaly - 360.0);
             if (rise.found) station.riseTime = timeAt(rise.eccentricAnomaly);
         }
-        const RootSearch set = search(startAnomaly, PASS_HORIZON_STEP, margin, Crossing::Any);
+        const RootSearch set = search(startAnomaly, kPassHorizonStep, margin, Crossing::Any);
         const RootSearch closest =
-            search(set.eccentricAnomaly, -PASS_HORIZON_STEP, slope, Crossing::Rising);
+            search(set.eccentricAnomaly, -kPassHorizonStep, slope, Crossing::Rising);
         if (closest.found) {
             station.culminationTime = timeAt(closest.eccentricAnomaly);
             resumeAfter(searchSet(closest.eccentricAnomaly));
         } else if (set.found) {
             // A high orbit that sets still approaching: no closest approach in the pass.
             station.setTime = timeAt(set.eccentricAnomaly);
-            station.culminationTime = HIGHEST_POINT(orbit, station, station.riseTime, station.setTime).time;
+            station.culminationTime = highestPoint(orbit, station, station.riseTime, station.setTime).time;
             resumeAfter(set);
         }
         return nextStart;
@@ -386,49 +386,49 @@ double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, dou
 
     // Closest approach: only a range minimum will do. A revolution that starts with the range
     // growing first brackets the maximum, which is below the horizon.
-    const RootSearch closest = search(from, PASS_APPROACH_STEP, slope, Crossing::Rising);
+    const RootSearch closest = search(from, kPassApproachStep, slope, Crossing::Rising);
     if (!closest.found || margin(closest.eccentricAnomaly) < 0.0) {
         // No closest approach above the horizon. A high eccentric orbit can still rise, after
         // a closest approach below the horizon or in a revolution whose range only grows and
         // shrinks again, climbing towards an apogee over the station and staying up for hours:
         // such a pass has no closest approach to anchor on.
         const double riseFrom = closest.found ? closest.eccentricAnomaly : from;
-        const RootSearch rise = search(riseFrom, PASS_HORIZON_STEP, margin, Crossing::Rising);
+        const RootSearch rise = search(riseFrom, kPassHorizonStep, margin, Crossing::Rising);
         if (!rise.found) return nextStart;
         const double riseTime = timeAt(rise.eccentricAnomaly);
-        double setTime = PASS_NOT_FOUND;
-        const RootSearch set = search(rise.eccentricAnomaly, PASS_HORIZON_STEP, margin, Crossing::Falling);
+        double setTime = kPassNotFound;
+        const RootSearch set = search(rise.eccentricAnomaly, kPassHorizonStep, margin, Crossing::Falling);
         if (set.found) {
             setTime = timeAt(set.eccentricAnomaly);
             resumeAfter(set);
         } else {
             auto nextMargin = [&](double anomaly) {
-                return ELEVATION_MARGIN(orbit, station, minElevation, anomaly,
-                                        TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, false, nextStart));
+                return elevationMargin(orbit, station, minElevation, anomaly,
+                                        timeAtEccentricAnomaly(orbit, anomaly, false, nextStart));
             };
             const RootSearch later =
-                BRACKET_AND_REFINE(0.0, PASS_HORIZON_STEP, nextMargin, Crossing::Falling, 0.0);
+                bracketAndRefine(0.0, kPassHorizonStep, nextMargin, Crossing::Falling, 0.0);
             if (!later.found) return nextStart;
-            setTime = TIME_AT_ECCENTRIC_ANOMALY(orbit, later.eccentricAnomaly, false, nextStart);
+            setTime = timeAtEccentricAnomaly(orbit, later.eccentricAnomaly, false, nextStart);
         }
         station.riseTime = riseTime;
         station.setTime = setTime;
-        station.culminationTime = HIGHEST_POINT(orbit, station, riseTime, setTime).time;
+        station.culminationTime = highestPoint(orbit, station, riseTime, setTime).time;
         return nextStart;
     }
     station.culminationTime = timeAt(closest.eccentricAnomaly);
-    station.setTime = PASS_NOT_FOUND;  // a set found above belongs to the earlier pass
-    const RootSearch rise = search(closest.eccentricAnomaly, -PASS_HORIZON_STEP, margin, Crossing::Any);
+    station.setTime = kPassNotFound;  // a set found above belongs to the earlier pass
+    const RootSearch rise = search(closest.eccentricAnomaly, -kPassHorizonStep, margin, Crossing::Any);
     if (rise.found) station.riseTime = timeAt(rise.eccentricAnomaly);
     resumeAfter(searchSet(closest.eccentricAnomaly));
     return nextStart;
 }
 
-PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& station, double from, double to) {
+PassHighestPoint highestPoint(const PassOrbit& orbit, const PassStation& station, double from, double to) {
     auto elevation = [&](double t) {
         double p[3];
-        ORBIT_POSITION_AT_TIME(orbit, t, p);
-        return PASS_LOOK_ANGLES(orbit, station, p, t).elevation;
+        orbitPositionAtTime(orbit, t, p);
+        return passLookAngles(orbit, station, p, t).elevation;
     };
     PassHighestPoint best{from, elevation(from)};
     if (!(to > from)) return best;
@@ -447,53 +447,53 @@ PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& statio
     return best;
 }
 
-bool SUNLIT_TEST(const double sunDirection[3], const double positionKm[3]) {
+bool sunlitTest(const double sunDirection[3], const double positionKm[3]) {
     const double r = std::sqrt(dot(positionKm, positionKm));
     const double cosPsi = std::fmax(-1.0, std::fmin(1.0, dot(sunDirection, positionKm) / r));
     const double psi = kDeg * std::acos(cosPsi);
     if (psi <= 90.0) return true;
-    const double earthAngle = kDeg * std::asin(std::fmin(1.0, PASS_EARTH_RADIUS / r));
+    const double earthAngle = kDeg * std::asin(std::fmin(1.0, kPassEarthRadius / r));
     return !((psi - 90.0) + earthAngle > 90.0);
 }
 
-bool PASS_OPTICALLY_VISIBLE(const PassOrbit& orbit, const PassStation& station,
+bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
                             double twilightAngle, double t) {
     double rightAscension = 0.0, declination = 0.0;
-    SUN_POSITION(orbit.julianDate0 + t / 24.0, rightAscension, declination);
+    sunPosition(orbit.julianDate0 + t / 24.0, rightAscension, declination);
     const double ra = radians(rightAscension), dec = radians(declination);
     const double sun[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-    const double theta = radians(STATION_SIDEREAL_ANGLE(orbit, station, t));
+    const double theta = radians(stationSiderealAngle(orbit, station, t));
     const double gc = radians(station.geocentricLatitude);
     const double up[3] = {std::cos(gc) * std::cos(theta), std::cos(gc) * std::sin(theta), std::sin(gc)};
     const double sunElevation = kDeg * std::asin(std::fmax(-1.0, std::fmin(1.0, dot(up, sun))));
     if (!(twilightAngle > sunElevation)) return false;
     double sat[3];
-    ORBIT_POSITION_AT_TIME(orbit, t, sat);
-    return SUNLIT_TEST(sun, sat);
+    orbitPositionAtTime(orbit, t, sat);
+    return sunlitTest(sun, sat);
 }
 
-int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit) {
+int passOrbitFromWindow(const PassWindow& window, PassOrbit& orbit) {
     orbit.startHours = window.startHours;
     orbit.endHours = window.endHours;
     orbit.julianDate0 = window.julianDate0;
     orbit.gmst0 = window.gmst0;
-    if (ELEMENTS_FROM_STATE(window.positionKm, window.velocityKmS, orbit) != 0) return 1;
-    SECULAR_RATES(orbit);
+    if (elementsFromState(window.positionKm, window.velocityKmS, orbit) != 0) return 1;
+    secularRates(orbit);
     // The ellipse keeps the shape of the state but runs at the propagator's mean motion,
     // with the part of the mean anomaly's rate that J2 adds to it: without it the satellite
     // gains or loses up to a minute and a half a day along its track.
-    orbit.meanMotion = radians(window.brouwerMeanMotion * 15.0) * SECULAR_MEAN_MOTION_FACTOR(orbit);
+    orbit.meanMotion = radians(window.brouwerMeanMotion * 15.0) * secularMeanMotionFactor(orbit);
     return orbit.meanMotion > 0.0 ? 0 : 1;
 }
 
-double ELEVATION_MARGIN_AT_TIME(const PassOrbit& orbit, const PassStation& station, double minElevation,
+double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station, double minElevation,
                                 double t) {
     const double mean = orbit.meanAnomaly0 + orbit.meanMotion * kDeg * (t - orbit.startHours);
-    const double eccentric = solveKepler(ANGLE_MOD(mean, 2), orbit.eccentricity);
-    return ELEVATION_MARGIN(orbit, station, minElevation, eccentric, t);
+    const double eccentric = solveKepler(angleMod(mean, 2), orbit.eccentricity);
+    return elevationMargin(orbit, station, minElevation, eccentric, t);
 }
 
-double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation) {
+double marginRateBound(const PassOrbit& orbit, double minElevation) {
     // Seen from the turning Earth the station and its zenith stand still, so the margin
     // changes no faster than (1 + sin(minimum elevation)) times the satellite's speed there.
     // That speed is sampled round the ellipse (it peaks near the perigee, a sample) with a
@@ -501,7 +501,7 @@ double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation) {
     const double a = orbit.semiMajorAxis, e = orbit.eccentricity;
     const double b = a * std::sqrt(1.0 - e * e);
     const OrbitAxes axes = orbitAxes(orbit, orbit.startHours);
-    const double earthRate = radians(PASS_EARTH_RATE);  // radians per hour
+    const double earthRate = radians(kPassEarthRate);  // radians per hour
     double fastest = 0.0;
     for (int k = 0; k < 72; ++k) {
         const double er = radians(5.0 * k);
@@ -519,14 +519,14 @@ double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation) {
     return (1.0 + std::sin(radians(std::fabs(minElevation)))) * (1.2 * fastest + drift);
 }
 
-std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation& station, double minElevation) {
+std::vector<PassInterval> scanHorizon(const PassOrbit& orbit, const PassStation& station, double minElevation) {
     std::vector<PassInterval> passes;
-    const double rateBound = MARGIN_RATE_BOUND(orbit, minElevation);
+    const double rateBound = marginRateBound(orbit, minElevation);
     if (!(rateBound > 0.0)) return passes;
-    auto margin = [&](double t) { return ELEVATION_MARGIN_AT_TIME(orbit, station, minElevation, t); };
+    auto margin = [&](double t) { return elevationMarginAtTime(orbit, station, minElevation, t); };
     // False position in time, to the root tolerance or a tenth of a second.
     auto refine = [&](double ta, double ga, double tb, double gb) {
-        return refineRoot(margin, ta, ga, tb, gb, PASS_ROOT_TOLERANCE, 0.1 / 3600.0, 100);
+        return refineRoot(margin, ta, ga, tb, gb, kPassRootTolerance, 0.1 / 3600.0, 100);
     };
 
     const double setLimit = orbit.endHours + 24.0;
@@ -535,7 +535,7 @@ std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation
     PassInterval current;
     if (g >= 0.0) current.rise = t;
     for (;;) {
-        const bool up = current.rise != PASS_NOT_FOUND;
+        const bool up = current.rise != kPassNotFound;
         const double limit = up ? setLimit : orbit.endHours;
         if (!(t < limit)) {
             if (up) {
@@ -544,7 +544,7 @@ std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation
             }
             return passes;
         }
-        const double next = std::fmin(limit, t + std::fmax(PASS_SCAN_MIN_STEP, std::fabs(g) / rateBound));
+        const double next = std::fmin(limit, t + std::fmax(kPassScanMinStep, std::fabs(g) / rateBound));
         const double gNext = margin(next);
         if ((g >= 0.0) != (gNext >= 0.0)) {
             const double root = refine(t, g, next, gNext);
@@ -564,7 +564,7 @@ std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation
 namespace {
 
 // Reads a waiting key, if any: true when it was Esc.
-bool escapePressed(const KeyPoll& pollKey) { return pollKey && pollKey() == PASS_ESCAPE_KEY; }
+bool escapePressed(const KeyPoll& pollKey) { return pollKey && pollKey() == kPassEscapeKey; }
 
 }  // namespace
 
@@ -579,39 +579,39 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
                double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey,
                const PassRefiner& refine, double& lastSet, const PassHighestPoint* knownTop = nullptr) {
     // The caller's highest point spans the given ends; a mirrored end spans other times.
-    if (rise == PASS_NOT_FOUND || set == PASS_NOT_FOUND) knownTop = nullptr;
+    if (rise == kPassNotFound || set == kPassNotFound) knownTop = nullptr;
     // A missing end is mirrored about the culmination, and its azimuth is taken there,
     // where it is reported.
-    if (rise == PASS_NOT_FOUND && set == PASS_NOT_FOUND) {
+    if (rise == kPassNotFound && set == kPassNotFound) {
         rise = culmination;
         set = culmination;
-    } else if (rise == PASS_NOT_FOUND) {
+    } else if (rise == kPassNotFound) {
         rise = 2.0 * culmination - set;
-    } else if (set == PASS_NOT_FOUND) {
+    } else if (set == kPassNotFound) {
         set = 2.0 * culmination - rise;
     }
     if (rise < lastSet) return 0;
     lastSet = set;
     PassEvent event;
     double position[3];
-    ORBIT_POSITION_AT_TIME(orbit, rise, position);
-    const PassLookAngles riseLook = PASS_LOOK_ANGLES(orbit, station, position, rise);
+    orbitPositionAtTime(orbit, rise, position);
+    const PassLookAngles riseLook = passLookAngles(orbit, station, position, rise);
     event.riseAzimuth = riseLook.azimuth;
     if (escapePressed(pollKey)) return 1;
-    ORBIT_POSITION_AT_TIME(orbit, set, position);
-    const PassLookAngles setLook = PASS_LOOK_ANGLES(orbit, station, position, set);
+    orbitPositionAtTime(orbit, set, position);
+    const PassLookAngles setLook = passLookAngles(orbit, station, position, set);
     event.setAzimuth = setLook.azimuth;
     if (escapePressed(pollKey)) return 1;
     event.riseTime = rise;
     event.durationHours = set - rise;
     // The highest elevation of the pass, and its least range: for a low orbit both are at
     // the closest approach; a high one can climb long after it, or never pass one.
-    ORBIT_POSITION_AT_TIME(orbit, culmination, position);
-    const double culminationRange = PASS_LOOK_ANGLES(orbit, station, position, culmination).range;
+    orbitPositionAtTime(orbit, culmination, position);
+    const double culminationRange = passLookAngles(orbit, station, position, culmination).range;
     // A refinement searches the highest point itself, from the closest approach.
     const PassHighestPoint top = knownTop != nullptr ? *knownTop
                                  : refine         ? PassHighestPoint{culmination, 0.0}
-                                                  : HIGHEST_POINT(orbit, station, rise, set);
+                                                  : highestPoint(orbit, station, rise, set);
     event.culminationTime = culmination;
     event.highestElevation = top.elevation;
     event.leastRange = std::fmin(culminationRange, std::fmin(riseLook.range, setLook.range));
@@ -619,7 +619,7 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
     if (refine && !refine(event, top.time)) return 0;
     const bool visible =
-        site.visibility != 'O' || PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, event.culminationTime);
+        site.visibility != 'O' || passOpticallyVisible(orbit, station, site.twilightAngle, event.culminationTime);
     if (visible && event.maxElevation > 0 && writer) writer(event, orbit.julianDate0, site.utcOffsetHours);
     return 0;
 }
@@ -630,31 +630,31 @@ double setOfPassInProgress(const PassOrbit& orbit, const PassStation& station, d
     const double secondStart = orbit.startHours + (360.0 - orbit.meanAnomaly0) / (orbit.meanMotion * kDeg);
     for (const bool first : {true, false}) {
         auto margin = [&](double anomaly) {
-            return ELEVATION_MARGIN(orbit, station, minElevation, anomaly,
-                                    TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, first, secondStart));
+            return elevationMargin(orbit, station, minElevation, anomaly,
+                                    timeAtEccentricAnomaly(orbit, anomaly, first, secondStart));
         };
         const double start = first ? orbit.eccentricAnomaly0 : 0.0;
-        const RootSearch set = BRACKET_AND_REFINE(start, PASS_HORIZON_STEP, margin, Crossing::Falling, start);
-        if (set.found) return TIME_AT_ECCENTRIC_ANOMALY(orbit, set.eccentricAnomaly, first, secondStart);
+        const RootSearch set = bracketAndRefine(start, kPassHorizonStep, margin, Crossing::Falling, start);
+        if (set.found) return timeAtEccentricAnomaly(orbit, set.eccentricAnomaly, first, secondStart);
     }
-    return PASS_NOT_FOUND;
+    return kPassNotFound;
 }
 
 }  // namespace
 
-int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
+int predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
                    const KeyPoll& pollKey, const PassRefiner& refine) {
-    PassStation station = PASS_STATION_FROM_SITE(site);
+    PassStation station = passStationFromSite(site);
     const double minElevation =
-        site.visibility == 'O' ? PASS_OPTICAL_MIN_ELEVATION : PASS_RADIO_MIN_ELEVATION;
+        site.visibility == 'O' ? kPassOpticalMinElevation : kPassRadioMinElevation;
 
     PassOrbit orbit;
-    if (PASS_ORBIT_FROM_WINDOW(window, orbit) != 0) return 0;
+    if (passOrbitFromWindow(window, orbit) != 0) return 0;
 
-    if (window.brouwerMeanMotion <= PASS_LONG_PERIOD_MEAN_MOTION || orbit.eccentricity >= PASS_SCAN_ECCENTRICITY) {
+    if (window.brouwerMeanMotion <= kPassLongPeriodMeanMotion || orbit.eccentricity >= kPassScanEccentricity) {
         double lastSet = -1.0e30;
-        for (const PassInterval& pass : SCAN_HORIZON(orbit, station, minElevation)) {
-            const PassHighestPoint top = HIGHEST_POINT(orbit, station, pass.rise, pass.set);
+        for (const PassInterval& pass : scanHorizon(orbit, station, minElevation)) {
+            const PassHighestPoint top = highestPoint(orbit, station, pass.rise, pass.set);
             if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, refine, lastSet, &top) != 0) {
                 return 1;
             }
@@ -666,12 +666,12 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     // revolution search does not look: the window start stands for its rise and culmination.
     // (Only the first window of a run can list it; the window before lists it otherwise.)
     double lastSet = -1.0e30;
-    const double startSlope = RANGE_SLOPE(orbit, station, orbit.eccentricAnomaly0, orbit.startHours);
+    const double startSlope = rangeSlope(orbit, station, orbit.eccentricAnomaly0, orbit.startHours);
     const double startMargin =
-        ELEVATION_MARGIN(orbit, station, minElevation, orbit.eccentricAnomaly0, orbit.startHours);
+        elevationMargin(orbit, station, minElevation, orbit.eccentricAnomaly0, orbit.startHours);
     if (startSlope > 0.0 && startMargin >= 0.0) {
         const double set = setOfPassInProgress(orbit, station, minElevation);
-        if (set != PASS_NOT_FOUND &&
+        if (set != kPassNotFound &&
             reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, refine, lastSet) != 0) {
             return 1;
         }
@@ -681,15 +681,15 @@ int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWri
     double revolutionStart = orbit.startHours;
     for (;;) {
         double next = revolutionStart;
-        double from = PASS_NOT_FOUND;
+        double from = kPassNotFound;
         for (int pass = 0; pass < 16; ++pass) {
-            next = FIND_PASS_IN_REVOLUTION(orbit, station, minElevation, first, revolutionStart, from);
-            if (station.culminationTime != PASS_NOT_FOUND &&
+            next = findPassInRevolution(orbit, station, minElevation, first, revolutionStart, from);
+            if (station.culminationTime != kPassNotFound &&
                 reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime,
                            writer, pollKey, refine, lastSet) != 0) {
                 return 1;
             }
-            if (!(station.resumeAnomaly > from) || station.resumeAnomaly > PASS_FORWARD_LIMIT) break;
+            if (!(station.resumeAnomaly > from) || station.resumeAnomaly > kPassForwardLimit) break;
             from = station.resumeAnomaly;
         }
         if (!(orbit.endHours > revolutionStart)) break;

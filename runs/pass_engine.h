@@ -13,21 +13,21 @@
 
 namespace quelvor {
 
-inline constexpr double PASS_GM = earth::kGMKm;                      // km^3/s^2
-inline constexpr double PASS_EARTH_RADIUS = earth::kEquatorialRadiusKm;  // km, equatorial
-inline constexpr double PASS_POLAR_RADIUS = 6356.75;      // km
-inline constexpr double PASS_EARTH_RATE = 15.04106705;    // degrees per hour
-inline constexpr double PASS_J2 = earth::kJ2;
-inline constexpr double PASS_K4 = 7.875e-6;
-inline constexpr double PASS_KEPLER_TOLERANCE = 0.01;     // degrees
-inline constexpr double PASS_ROOT_TOLERANCE = static_cast<double>(0.001f);
-inline constexpr double PASS_APPROACH_STEP = 90.0;        // degrees of eccentric anomaly
-inline constexpr double PASS_HORIZON_STEP = 5.0;
-inline constexpr double PASS_FORWARD_LIMIT = 359.98;
-inline constexpr double PASS_OPTICAL_MIN_ELEVATION = 10.0;
-inline constexpr double PASS_RADIO_MIN_ELEVATION = 0.5;
-inline constexpr double PASS_DEGREES_PER_RADIAN = 57.29577951308231;
-inline constexpr double PASS_NOT_FOUND = -1.0;
+inline constexpr double kPassGm = earth::kGMKm;                      // km^3/s^2
+inline constexpr double kPassEarthRadius = earth::kEquatorialRadiusKm;  // km, equatorial
+inline constexpr double kPassPolarRadius = 6356.75;      // km
+inline constexpr double kPassEarthRate = 15.04106705;    // degrees per hour
+inline constexpr double kPassJ2 = earth::kJ2;
+inline constexpr double kPassK4 = 7.875e-6;
+inline constexpr double kPassKeplerTolerance = 0.01;     // degrees
+inline constexpr double kPassRootTolerance = static_cast<double>(0.001f);
+inline constexpr double kPassApproachStep = 90.0;        // degrees of eccentric anomaly
+inline constexpr double kPassHorizonStep = 5.0;
+inline constexpr double kPassForwardLimit = 359.98;
+inline constexpr double kPassOpticalMinElevation = 10.0;
+inline constexpr double kPassRadioMinElevation = 0.5;
+inline constexpr double kPassDegreesPerRadian = 57.29577951308231;
+inline constexpr double kPassNotFound = -1.0;
 
 // Cosine and sine of an angle (degrees) that stays the same through a search, worked out
 // again only when the angle changes.
@@ -37,8 +37,8 @@ struct SteadyAngle {
     const SteadyAngle& of(double angle) {
         if (angle != degrees) {
             degrees = angle;
-            cosine = std::cos(angle / PASS_DEGREES_PER_RADIAN);
-            sine = std::sin(angle / PASS_DEGREES_PER_RADIAN);
+            cosine = std::cos(angle / kPassDegreesPerRadian);
+            sine = std::sin(angle / kPassDegreesPerRadian);
         }
         return *this;
     }
@@ -67,12 +67,12 @@ struct PassStation {
     double altitudeKm = 0.0;
     double geocentricLatitude = 0.0;  // degrees
     double distance = 0.0;            // km from the Earth's centre
-    double culminationTime = PASS_NOT_FOUND;
-    double riseTime = PASS_NOT_FOUND;
-    double setTime = PASS_NOT_FOUND;
+    double culminationTime = kPassNotFound;
+    double riseTime = kPassNotFound;
+    double setTime = kPassNotFound;
     // Eccentric anomaly (degrees) of the set of the pass just found when it lies in the same
     // revolution, where the rest of the revolution may hold another pass; -1 otherwise.
-    double resumeAnomaly = PASS_NOT_FOUND;
+    double resumeAnomaly = kPassNotFound;
     mutable SteadyAngle geocentricTrig, geodeticTrig;
 };
 
@@ -98,7 +98,7 @@ struct PassLookAngles {
     double range = 0.0;      // km
 };
 
-// What PREDICT_PASSES needs for one window.
+// What predictPasses needs for one window.
 struct PassWindow {
     double positionKm[3] = {};
     double velocityKmS[3] = {};
@@ -123,53 +123,53 @@ using PassWriter = std::function<void(const PassEvent&, double julianDate0, doub
 // Polls the keyboard without waiting: 0 when no key waits, else the key, which is taken.
 using KeyPoll = std::function<int()>;
 
-inline constexpr int PASS_ESCAPE_KEY = 27;
+inline constexpr int kPassEscapeKey = 27;
 
 // Fills the station record: geocentric latitude and distance from the Earth's centre.
-PassStation PASS_STATION_FROM_SITE(const PassSite& site);
+PassStation passStationFromSite(const PassSite& site);
 
 // Osculating two-body elements from a state vector (km, km/s) into orbit (a, e, i, node0,
 // perigee0 and the anomalies at t0). Returns 0, or 1 when the state is not an ellipse.
-int ELEMENTS_FROM_STATE(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit);
+int elementsFromState(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit);
 
 // 1 + delta: the secular rate of the mean anomaly over the mean motion, from J2.
-double SECULAR_MEAN_MOTION_FACTOR(const PassOrbit& orbit);
+double secularMeanMotionFactor(const PassOrbit& orbit);
 
 // Secular node and perigee rates (degrees per day) from J2, J2 squared and J4.
-void SECULAR_RATES(PassOrbit& orbit);
+void secularRates(PassOrbit& orbit);
 
 // Inertial position (km) at t, hours from 0 h of the window's date.
-void ORBIT_POSITION_AT_TIME(const PassOrbit& orbit, double t, double positionKm[3]);
+void orbitPositionAtTime(const PassOrbit& orbit, double t, double positionKm[3]);
 
 // Inertial position (km) at eccentric anomaly E (degrees), with node and perigee of time t.
-void POSITION_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly, double t,
+void positionAtEccentricAnomaly(const PassOrbit& orbit, double eccentricAnomaly, double t,
                                    double positionKm[3]);
 
 // Sidereal angle of the station at t, degrees 0..360.
-double STATION_SIDEREAL_ANGLE(const PassOrbit& orbit, const PassStation& station, double t);
+double stationSiderealAngle(const PassOrbit& orbit, const PassStation& station, double t);
 
-PassLookAngles PASS_LOOK_ANGLES(const PassOrbit& orbit, const PassStation& station,
+PassLookAngles passLookAngles(const PassOrbit& orbit, const PassStation& station,
                                 const double positionKm[3], double t);
 
 // range * (sin(elevation) - sin(minimum elevation)), km; the range goes to *rangeKm when given.
-double ELEVATION_MARGIN(const PassOrbit& orbit, const PassStation& station, double minElevation,
+double elevationMargin(const PassOrbit& orbit, const PassStation& station, double minElevation,
                         double eccentricAnomaly, double t, double* rangeKm = nullptr);
 
 // d/dE of half the squared range (km^2 per radian of E), with the node and perigee drifting
 // and the station turning: negative while the satellite approaches.
-double RANGE_SLOPE(const PassOrbit& orbit, const PassStation& station, double eccentricAnomaly,
+double rangeSlope(const PassOrbit& orbit, const PassStation& station, double eccentricAnomaly,
                    double t);
 
 // Hours from 0 h of the window's date at eccentric anomaly E (degrees): in the window's first
 // revolution counted from t0, in later ones from the revolution's start (its perigee).
-double TIME_AT_ECCENTRIC_ANOMALY(const PassOrbit& orbit, double eccentricAnomaly,
+double timeAtEccentricAnomaly(const PassOrbit& orbit, double eccentricAnomaly,
                                  bool firstRevolution, double revolutionStart);
 
 // Which sign changes a root search accepts, seen with E increasing.
 enum class Crossing {
     Any,
-    Rising,   // negative to positive: for RANGE_SLOPE a range minimum, for ELEVATION_MARGIN a rise
-    Falling,  // positive to negative: for ELEVATION_MARGIN a set
+    Rising,   // negative to positive: for rangeSlope a range minimum, for elevationMargin a rise
+    Falling,  // positive to negative: for elevationMargin a set
 };
 
 struct RootSearch {
@@ -182,14 +182,14 @@ struct RootSearch {
 // forward search fails once E passes 359.98, a backward one once E reaches lowerLimit (which
 // may be negative: a search back into the revolution before).
 template <class Function>
-RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing crossing,
+RootSearch bracketAndRefine(double start, double step, Function&& f, Crossing crossing,
                               double lowerLimit = 0.0) {
     RootSearch result;
     double e = start;
     double fe = f(e);
     double oldE = e, oldF = fe;
     for (;;) {
-        if ((step > 0.0 && e > PASS_FORWARD_LIMIT) || (step < 0.0 && e <= lowerLimit)) {
+        if ((step > 0.0 && e > kPassForwardLimit) || (step < 0.0 && e <= lowerLimit)) {
             result.eccentricAnomaly = e;
             return result;
         }
@@ -204,7 +204,7 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
         if (crossing == Crossing::Falling && lowF < 0.0) continue;
         break;
     }
-    result.eccentricAnomaly = refineRoot(f, oldE, oldF, e, fe, PASS_ROOT_TOLERANCE, 1e-12);
+    result.eccentricAnomaly = refineRoot(f, oldE, oldF, e, fe, kPassRootTolerance, 1e-12);
     result.found = true;
     return result;
 }
@@ -214,57 +214,57 @@ RootSearch BRACKET_AND_REFINE(double start, double step, Function&& f, Crossing 
 // rises only after a closest approach below the horizon, it is the highest point of the pass.
 // With fromAnomaly (degrees) the search takes up the rest of the revolution from there, after
 // a pass that set there. Returns the start of the next revolution.
-double FIND_PASS_IN_REVOLUTION(const PassOrbit& orbit, PassStation& station, double minElevation,
+double findPassInRevolution(const PassOrbit& orbit, PassStation& station, double minElevation,
                                bool firstRevolution, double revolutionStart,
-                               double fromAnomaly = PASS_NOT_FOUND);
+                               double fromAnomaly = kPassNotFound);
 
 // The highest elevation between two times (hours) and when it is reached.
 struct PassHighestPoint {
     double time = 0.0;
     double elevation = 0.0;  // degrees
 };
-PassHighestPoint HIGHEST_POINT(const PassOrbit& orbit, const PassStation& station, double from, double to);
+PassHighestPoint highestPoint(const PassOrbit& orbit, const PassStation& station, double from, double to);
 
 // True when the satellite at positionKm is outside the Earth's shadow; sunDirection is a unit vector.
-bool SUNLIT_TEST(const double sunDirection[3], const double positionKm[3]);
+bool sunlitTest(const double sunDirection[3], const double positionKm[3]);
 
 // Optical visibility at t: the station dark to the twilight angle and the satellite sunlit.
-bool PASS_OPTICALLY_VISIBLE(const PassOrbit& orbit, const PassStation& station,
+bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
                             double twilightAngle, double t);
 
 // The window's ellipse: elements from the state, secular rates, the propagator's mean motion.
 // Returns 0, or 1 when the state gives no ellipse to search.
-int PASS_ORBIT_FROM_WINDOW(const PassWindow& window, PassOrbit& orbit);
+int passOrbitFromWindow(const PassWindow& window, PassOrbit& orbit);
 
 // Orbits at or below this mean motion (revolutions per day; a period of 225 minutes or more),
 // or at least this eccentric, are searched by the horizon scan below instead of revolution by
 // revolution: a closest approach says little about a satellite that hangs over the station
 // for hours or days, or whose highest point lies well away from its closest approach.
-inline constexpr double PASS_LONG_PERIOD_MEAN_MOTION = 6.4;
-inline constexpr double PASS_SCAN_ECCENTRICITY = 0.1;
+inline constexpr double kPassLongPeriodMeanMotion = 6.4;
+inline constexpr double kPassScanEccentricity = 0.1;
 // The shortest step of the horizon scan, hours.
-inline constexpr double PASS_SCAN_MIN_STEP = 20.0 / 3600.0;
+inline constexpr double kPassScanMinStep = 20.0 / 3600.0;
 
-// ELEVATION_MARGIN at a time t (hours), the eccentric anomaly from Kepler's equation.
-double ELEVATION_MARGIN_AT_TIME(const PassOrbit& orbit, const PassStation& station, double minElevation,
+// elevationMargin at a time t (hours), the eccentric anomaly from Kepler's equation.
+double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station, double minElevation,
                                 double t);
 
-// An upper bound (km per hour) of how fast ELEVATION_MARGIN can change: (1 + sin of the
+// An upper bound (km per hour) of how fast elevationMargin can change: (1 + sin of the
 // minimum elevation) times the satellite's greatest speed over the turning Earth.
-double MARGIN_RATE_BOUND(const PassOrbit& orbit, double minElevation);
+double marginRateBound(const PassOrbit& orbit, double minElevation);
 
 // One interval at or above the minimum elevation; rise and set in hours.
 struct PassInterval {
-    double rise = PASS_NOT_FOUND;
-    double set = PASS_NOT_FOUND;
+    double rise = kPassNotFound;
+    double set = kPassNotFound;
 };
 
 // The passes of a long-period orbit found by the sign of the elevation margin in time,
 // stepping no further than the margin allows by its rate bound, so no crossing is stepped
-// over (bar a pass shorter than PASS_SCAN_MIN_STEP). A pass up at the window start rises
+// over (bar a pass shorter than kPassScanMinStep). A pass up at the window start rises
 // there; a pass rising before endHours is followed to its set up to a day past endHours,
 // and one still up then sets at endHours, so the next window lists the rest of it.
-std::vector<PassInterval> SCAN_HORIZON(const PassOrbit& orbit, const PassStation& station, double minElevation);
+std::vector<PassInterval> scanHorizon(const PassOrbit& orbit, const PassStation& station, double minElevation);
 
 // Times a pass found on the ellipse again before it is reported, given the time (hours) of
 // its highest point on the ellipse; false drops the pass.
@@ -272,7 +272,7 @@ using PassRefiner = std::function<bool(PassEvent& event, double highestPointTime
 
 // Finds and reports every pass of one window, each refined first when refine is given.
 // Returns 1 when Esc stopped it, else 0.
-int PREDICT_PASSES(const PassWindow& window, const PassSite& site, const PassWriter& writer,
+int predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
                    const KeyPoll& pollKey, const PassRefiner& refine = {});
 
 }  // namespace quelvor

@@ -59,25 +59,25 @@ PassSky::PassSky(const ElementSet& elements, Propagator& propagator, const PassS
     station_.longitudeEast = site.stationLongitude;
     station_.altitude = site.stationAltitude;
     station_.utcOffsetHours = static_cast<int16_t>(site.utcOffsetHours);
-    SET_STATION_RADIUS(station_);
+    setStationRadius(station_);
 }
 
 PassSky::Look PassSky::at(double julianDate) {
-    // The instant as the runs form it (CURRENT_TIME_FROM_JULDAT), less the calendar fields
+    // The instant as the runs form it (currentTimeFromJuldat), less the calendar fields
     // the geometry does not read.
     CurrentTime now;
     now.julianDate = julianDate;
     double utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;
     if (utHours < 0.0) utHours += 24.0;
     now.utHours = utHours;
-    now.gmst = GMST_FROM_JULDAT(julianDate, utHours);
+    now.gmst = gmstFromJuldat(julianDate, utHours);
     Look look;
-    // LOOK_ANGLES reads the position alone: no sub-satellite point needed.
-    if (PROPAGATE_MODEL(propagator_, elements_, (julianDate - elements_.epochJulianDate) * 1440.0, state_) != 0) {
+    // lookAngles reads the position alone: no sub-satellite point needed.
+    if (propagateModel(propagator_, elements_, (julianDate - elements_.epochJulianDate) * 1440.0, state_) != 0) {
         look.rangeKm = kRefusedRangeKm;
         return look;
     }
-    LOOK_ANGLES(state_, station_, now);
+    lookAngles(state_, station_, now);
     look.elevation = state_.elevation;
     look.azimuth = state_.azimuth;
     look.rangeKm = state_.range / 1000.0;

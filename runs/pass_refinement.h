@@ -10,7 +10,7 @@
 namespace quelvor {
 
 // Look angles of one satellite from the station at Julian dates, through the propagator
-// (initialised once for the element set) and LOOK_ANGLES.
+// (initialised once for the element set) and lookAngles.
 class PassSky {
 public:
     PassSky(const ElementSet& elements, Propagator& propagator, const PassSite& site);
@@ -36,7 +36,7 @@ struct PassRefineLimits {
     double julianDate0 = 0.0;
     double startHours = 0.0;     // no rise before it; a pass up there rises there
     double endHours = 0.0;       // a set the engine cut here stays here while the satellite is up
-    double minElevation = PASS_RADIO_MIN_ELEVATION;
+    double minElevation = kPassRadioMinElevation;
     double periodHours = 1.5;    // of the orbit, for the sampling of long passes
 };
 

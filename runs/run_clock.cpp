@@ -18,10 +18,10 @@ int twoDigitsAt(std::string_view text, size_t position) {
 
 }  // namespace
 
-int16_t SET_DELTA_SPAN(int32_t month, int32_t day, int32_t year, std::string_view startTime,
+int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
                        std::string_view length, double stepMinutes, const ElementSet& elements,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now) {
-    const int32_t fullYear = year < 100 ? ELEMENT_SET_YEAR(year) : year;
+    const int32_t fullYear = year < 100 ? elementSetYear(year) : year;
     const double startHours =
         twoDigitsAt(startTime, 1) + twoDigitsAt(startTime, 4) / 60.0 + twoDigitsAt(startTime, 7) / 3600.0;
     const double lengthHours = twoDigitsAt(length, 1) * 24.0 + twoDigitsAt(length, 4) +
@@ -29,7 +29,7 @@ int16_t SET_DELTA_SPAN(int32_t month, int32_t day, int32_t year, std::string_vie
 
     double midnight = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(month, day, fullYear, 0.0, midnight, dayOfYear);
+    juldatFromCaldatGmt(month, day, fullYear, 0.0, midnight, dayOfYear);
     clock.startJulianDate = midnight + startHours / 24.0;
     clock.stopJulianDate = clock.startJulianDate + lengthHours / 24.0;
     clock.stepMinutes = stepMinutes;
@@ -40,11 +40,11 @@ int16_t SET_DELTA_SPAN(int32_t month, int32_t day, int32_t year, std::string_vie
     clock.recordNumber = 2;
     if (clock.startJulianDate >= clock.stopJulianDate) return 1;
 
-    CURRENT_TIME_FROM_JULDAT(clock.startJulianDate, utcOffsetHours, now);
+    currentTimeFromJuldat(clock.startJulianDate, utcOffsetHours, now);
     return elements.meanMotion > 0.0 ? 0 : -1;
 }
 
-void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
                        CurrentTime& now) {
     if (clock.firstStep == 0) clock.minutesSinceEpoch = (clock.startJulianDate - elements.epochJulianDate) * 1440.0;
     clock.minutesSinceEpoch += clock.stepMinutes;
@@ -52,7 +52,7 @@ void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcO
     const double local = julianDate + utcOffsetHours / 24.0;
     const double utcDay = std::floor(julianDate + 0.5), localDay = std::floor(local + 0.5);
     if (utcDay != clock.cachedUtcDay || localDay != clock.cachedLocalDay || utcOffsetHours != clock.cachedOffsetHours) {
-        CURRENT_TIME_FROM_JULDAT(julianDate, utcOffsetHours, now);
+        currentTimeFromJuldat(julianDate, utcOffsetHours, now);
         clock.cachedUtcDay = utcDay;
         clock.cachedLocalDay = localDay;
         clock.cachedOffsetHours = utcOffsetHours;
@@ -69,16 +69,16 @@ void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcO
     if (now.utHours < 0.0) now.utHours += 24.0;
     now.utcDayOfYear = clock.cachedDay.utcDayOfYear + now.utHours / 24.0;
     now.localDayOfYear = clock.cachedDay.localDayOfYear + (local - 0.5 - std::floor(local - 0.5));
-    now.gmst = GMST_FROM_JULDAT(julianDate, now.utHours);
+    now.gmst = gmstFromJuldat(julianDate, now.utHours);
 }
 
-bool RUN_CLOCK_EXPIRED(const RunClock& clock, const CurrentTime& now) {
-    return (now.julianDate - clock.stopJulianDate) * 1440.0 > -RUN_CLOCK_TOLERANCE_MINUTES;
+bool runClockExpired(const RunClock& clock, const CurrentTime& now) {
+    return (now.julianDate - clock.stopJulianDate) * 1440.0 > -kRunClockToleranceMinutes;
 }
 
-int READ_CLOCK_NOW(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+int readClockNow(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
                    CurrentTime& now) {
-    return MINUTES_SINCE_EPOCH(now, utcOffsetHours, elements, clock.minutesSinceEpoch);
+    return minutesSinceEpoch(now, utcOffsetHours, elements, clock.minutesSinceEpoch);
 }
 
 }  // namespace quelvor

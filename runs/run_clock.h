@@ -26,29 +26,29 @@ struct RunClock {
 
 // Steps whose instant is within this of the stop instant count as reaching it, so that
 // an hour at one-minute steps ends after 59 steps whatever the rounding of the dates.
-inline constexpr double RUN_CLOCK_TOLERANCE_MINUTES = 1.0e-5;
+inline constexpr double kRunClockToleranceMinutes = 1.0e-5;
 
 // Fixes the Delta Time Mode span. year is four digits, or two digits read as 1957..2056.
 // startTime is "hr:mn:ss", length "dd:hr:mn:ss"; each digit is read at its fixed position
 // without checking it. Returns 0 when the span is good and a satellite is loaded, 1 when
 // the start is not before the stop, -1 when no satellite is loaded. On 0 and -1 `now` is
 // set to the start instant.
-int16_t SET_DELTA_SPAN(int32_t month, int32_t day, int32_t year, std::string_view startTime,
+int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
                        std::string_view length, double stepMinutes, const ElementSet& elements,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now);
 
 // One Delta Time Mode step: the first call of a run starts from the start instant; every
 // call adds one step, so the first instant computed is one step after the start. The
 // caller sets clock.firstStep to 1 afterwards.
-void ADVANCE_RUN_CLOCK(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
                        CurrentTime& now);
 
 // True once the current instant has reached the stop instant.
-bool RUN_CLOCK_EXPIRED(const RunClock& clock, const CurrentTime& now);
+bool runClockExpired(const RunClock& clock, const CurrentTime& now);
 
 // Real Time Mode: reads the clock into `now` and sets minutes since epoch. Returns 0, or 1
 // when no clock is wired.
-int READ_CLOCK_NOW(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
+int readClockNow(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
                    CurrentTime& now);
 
 }  // namespace quelvor

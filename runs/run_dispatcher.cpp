@@ -15,7 +15,7 @@
 
 namespace quelvor {
 
-RunRequest RUN_REQUEST_FROM_SETTINGS(const Settings& s) {
+RunRequest runRequestFromSettings(const Settings& s) {
     RunRequest r;
     r.settingsChanged = s.settingsChanged;
     r.runMode = s.runMode;
@@ -42,18 +42,18 @@ RunRequest RUN_REQUEST_FROM_SETTINGS(const Settings& s) {
     return r;
 }
 
-TrackingStation STATION_FROM_SETTINGS(const Settings& s) {
+TrackingStation stationFromSettings(const Settings& s) {
     TrackingStation station;
     station.latitude = s.stationLatitude;
     station.longitudeEast = s.stationLongitudeEast;
     station.altitude = s.stationAltitude;
     station.utcOffsetHours = s.utcOffsetHours;
-    SET_STATION_RADIUS(station);
+    setStationRadius(station);
     return station;
 }
 
 int64_t RunContext::measureFreeSpace() const {
-    return freeDiskBytes ? freeDiskBytes(outputDirectory) : FREE_DISK_BYTES(outputDirectory);
+    return freeDiskBytes ? freeDiskBytes(outputDirectory) : outputFreeDiskBytes(outputDirectory);
 }
 
 void RunContext::message(int number) const {
@@ -62,10 +62,10 @@ void RunContext::message(int number) const {
 
 std::ostream* openReportOutput(RunContext& ctx, OutputSeries series, std::ofstream& file, std::string& name) {
     if (ctx.reportStream) return ctx.reportStream;
-    name = NEXT_OUTPUT_NAME(series, ctx.outputDirectory);
-    if (!name.empty()) file.open(OUTPUT_PATH(ctx.outputDirectory, name));
+    name = nextOutputName(series, ctx.outputDirectory);
+    if (!name.empty()) file.open(outputPath(ctx.outputDirectory, name));
     if (name.empty() || !file) {
-        if (ctx.stopProgram) ctx.stopProgram(CANNOT_OPEN_OUTPUT);
+        if (ctx.stopProgram) ctx.stopProgram(kCannotOpenOutput);
         return nullptr;
     }
     return &file;
@@ -86,37 +86,37 @@ void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements) {
     if (ctx.elementSetUsed) ctx.elementSetUsed(elements, ctx);
 }
 
-int POLL_RUN_KEY(Console& console) {
+int pollRunKey(Console& console) {
     if (!console.keyWaiting()) return 0;
     const int code = console.readKey();
     return key::isExtended(code) ? 0 : code;
 }
 
-bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall) {
+bool computeStep(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall) {
     SatelliteState& s = ctx.state;
-    if (PROPAGATE(ctx.propagator, ctx.elements, ctx.clock.minutesSinceEpoch, ctx.now.gmst, s) != 0 ||
-        s.semiMajorAxis <= REENTRY_SEMI_MAJOR_AXIS_M)
+    if (propagate(ctx.propagator, ctx.elements, ctx.clock.minutesSinceEpoch, ctx.now.gmst, s) != 0 ||
+        s.semiMajorAxis <= kReentrySemiMajorAxisM)
         return false;
     if (fullPipeline) {
-        REVOLUTION_NUMBER(s, firstRevolutionCall, ctx.now.julianDate, ctx.elements);
+        revolutionNumber(s, firstRevolutionCall, ctx.now.julianDate, ctx.elements);
         firstRevolutionCall = false;
     }
-    LOOK_ANGLES(s, ctx.station, ctx.now);
-    if (fullPipeline && visibilityMode == kVisibilityHam) DOPPLER_SHIFT(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
-    s.aboveHorizon = STEP_VISIBILITY(visibilityMode, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+    lookAngles(s, ctx.station, ctx.now);
+    if (fullPipeline && visibilityMode == kVisibilityHam) dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
+    s.aboveHorizon = stepVisibility(visibilityMode, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
     return true;
 }
 
-bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements, std::string& line1,
+bool findElementLines(const std::string& fileName, const ElementSet& elements, std::string& line1,
                         std::string& line2) {
     const ElementFileReading reading = openElementFile(fileName);
     if (!reading.stream) return false;
     std::istream& in = *reading.stream;
     std::string a, b, c;
-    if (!READ_ELEMENT_LINE(in, a) || !READ_ELEMENT_LINE(in, b)) return false;
-    while (READ_ELEMENT_LINE(in, c)) {
+    if (!readElementLine(in, a) || !readElementLine(in, b)) return false;
+    while (readElementLine(in, c)) {
         ElementSet candidate;
-        if (PARSE_ELEMENT_RECORD(a, b, c, candidate) == 0 &&
+        if (parseElementRecord(a, b, c, candidate) == 0 &&
             std::string_view(candidate.name) == std::string_view(elements.name) &&
             candidate.epochJulianDate == elements.epochJulianDate && candidate.meanMotion == elements.meanMotion) {
             line1 = b;
@@ -135,7 +135,7 @@ namespace {
 void writeSimulationOver(Console& console, int row, int col) {
     const int kept = console.setTextColor(30);
     if (row > 0) console.setTextPosition(row, col);
-    console.writeText(SIMULATION_OVER);
+    console.writeText(kSimulationOver);
     console.setTextColor(kept);
 }
 
@@ -167,13 +167,13 @@ public:
     int16_t begin(RunContext& ctx) override {
         ctx.console.setTextWindow(1, 1, 25, 80);
         heading_ = headingFor(ctx, request_.visibilityMode);
-        return RUN_DONE;
+        return kRunDone;
     }
     int16_t show(RunContext& ctx) override {
         const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
-        ctx.writer.WRITE_TABLE_LINE_SCREEN(ctx.console, firstLine_, filterOf(request_), in);
+        ctx.writer.writeTableLineScreen(ctx.console, firstLine_, filterOf(request_), in);
         firstLine_ = 1;
-        return RUN_DONE;
+        return kRunDone;
     }
     int16_t simulationOver(RunContext& ctx) override {
         // The banner goes where the next line of the table would: the rows below the
@@ -183,7 +183,7 @@ public:
         ctx.console.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
         restoreCursor(ctx.console);
         ctx.console.clearScreen();
-        return RUN_DONE;
+        return kRunDone;
     }
     void end(RunContext& ctx, int16_t) override {
         ctx.console.setTextWindow(1, 1, 25, 80);
@@ -204,10 +204,10 @@ public:
     explicit TableFileDisplay(const RunRequest& request) : request_(request) {}
     int16_t begin(RunContext& ctx) override {
         out_ = openReportOutput(ctx, OutputSeries::TableFiles, file_, ctx.outputName);
-        if (!out_) return RUN_OUTPUT_REFUSED;
+        if (!out_) return kRunOutputRefused;
         if (out_ == &file_) {
             freeBytes_ = ctx.measureFreeSpace();
-            if (freeBytes_ <= DISK_RESERVE_BYTES) return RUN_DISK_FULL;
+            if (freeBytes_ <= kDiskReserveBytes) return kRunDiskFull;
         } else {
             freeBytes_ = std::numeric_limits<int64_t>::max();
         }
@@ -215,29 +215,29 @@ public:
         ctx.clock.recordNumber = 2;
         heading_ = headingFor(ctx, request_.visibilityMode);
         if (heading_.elementLine1.empty())
-            FIND_ELEMENT_LINES(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);
+            findElementLines(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);
         if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
             rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout()));
             ctx.writer.rows = rows_.get();
         }
-        return RUN_DONE;
+        return kRunDone;
     }
     int16_t show(RunContext& ctx) override {
         Console& c = ctx.console;
         if (firstLine_ == 0) {
             c.setTextColor(14);
             c.setBackgroundColor(1);
-            c.writeTextAt(13, 26, PADDED_OUTPUT_NAME(ctx.outputName) + std::string(6, ' '));
+            c.writeTextAt(13, 26, paddedOutputName(ctx.outputName) + std::string(6, ' '));
             c.writeTextAt(14, 33, request_.timeMode == 1 ? std::string(" UNKNOWN") : fmt::format("{}", ctx.clock.totalRecords));
             c.writeTextAt(14, 44, "Record #");
         }
-        if (ctx.writer.linesWritten * DISK_BYTES_PER_LINE + DISK_RESERVE_BYTES >= freeBytes_) return RUN_DISK_FULL;
+        if (ctx.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) return kRunDiskFull;
         c.writeTextAt(14, 53, fmt::format("{}", ctx.clock.recordNumber));
         const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
-        ctx.writer.WRITE_TABLE_LINE_FILE(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
+        ctx.writer.writeTableLineFile(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
         ++ctx.clock.recordNumber;
         firstLine_ = 1;
-        return RUN_DONE;
+        return kRunDone;
     }
     int16_t simulationOver(RunContext& ctx) override {
         // A run shorter than one step still leaves a file with its heading.
@@ -247,7 +247,7 @@ public:
         ctx.console.setTextColor(7);
         ctx.console.readKey();
         restoreCursor(ctx.console);
-        return RUN_DONE;
+        return kRunDone;
     }
     void end(RunContext& ctx, int16_t) override {
         close(ctx);
@@ -256,10 +256,10 @@ public:
 
 private:
     TableLayout layout() const {
-        return CHOOSE_TABLE_LAYOUT(request_.tabularCoordinates == 1, request_.visibilityMode);
+        return chooseTableLayout(request_.tabularCoordinates == 1, request_.visibilityMode);
     }
     void writeHeadingOnly(RunContext& ctx) {
-        for (const std::string& record : TABLE_FILE_HEADING(heading_, layout())) *out_ << record << '\n';
+        for (const std::string& record : tableFileHeading(heading_, layout())) *out_ << record << '\n';
         ctx.writer.linesWritten = 0;
     }
     void close(RunContext& ctx) {
@@ -290,7 +290,7 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
     const ElementSet& last = ctx.propagatedFor;
     if (request.settingsChanged == 1 || std::string_view(e.name) != std::string_view(last.name) ||
         e.epochJulianDate != last.epochJulianDate || e.meanMotion != last.meanMotion || e.bstar != last.bstar)
-        PROPAGATOR_RESET(ctx.propagator);
+        propagatorReset(ctx.propagator);
     ctx.propagatedFor = ctx.elements;
     noteElementSetUsed(ctx, ctx.elements);
     ctx.settings.settingsChanged = 0;
@@ -299,23 +299,23 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
     bool firstRevolutionCall = true;
 
     const int16_t started = display.begin(ctx);
-    if (started != RUN_DONE) return finish(display, ctx, started);
+    if (started != kRunDone) return finish(display, ctx, started);
     for (;;) {
         if (request.timeMode == 1) {
             // The clock the program wired at start-up.
-            READ_CLOCK_NOW(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            readClockNow(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
         } else {
-            ADVANCE_RUN_CLOCK(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            advanceRunClock(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
             ctx.clock.firstStep = 1;
-            if (RUN_CLOCK_EXPIRED(ctx.clock, ctx.now)) return finish(display, ctx, display.simulationOver(ctx));
+            if (runClockExpired(ctx.clock, ctx.now)) return finish(display, ctx, display.simulationOver(ctx));
         }
         // A display that wants the previous step's flag (the sky) gets it set after showing.
         const bool flagAfterShow = display.visibilityAfterShow();
         const int16_t keptFlag = ctx.state.aboveHorizon;
-        if (!COMPUTE_STEP(ctx, request.visibilityMode, true, firstRevolutionCall)) {
+        if (!computeStep(ctx, request.visibilityMode, true, firstRevolutionCall)) {
             ctx.elements.meanMotion = 0.0;
-            display.end(ctx, RUN_REENTRY);
-            ctx.message(MESSAGE_REENTRY);
+            display.end(ctx, kRunReentry);
+            ctx.message(kMessageReentry);
             restoreCursor(ctx.console);
             // A graphics display stays up for the message; the text screen comes back after it.
             if (!ctx.console.inTextMode()) {
@@ -323,28 +323,28 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
                 ctx.console.clearScreen();
             }
             ctx.clock.firstStep = 0;
-            return RUN_REENTRY;
+            return kRunReentry;
         }
         const int16_t flag = ctx.state.aboveHorizon;
         if (flagAfterShow) ctx.state.aboveHorizon = keptFlag;
         const int16_t shown = display.show(ctx);
         if (flagAfterShow) ctx.state.aboveHorizon = flag;
-        if (shown != RUN_DONE) return finish(display, ctx, shown);
-        const int code = POLL_RUN_KEY(ctx.console);
+        if (shown != kRunDone) return finish(display, ctx, shown);
+        const int code = pollRunKey(ctx.console);
         if (code == key::esc) {
             display.escape(ctx);
-            return finish(display, ctx, RUN_DONE);
+            return finish(display, ctx, kRunDone);
         }
-        if (code != 0 && display.key(ctx, code)) return finish(display, ctx, RUN_DONE);
+        if (code != 0 && display.key(ctx, code)) return finish(display, ctx, kRunDone);
     }
 }
 
 }  // namespace
 
-int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
+int16_t runSimulation(const RunRequest& request, RunContext& ctx) {
     ctx.writer = TableWriter{};
     ctx.request = request;
-    ctx.station = STATION_FROM_SETTINGS(ctx.settings);
+    ctx.station = stationFromSettings(ctx.settings);
     ctx.settings.visibilityMode = request.visibilityMode;
     ctx.settings.monochrome = request.monochrome;
     ctx.settings.printerType = request.printerType;
@@ -352,17 +352,17 @@ int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
 
     auto multiSatellite = [&]() -> int16_t {
         if (ctx.multiSatelliteRun) return ctx.multiSatelliteRun(request, ctx);
-        ctx.message(MESSAGE_NO_GRAPHICS);
-        return RUN_NO_GRAPHICS;
+        ctx.message(kMessageNoGraphics);
+        return kRunNoGraphics;
     };
     if (request.multiTrackDisplay == 12) return multiSatellite();
-    if (request.runMode == 1) return ANALYTICAL_SOLUTION_RUN(request, ctx);
-    if (request.runMode == 6) return BATCH_MODE(request, ctx);
+    if (request.runMode == 1) return analyticalSolutionRun(request, ctx);
+    if (request.runMode == 6) return batchMode(request, ctx);
     if (request.multiTrackDisplay >= 11) return multiSatellite();
 
     switch (request.runMode) {
         case 4: {
-            if (ctx.elements.meanMotion <= 0.0) return RUN_NO_SATELLITE;
+            if (ctx.elements.meanMotion <= 0.0) return kRunNoSatellite;
             if (request.tabularDestination == 2) {
                 TableFileDisplay display(request);
                 return runTimeLoop(request, ctx, display);
@@ -374,17 +374,17 @@ int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx) {
         case 3:
         case 5: {
             if (request.tabularDestination != 2) ctx.console.clearScreen();
-            if (ctx.elements.meanMotion <= 0.0) return RUN_NO_SATELLITE;
+            if (ctx.elements.meanMotion <= 0.0) return kRunNoSatellite;
             std::unique_ptr<RunDisplay> display =
                 ctx.graphicsDisplay ? ctx.graphicsDisplay(request.runMode, ctx) : nullptr;
             if (!display) {
-                ctx.message(MESSAGE_NO_GRAPHICS);
-                return RUN_NO_GRAPHICS;
+                ctx.message(kMessageNoGraphics);
+                return kRunNoGraphics;
             }
             return runTimeLoop(request, ctx, *display);
         }
         default:
-            return RUN_UNKNOWN_MODE;
+            return kRunUnknownMode;
     }
 }
 

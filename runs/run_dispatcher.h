@@ -22,14 +22,14 @@ namespace quelvor {
 
 // What a run returns; the main menu picks its message from it.
 enum RunStatus : int16_t {
-    RUN_NO_GRAPHICS = 0,         // graphics mode could not be entered (message 6 shown)
-    RUN_DONE = 1,                // time used up, Esc, or an error already reported
-    RUN_NO_SATELLITE = -1,       // no element set loaded
-    RUN_BAD_INPUT_FILE = -10,    // batch found no usable record
-    RUN_REENTRY = -500,          // the satellite decayed (message 1 shown, satellite unloaded)
-    RUN_DISK_FULL = -1000,       // the output disk is nearly full
-    RUN_OUTPUT_REFUSED = -2000,  // no numbered output file could be opened; stopProgram was called
-    RUN_UNKNOWN_MODE = -3000,    // a run mode this program does not offer
+    kRunNoGraphics = 0,         // graphics mode could not be entered (message 6 shown)
+    kRunDone = 1,                // time used up, Esc, or an error already reported
+    kRunNoSatellite = -1,       // no element set loaded
+    kRunBadInputFile = -10,    // batch found no usable record
+    kRunReentry = -500,          // the satellite decayed (message 1 shown, satellite unloaded)
+    kRunDiskFull = -1000,       // the output disk is nearly full
+    kRunOutputRefused = -2000,  // no numbered output file could be opened; stopProgram was called
+    kRunUnknownMode = -3000,    // a run mode this program does not offer
 };
 
 // The run options the main menu hands to a run, in this order.
@@ -58,10 +58,10 @@ struct RunRequest {
     int16_t fillLand = 1;
 };
 
-RunRequest RUN_REQUEST_FROM_SETTINGS(const Settings& settings);
+RunRequest runRequestFromSettings(const Settings& settings);
 
 // The station of the settings record, with its radius.
-TrackingStation STATION_FROM_SETTINGS(const Settings& settings);
+TrackingStation stationFromSettings(const Settings& settings);
 
 struct RunContext;
 
@@ -70,9 +70,9 @@ struct RunContext;
 class RunDisplay {
 public:
     virtual ~RunDisplay() = default;
-    // Before the first step; any status but RUN_DONE ends the run with it.
+    // Before the first step; any status but kRunDone ends the run with it.
     virtual int16_t begin(RunContext& ctx) = 0;
-    // Each computed step, after the visibility flag; any status but RUN_DONE ends the run.
+    // Each computed step, after the visibility flag; any status but kRunDone ends the run.
     virtual int16_t show(RunContext& ctx) = 0;
     // A key other than Esc between steps: the default pauses until the next key (Esc
     // then ends the run). Returns true to end the run.
@@ -96,7 +96,7 @@ struct RunContext {
     SatelliteState& state;
     Propagator& propagator;
     Console& console;
-    RunClock clock;                // set by SET_DELTA_SPAN before a Delta Time run
+    RunClock clock;                // set by setDeltaSpan before a Delta Time run
     RunRequest request;            // the options of the run in progress (set when it starts)
     // The element set the propagator was last initialised for: a run re-initialises
     // for any other, even when the request does not say the settings changed.
@@ -147,7 +147,7 @@ struct RunContext {
 
 // Where a run's report goes: the stream that replaces the numbered files, else the next
 // numbered file of `series` opened in `file`, its name set in `name`. nullptr when no
-// file could be opened, after stopping the program with CANNOT_OPEN_OUTPUT.
+// file could be opened, after stopping the program with kCannotOpenOutput.
 std::ostream* openReportOutput(RunContext& ctx, OutputSeries series, std::ofstream& file, std::string& name);
 
 // The element file a run reads: the one the run was given, else the settings record's.
@@ -157,36 +157,36 @@ std::string fileBaseName(const std::string& path);
 
 // The run: chooses the mode's display, drives the time loop, reads the keyboard between
 // steps and tears the screen down at the end.
-int16_t RUN_SIMULATION(const RunRequest& request, RunContext& ctx);
+int16_t runSimulation(const RunRequest& request, RunContext& ctx);
 
 // Semi-major axis at or below which the satellite counts as re-entering.
-inline constexpr double REENTRY_SEMI_MAJOR_AXIS_M = 6525447.5;
+inline constexpr double kReentrySemiMajorAxisM = 6525447.5;
 // The disk-space guard: refuse at most this many free bytes, count this many per line.
-inline constexpr int64_t DISK_RESERVE_BYTES = 2048;
-inline constexpr int64_t DISK_BYTES_PER_LINE = 82;
+inline constexpr int64_t kDiskReserveBytes = 2048;
+inline constexpr int64_t kDiskBytesPerLine = 82;
 // The fixed message of a re-entry.
-inline constexpr int MESSAGE_REENTRY = 1;
-inline constexpr int MESSAGE_NO_GRAPHICS = 6;
-inline constexpr std::string_view CANNOT_OPEN_OUTPUT = "Can not open output file";
+inline constexpr int kMessageReentry = 1;
+inline constexpr int kMessageNoGraphics = 6;
+inline constexpr std::string_view kCannotOpenOutput = "Can not open output file";
 
 // One step of the common pipeline after the clock: propagation, re-entry test, the
 // revolution count and the Doppler shift (HAM) when fullPipeline, look angles, line of
 // sight, the optical test (Optical). Batch runs leave out the revolution and Doppler.
 // Returns false when the satellite re-enters.
-bool COMPUTE_STEP(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall);
+bool computeStep(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall);
 
 // Calls ctx.elementSetUsed, when wired, for a set the run takes up.
 void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements);
 
 // Polls the keyboard without waiting: the character code of a waiting key, or 0. An
 // extended key is taken and reported as no key.
-int POLL_RUN_KEY(Console& console);
+int pollRunKey(Console& console);
 
 // Looks up the two element lines of `elements` (by name and epoch) in the element file.
-bool FIND_ELEMENT_LINES(const std::string& fileName, const ElementSet& elements, std::string& line1,
+bool findElementLines(const std::string& fileName, const ElementSet& elements, std::string& line1,
                         std::string& line2);
 
 // The text of the " Simulation Over " banner.
-inline constexpr std::string_view SIMULATION_OVER = " Simulation Over ";
+inline constexpr std::string_view kSimulationOver = " Simulation Over ";
 
 }  // namespace quelvor

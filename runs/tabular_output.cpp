@@ -24,7 +24,7 @@ void putField(char* dst, int width, const char* reversed, int length) {
 
 }  // namespace
 
-void PUT_FIXED(char* dst, double value, int width, int decimals) {
+void putFixed(char* dst, double value, int width, int decimals) {
     if (decimals < 0) decimals = 0;
     if (decimals > 9) decimals = 9;
     const double scaled = std::fabs(value) * kScales[decimals];
@@ -45,7 +45,7 @@ void PUT_FIXED(char* dst, double value, int width, int decimals) {
     putField(dst, width, digits, length);
 }
 
-void PUT_INTEGER(char* dst, int64_t value, int width) {
+void putInteger(char* dst, int64_t value, int width) {
     uint64_t n = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char digits[24];
     int length = 0;
@@ -57,7 +57,7 @@ void PUT_INTEGER(char* dst, int64_t value, int width) {
     putField(dst, width, digits, length);
 }
 
-void PUT_TWO_DIGITS(char* dst, int64_t value) {
+void putTwoDigits(char* dst, int64_t value) {
     if (value < 0 || value > 99) {
         dst[0] = dst[1] = '*';
         return;
@@ -66,25 +66,25 @@ void PUT_TWO_DIGITS(char* dst, int64_t value) {
     dst[1] = static_cast<char>('0' + value % 10);
 }
 
-std::string FIXED_FIELD(double value, int width, int decimals) {
+std::string fixedField(double value, int width, int decimals) {
     std::string text(static_cast<size_t>(width), ' ');
-    PUT_FIXED(text.data(), value, width, decimals);
+    putFixed(text.data(), value, width, decimals);
     return text;
 }
 
-std::string INTEGER_FIELD(int64_t value, int width) {
+std::string integerField(int64_t value, int width) {
     std::string text(static_cast<size_t>(width), ' ');
-    PUT_INTEGER(text.data(), value, width);
+    putInteger(text.data(), value, width);
     return text;
 }
 
-std::string TWO_DIGITS(int64_t value) {
+std::string twoDigits(int64_t value) {
     std::string text(2, ' ');
-    PUT_TWO_DIGITS(text.data(), value);
+    putTwoDigits(text.data(), value);
     return text;
 }
 
-std::string TEXT_FIELD(std::string_view text, int width) {
+std::string textField(std::string_view text, int width) {
     const size_t end = text.find('\0');
     if (end != std::string_view::npos) text = text.substr(0, end);
     std::string out(text.substr(0, static_cast<size_t>(width)));
@@ -92,31 +92,31 @@ std::string TEXT_FIELD(std::string_view text, int width) {
     return out;
 }
 
-std::string TWO_DIGIT_YEAR(int32_t year) { return TWO_DIGITS(((year % 100) + 100) % 100); }
+std::string twoDigitYear(int32_t year) { return twoDigits(((year % 100) + 100) % 100); }
 
-std::string REPORT_TIME(double utHours) {
+std::string reportTime(double utHours) {
     int32_t h = 0, m = 0;
     double s = 0.0;
-    HOURS_TO_HMS(utHours, h, m, s);
+    hoursToHms(utHours, h, m, s);
     const double whole = std::floor(s);
-    return TIME_STRING(h, m, static_cast<int32_t>(whole), static_cast<int32_t>((s - whole) * 10.0));
+    return timeString(h, m, static_cast<int32_t>(whole), static_cast<int32_t>((s - whole) * 10.0));
 }
 
 double SIGNED_LONGITUDE(double longitudeEast) {
     return longitudeEast > 180.0 ? longitudeEast - 360.0 : longitudeEast;
 }
 
-TableLayout CHOOSE_TABLE_LAYOUT(bool raDec, int visibilityMode) {
+TableLayout chooseTableLayout(bool raDec, int visibilityMode) {
     if (raDec) return TableLayout::RaDec;
     return visibilityMode == 3 ? TableLayout::Ham : TableLayout::LatitudeLongitude;
 }
 
-const std::string_view BATCH_HEADING_LINE =
+const std::string_view kBatchHeadingLine =
     " Satellite    Date    Time (UTC)  Azim     Elev   Range    Ra        Dec      V";
-const std::string_view BATCH_UNITS_LINE =
+const std::string_view kBatchUnitsLine =
     "                      HR:MN:Sec   Deg      Deg    Km       HH:MM:SS  DD:MM:SS  ";
 
-ColumnHeading COLUMN_HEADING(TableLayout layout) {
+ColumnHeading columnHeading(TableLayout layout) {
     switch (layout) {
         case TableLayout::RaDec:
             return {"Date    Time (UTC)   Azim     Elev   Range    Ra        Dec        Alt  V ",
@@ -138,22 +138,22 @@ std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 std::string visibilityRecord(const TableHeadingInfo& info, int opticalIndent, std::string_view twilightLabel) {
     if (info.visibilityMode == 2) {
         return blanks(opticalIndent) + "[ Optical Visibility ]" + blanks(2) + std::string(twilightLabel) +
-               FIXED_FIELD(info.twilightAngle, 6, 1);
+               fixedField(info.twilightAngle, 6, 1);
     }
     return blanks(24) + "[ Line Of Sight (LOS) Visibility ] ";
 }
 
 // Day, month and two-digit year run together: "05Mar26".
 std::string dateField(const CurrentTime& now) {
-    return TWO_DIGITS(now.day) + std::string(MONTH_NAME(now.month)) + TWO_DIGIT_YEAR(now.year);
+    return twoDigits(now.day) + std::string(monthName(now.month)) + twoDigitYear(now.year);
 }
 
 std::string rightAscension(const SatelliteState& s) {
-    return TWO_DIGITS(s.raHours) + ":" + TWO_DIGITS(s.raMinutes) + ":" + TWO_DIGITS(s.raSeconds);
+    return twoDigits(s.raHours) + ":" + twoDigits(s.raMinutes) + ":" + twoDigits(s.raSeconds);
 }
 
 std::string declinationParts(const SatelliteState& s) {
-    return TWO_DIGITS(s.decDegrees) + ":" + TWO_DIGITS(s.decMinutes) + ":" + TWO_DIGITS(s.decSeconds);
+    return twoDigits(s.decDegrees) + ":" + twoDigits(s.decMinutes) + ":" + twoDigits(s.decSeconds);
 }
 
 char signedMark(const SatelliteState& s) { return s.decSign < 0 ? '-' : '+'; }
@@ -180,140 +180,140 @@ struct StepFields {
 StepFields stepFields(const TableStep& step) {
     const CurrentTime& now = *step.now;
     const SatelliteState& s = *step.state;
-    return {REPORT_TIME(now.utHours), dateField(now), s.range / 1000.0, INTEGER_FIELD(truncated(s.altitudeKm), 5),
-            WEEKDAY_NAME(now.month, now.day, now.year)};
+    return {reportTime(now.utHours), dateField(now), s.range / 1000.0, integerField(truncated(s.altitudeKm), 5),
+            weekdayName(now.month, now.day, now.year)};
 }
 
 }  // namespace
 
-std::vector<std::string> TABLE_FILE_HEADING(const TableHeadingInfo& info, TableLayout layout) {
-    const ColumnHeading columns = COLUMN_HEADING(layout);
+std::vector<std::string> tableFileHeading(const TableHeadingInfo& info, TableLayout layout) {
+    const ColumnHeading columns = columnHeading(layout);
     return {
         " ",
         "",
         "",
-        blanks(30) + std::string(PROGRAM_TITLE) + " ",
+        blanks(30) + std::string(kProgramTitle) + " ",
         "",
-        blanks(20) + "Tracking Station:  " + TEXT_FIELD(info.stationName, 20),
+        blanks(20) + "Tracking Station:  " + textField(info.stationName, 20),
         visibilityRecord(info, 24, "Twilight Setting ="),
-        blanks(30) + "Satellite: " + TEXT_FIELD(info.reportName, 17),
+        blanks(30) + "Satellite: " + textField(info.reportName, 17),
         "",
         blanks(30) + "Satellite Data Set:",
-        blanks(5) + TEXT_FIELD(info.elementLine1, 70),
-        blanks(5) + TEXT_FIELD(info.elementLine2, 70),
+        blanks(5) + textField(info.elementLine1, 70),
+        blanks(5) + textField(info.elementLine2, 70),
         "",
         blanks(columns.indent1) + std::string(columns.line1),
         blanks(columns.indent2) + std::string(columns.line2),
     };
 }
 
-std::vector<std::string> BATCH_FILE_HEADING(const TableHeadingInfo& info) {
+std::vector<std::string> batchFileHeading(const TableHeadingInfo& info) {
     return {
         " ",
         "",
         "",
-        blanks(30) + std::string(PROGRAM_TITLE),
+        blanks(30) + std::string(kProgramTitle),
         "",
-        blanks(20) + "Tracking Station: " + TEXT_FIELD(info.stationName, 20) + " ",
+        blanks(20) + "Tracking Station: " + textField(info.stationName, 20) + " ",
         visibilityRecord(info, 20, "Twilight Setting = "),
         "",
-        blanks(20) + "Input File: " + TEXT_FIELD(info.satelliteFileName, 13),
+        blanks(20) + "Input File: " + textField(info.satelliteFileName, 13),
         " ",
         "",
-        std::string(BATCH_HEADING_LINE),
-        std::string(BATCH_UNITS_LINE),
+        std::string(kBatchHeadingLine),
+        std::string(kBatchUnitsLine),
         " ",
         "",
     };
 }
 
-std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step) {
+std::string tableFileLine(TableLayout layout, const TableStep& step) {
     const SatelliteState& s = *step.state;
     const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
     const char mark = s.aboveHorizon == 1 ? 'Y' : ' ';
     switch (layout) {
         case TableLayout::RaDec:
-            return " " + std::string(weekday) + " " + date + time + "  " + FIXED_FIELD(s.azimuth, 7, 2) + " " +
-                   FIXED_FIELD(s.elevation, 6, 2) + "  " + FIXED_FIELD(rangeKm, 8, 2) + "  " + rightAscension(s) +
+            return " " + std::string(weekday) + " " + date + time + "  " + fixedField(s.azimuth, 7, 2) + " " +
+                   fixedField(s.elevation, 6, 2) + "  " + fixedField(rangeKm, 8, 2) + "  " + rightAscension(s) +
                    " " + signedMark(s) + declinationParts(s) + " " + altitude + "  " + mark;
         case TableLayout::Ham:
-            return " " + date + time + " " + FIXED_FIELD(s.azimuth, 5, 1) + " " + FIXED_FIELD(s.elevation, 5, 1) +
-                   "  " + INTEGER_FIELD(truncated(rangeKm), 5) + " " + FIXED_FIELD(s.subLatitude, 6, 2) + " " +
-                   FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) + " " + altitude + " " +
-                   INTEGER_FIELD(truncated(s.phase), 3) + " " + INTEGER_FIELD(truncated(step.dopplerHz), 6);
+            return " " + date + time + " " + fixedField(s.azimuth, 5, 1) + " " + fixedField(s.elevation, 5, 1) +
+                   "  " + integerField(truncated(rangeKm), 5) + " " + fixedField(s.subLatitude, 6, 2) + " " +
+                   fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) + " " + altitude + " " +
+                   integerField(truncated(s.phase), 3) + " " + integerField(truncated(step.dopplerHz), 6);
         case TableLayout::LatitudeLongitude:
         default:
-            return " " + std::string(weekday) + "  " + date + " " + time + " " + FIXED_FIELD(s.azimuth, 7, 2) + "  " +
-                   FIXED_FIELD(s.elevation, 6, 2) + "  " + FIXED_FIELD(rangeKm, 8, 2) + "  " +
-                   FIXED_FIELD(s.subLatitude, 6, 2) + "  " + FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) +
+            return " " + std::string(weekday) + "  " + date + " " + time + " " + fixedField(s.azimuth, 7, 2) + "  " +
+                   fixedField(s.elevation, 6, 2) + "  " + fixedField(rangeKm, 8, 2) + "  " +
+                   fixedField(s.subLatitude, 6, 2) + "  " + fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) +
                    "  " + altitude + "  " + mark;
     }
 }
 
-std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step) {
+std::string tableScreenLine(TableLayout layout, const TableStep& step) {
     const SatelliteState& s = *step.state;
     const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
     const char mark = s.aboveHorizon != 0 ? 'Y' : ' ';
     switch (layout) {
         case TableLayout::RaDec: {
-            const std::string degrees = std::string(1, s.decSign < 0 ? '-' : ' ') + TWO_DIGITS(s.decDegrees);
-            return pad79(std::string(weekday) + " " + date + time + "   " + FIXED_FIELD(s.azimuth, 6, 2) + "  " +
-                         FIXED_FIELD(s.elevation, 6, 2) + " " + FIXED_FIELD(rangeKm, 9, 2) + " " + rightAscension(s) +
-                         " " + degrees + ":" + TWO_DIGITS(s.decMinutes) + ":" + TWO_DIGITS(s.decSeconds) + " " +
+            const std::string degrees = std::string(1, s.decSign < 0 ? '-' : ' ') + twoDigits(s.decDegrees);
+            return pad79(std::string(weekday) + " " + date + time + "   " + fixedField(s.azimuth, 6, 2) + "  " +
+                         fixedField(s.elevation, 6, 2) + " " + fixedField(rangeKm, 9, 2) + " " + rightAscension(s) +
+                         " " + degrees + ":" + twoDigits(s.decMinutes) + ":" + twoDigits(s.decSeconds) + " " +
                          altitude + "  " + mark);
         }
         case TableLayout::Ham:
-            return pad79(TABLE_FILE_LINE(TableLayout::Ham, step));
+            return pad79(tableFileLine(TableLayout::Ham, step));
         case TableLayout::LatitudeLongitude:
         default:
-            return pad79(std::string(weekday) + " " + date + " " + time + "   " + FIXED_FIELD(s.azimuth, 6, 2) + "  " +
-                         FIXED_FIELD(s.elevation, 6, 2) + " " + FIXED_FIELD(rangeKm, 9, 2) + " " +
-                         FIXED_FIELD(s.subLatitude, 8, 4) + " " +
-                         FIXED_FIELD(SIGNED_LONGITUDE(s.subLongitudeEast), 9, 4) + " " + altitude + " " + mark);
+            return pad79(std::string(weekday) + " " + date + " " + time + "   " + fixedField(s.azimuth, 6, 2) + "  " +
+                         fixedField(s.elevation, 6, 2) + " " + fixedField(rangeKm, 9, 2) + " " +
+                         fixedField(s.subLatitude, 8, 4) + " " +
+                         fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 9, 4) + " " + altitude + " " + mark);
     }
 }
 
-void FORMAT_BATCH_LINE(char* line, std::string_view satelliteName, const TableStep& step) {
+void formatBatchLine(char* line, std::string_view satelliteName, const TableStep& step) {
     const CurrentTime& now = *step.now;
     const SatelliteState& s = *step.state;
-    std::memset(line, ' ', BATCH_LINE_WIDTH);
+    std::memset(line, ' ', kBatchLineWidth);
     const size_t end = satelliteName.find('\0');
     if (end != std::string_view::npos) satelliteName = satelliteName.substr(0, end);
     std::memcpy(line + 1, satelliteName.data(), std::min<size_t>(satelliteName.size(), 12));
-    PUT_TWO_DIGITS(line + 14, now.day);
-    std::memcpy(line + 16, MONTH_NAME(now.month).data(), 3);
-    PUT_TWO_DIGITS(line + 19, ((now.year % 100) + 100) % 100);
-    const std::string time = REPORT_TIME(now.utHours);
+    putTwoDigits(line + 14, now.day);
+    std::memcpy(line + 16, monthName(now.month).data(), 3);
+    putTwoDigits(line + 19, ((now.year % 100) + 100) % 100);
+    const std::string time = reportTime(now.utHours);
     std::memcpy(line + 21, time.data(), std::min<size_t>(time.size(), 11));
-    PUT_FIXED(line + 34, s.azimuth, 6, 2);
-    PUT_FIXED(line + 41, s.elevation, 6, 2);
-    PUT_FIXED(line + 49, s.range / 1000.0, 8, 2);
-    PUT_TWO_DIGITS(line + 59, s.raHours);
+    putFixed(line + 34, s.azimuth, 6, 2);
+    putFixed(line + 41, s.elevation, 6, 2);
+    putFixed(line + 49, s.range / 1000.0, 8, 2);
+    putTwoDigits(line + 59, s.raHours);
     line[61] = ':';
-    PUT_TWO_DIGITS(line + 62, s.raMinutes);
+    putTwoDigits(line + 62, s.raMinutes);
     line[64] = ':';
-    PUT_TWO_DIGITS(line + 65, s.raSeconds);
+    putTwoDigits(line + 65, s.raSeconds);
     line[68] = signedMark(s);
-    PUT_TWO_DIGITS(line + 69, s.decDegrees);
+    putTwoDigits(line + 69, s.decDegrees);
     line[71] = ':';
-    PUT_TWO_DIGITS(line + 72, s.decMinutes);
+    putTwoDigits(line + 72, s.decMinutes);
     line[74] = ':';
-    PUT_TWO_DIGITS(line + 75, s.decSeconds);
+    putTwoDigits(line + 75, s.decSeconds);
     line[78] = s.aboveHorizon == 1 ? 'Y' : ' ';
 }
 
-std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step) {
-    char line[BATCH_LINE_WIDTH];
-    FORMAT_BATCH_LINE(line, satelliteName, step);
-    return std::string(line, BATCH_LINE_WIDTH);
+std::string batchLine(std::string_view satelliteName, const TableStep& step) {
+    char line[kBatchLineWidth];
+    formatBatchLine(line, satelliteName, step);
+    return std::string(line, kBatchLineWidth);
 }
 
-std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution) {
-    return blanks(31) + "-- Rev # " + INTEGER_FIELD(revolution, 5) + " --";
+std::string revolutionSeparatorFile(int32_t revolution) {
+    return blanks(31) + "-- Rev # " + integerField(revolution, 5) + " --";
 }
 
-std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution) {
-    return pad79(blanks(30) + "-- Rev # " + INTEGER_FIELD(revolution, 5) + " --");
+std::string revolutionSeparatorScreen(int32_t revolution) {
+    return pad79(blanks(30) + "-- Rev # " + integerField(revolution, 5) + " --");
 }
 
 }  // namespace quelvor
@@ -347,40 +347,40 @@ std::string_view visibilityTitle(int visibilityMode) {
 
 }  // namespace
 
-void TableWriter::WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
+void TableWriter::writeTableLineFile(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
                                         const TableInputs& in) {
-    const TableLayout layout = CHOOSE_TABLE_LAYOUT(in.raDec, visibilityIndex + 1);
+    const TableLayout layout = chooseTableLayout(in.raDec, visibilityIndex + 1);
     if (firstLineFlag == 0) {
-        if (rows == nullptr) writeRecords(out, TABLE_FILE_HEADING(*in.heading, layout));
+        if (rows == nullptr) writeRecords(out, tableFileHeading(*in.heading, layout));
         lastRevolution = 0;
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
     if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
-    if (s.revolution != lastRevolution && rows == nullptr) out << REVOLUTION_SEPARATOR_FILE(s.revolution) << '\n';
-    if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
+    if (s.revolution != lastRevolution && rows == nullptr) out << revolutionSeparatorFile(s.revolution) << '\n';
+    if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
     const TableStep step{in.now, &s, s.dopplerShiftHz};
     if (rows != nullptr) {
         linesWritten += rowLines(rows->row(tableRow(layout, *in.heading, step)));
     } else {
-        out << TABLE_FILE_LINE(layout, step) << '\n';
+        out << tableFileLine(layout, step) << '\n';
         ++linesWritten;
     }
     lastRevolution = s.revolution;
 }
 
-void TableWriter::WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, char filter, const TableInputs& in) {
+void TableWriter::writeTableLineScreen(Console& console, int firstLineFlag, char filter, const TableInputs& in) {
     const int visibilityMode = in.heading->visibilityMode;
-    const TableLayout layout = CHOOSE_TABLE_LAYOUT(in.raDec, visibilityMode);
+    const TableLayout layout = chooseTableLayout(in.raDec, visibilityMode);
     if (firstLineFlag == 0) {
         console.displayCursor(false);
         console.setBackgroundColor(1);
         console.clearScreen();
         console.writeTextAt(1, 1, "Visibility: " + std::string(visibilityTitle(visibilityMode)));
-        console.writeTextAt(1, 29, " " + std::string(PROGRAM_TITLE) + " ");
-        console.writeTextAt(2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
-        console.writeTextAt(2, 51, "Satellite:  " + TEXT_FIELD(in.heading->reportName, 17) + " ");
-        const ColumnHeading columns = COLUMN_HEADING(layout);
+        console.writeTextAt(1, 29, " " + std::string(kProgramTitle) + " ");
+        console.writeTextAt(2, 7, "Tracking Station: " + textField(in.heading->stationName, 20) + " ");
+        console.writeTextAt(2, 51, "Satellite:  " + textField(in.heading->reportName, 17) + " ");
+        const ColumnHeading columns = columnHeading(layout);
         console.writeTextAt(3, columns.screenColumn1, columns.line1);
         console.writeTextAt(4, columns.screenColumn2, columns.line2);
         showWorking(console);
@@ -390,27 +390,27 @@ void TableWriter::WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, c
     }
     SatelliteState& s = *in.state;
     if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
-    if (s.revolution != lastRevolution) console.writeText(REVOLUTION_SEPARATOR_SCREEN(s.revolution));
-    if (layout == TableLayout::RaDec) RA_DEC(s, *in.station, *in.now);
-    console.writeText(TABLE_SCREEN_LINE(layout, {in.now, &s, s.dopplerShiftHz}));
+    if (s.revolution != lastRevolution) console.writeText(revolutionSeparatorScreen(s.revolution));
+    if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
+    console.writeText(tableScreenLine(layout, {in.now, &s, s.dopplerShiftHz}));
     lastRevolution = s.revolution;
 }
 
-void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex,
+void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex,
                                    int device, char filter, std::string_view satelliteName, const TableInputs& in) {
     (void)visibilityIndex;  // the heading reads the visibility mode itself
     if (firstLineFlag == 0) {
         if (device == 2) {
-            if (rows == nullptr) writeRecords(*out, BATCH_FILE_HEADING(*in.heading));
+            if (rows == nullptr) writeRecords(*out, batchFileHeading(*in.heading));
         } else {
             console.displayCursor(false);
             console.setBackgroundColor(1);
             console.clearScreen();
-            console.writeTextAt(1, 29, PROGRAM_TITLE);
-            console.writeTextAt(2, 7, "Tracking Station: " + TEXT_FIELD(in.heading->stationName, 20) + " ");
+            console.writeTextAt(1, 29, kProgramTitle);
+            console.writeTextAt(2, 7, "Tracking Station: " + textField(in.heading->stationName, 20) + " ");
             console.writeTextAt(2, 55, std::string("Visibility: ") + (in.heading->visibilityMode == 2 ? "Optical" : "LOS"));
-            console.writeTextAt(4, 2, BATCH_HEADING_LINE);
-            console.writeTextAt(5, 2, BATCH_UNITS_LINE);
+            console.writeTextAt(4, 2, kBatchHeadingLine);
+            console.writeTextAt(5, 2, kBatchUnitsLine);
             showWorking(console);
             console.setTextWindow(5, 2, 24, 80);
             console.setWrap(true);
@@ -419,19 +419,19 @@ void TableWriter::WRITE_BATCH_LINE(std::ostream* out, Console& console, int firs
     }
     SatelliteState& s = *in.state;
     if (filter == 'V' && s.aboveHorizon != 1) return;
-    RA_DEC(s, *in.station, *in.now);
+    raDec(s, *in.station, *in.now);
     if (device == 2 && rows != nullptr) {
         linesWritten += rowLines(rows->row(batchRow(*in.heading, {in.now, &s, 0.0})));
         return;
     }
-    char line[BATCH_LINE_WIDTH + 1];
-    FORMAT_BATCH_LINE(line, satelliteName, {in.now, &s, 0.0});
+    char line[kBatchLineWidth + 1];
+    formatBatchLine(line, satelliteName, {in.now, &s, 0.0});
     if (device == 2) {
-        line[BATCH_LINE_WIDTH] = '\n';
+        line[kBatchLineWidth] = '\n';
         out->write(line, sizeof line);
         ++linesWritten;
     } else {
-        console.writeText(std::string_view(line, BATCH_LINE_WIDTH));
+        console.writeText(std::string_view(line, kBatchLineWidth));
     }
 }
 

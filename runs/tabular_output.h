@@ -13,24 +13,24 @@
 namespace quelvor {
 
 // Fixed-column fields: right-aligned, and filled with '*' when the value does not fit.
-std::string FIXED_FIELD(double value, int width, int decimals);
-std::string INTEGER_FIELD(int64_t value, int width);
-std::string TWO_DIGITS(int64_t value);  // zero-padded, "**" outside 0..99
-// The same written into dst[0, width) (two characters for PUT_TWO_DIGITS).
-void PUT_FIXED(char* dst, double value, int width, int decimals);
-void PUT_INTEGER(char* dst, int64_t value, int width);
-void PUT_TWO_DIGITS(char* dst, int64_t value);
+std::string fixedField(double value, int width, int decimals);
+std::string integerField(int64_t value, int width);
+std::string twoDigits(int64_t value);  // zero-padded, "**" outside 0..99
+// The same written into dst[0, width) (two characters for putTwoDigits).
+void putFixed(char* dst, double value, int width, int decimals);
+void putInteger(char* dst, int64_t value, int width);
+void putTwoDigits(char* dst, int64_t value);
 // Left-aligned text cut or blank-padded to `width`; the text ends at its first NUL.
-std::string TEXT_FIELD(std::string_view text, int width);
+std::string textField(std::string_view text, int width);
 
 // Pieces shared by every dated report line.
-std::string TWO_DIGIT_YEAR(int32_t year);          // year modulo 100: 2026 -> "26"
-std::string REPORT_TIME(double utHours);           // " HH:MM:SS.T"
+std::string twoDigitYear(int32_t year);          // year modulo 100: 2026 -> "26"
+std::string reportTime(double utHours);           // " HH:MM:SS.T"
 double SIGNED_LONGITUDE(double longitudeEast);     // above 180 becomes west negative
 
 enum class TableLayout { LatitudeLongitude, RaDec, Ham };
 // Ra & Dec wins over HAM; HAM is the Latitude & Longitude table with phase and Doppler.
-TableLayout CHOOSE_TABLE_LAYOUT(bool raDec, int visibilityMode);
+TableLayout chooseTableLayout(bool raDec, int visibilityMode);
 
 // What the headings print besides the fixed texts.
 struct TableHeadingInfo {
@@ -52,8 +52,8 @@ struct TableStep {
 };
 
 // Heading records of a table file (one string per record, no line ends).
-std::vector<std::string> TABLE_FILE_HEADING(const TableHeadingInfo& info, TableLayout layout);
-std::vector<std::string> BATCH_FILE_HEADING(const TableHeadingInfo& info);
+std::vector<std::string> tableFileHeading(const TableHeadingInfo& info, TableLayout layout);
+std::vector<std::string> batchFileHeading(const TableHeadingInfo& info);
 // The two column-heading texts of a layout, without their leading blanks, and the columns
 // where the screen puts them.
 struct ColumnHeading {
@@ -61,22 +61,22 @@ struct ColumnHeading {
     int indent1, indent2;  // leading blanks in the file
     int screenColumn1, screenColumn2;
 };
-ColumnHeading COLUMN_HEADING(TableLayout layout);
-extern const std::string_view BATCH_HEADING_LINE;
-extern const std::string_view BATCH_UNITS_LINE;
+ColumnHeading columnHeading(TableLayout layout);
+extern const std::string_view kBatchHeadingLine;
+extern const std::string_view kBatchUnitsLine;
 
 // Data lines, without line ends.
-std::string TABLE_FILE_LINE(TableLayout layout, const TableStep& step);
-std::string TABLE_SCREEN_LINE(TableLayout layout, const TableStep& step);  // 79 columns
-std::string BATCH_LINE(std::string_view satelliteName, const TableStep& step);  // 79 columns
-inline constexpr int BATCH_LINE_WIDTH = 79;
+std::string tableFileLine(TableLayout layout, const TableStep& step);
+std::string tableScreenLine(TableLayout layout, const TableStep& step);  // 79 columns
+std::string batchLine(std::string_view satelliteName, const TableStep& step);  // 79 columns
+inline constexpr int kBatchLineWidth = 79;
 // The same into line[0, 79), without allocating.
-void FORMAT_BATCH_LINE(char* line, std::string_view satelliteName, const TableStep& step);
-std::string REVOLUTION_SEPARATOR_FILE(int32_t revolution);
-std::string REVOLUTION_SEPARATOR_SCREEN(int32_t revolution);  // 79 columns
+void formatBatchLine(char* line, std::string_view satelliteName, const TableStep& step);
+std::string revolutionSeparatorFile(int32_t revolution);
+std::string revolutionSeparatorScreen(int32_t revolution);  // 79 columns
 
 // The program's name line of every heading.
-inline constexpr std::string_view PROGRAM_TITLE = "QUELVOR  Version 2.80";
+inline constexpr std::string_view kProgramTitle = "QUELVOR  Version 2.80";
 
 // Everything the writers read for one step.
 struct TableInputs {
@@ -103,12 +103,12 @@ public:
     RowReport* rows = nullptr;
 
     // visibilityIndex is the visibility mode - 1 (0 LOS, 1 Optical, 2 HAM).
-    void WRITE_TABLE_LINE_FILE(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
+    void writeTableLineFile(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
                                const TableInputs& in);
     // The 79-column lines scroll in the window of rows 5-24 under a fixed heading.
-    void WRITE_TABLE_LINE_SCREEN(Console& console, int firstLineFlag, char filter, const TableInputs& in);
+    void writeTableLineScreen(Console& console, int firstLineFlag, char filter, const TableInputs& in);
     // device 1 Screen, 2 File; `out` is used for File. satelliteName heads each line.
-    void WRITE_BATCH_LINE(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex, int device,
+    void writeBatchLine(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex, int device,
                           char filter, std::string_view satelliteName, const TableInputs& in);
 };
 

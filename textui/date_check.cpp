@@ -4,11 +4,11 @@
 
 namespace quelvor {
 
-int32_t FULL_YEAR(int32_t twoDigitYear) {
+int32_t fullYear(int32_t twoDigitYear) {
     return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
 }
 
-int32_t DAY_NUMBER_FROM_DATE(int32_t month, int32_t day, int32_t year) {
+int32_t dayNumberFromDate(int32_t month, int32_t day, int32_t year) {
     if (year < 1584) {
         return 0;
     }
@@ -23,7 +23,7 @@ int32_t DAY_NUMBER_FROM_DATE(int32_t month, int32_t day, int32_t year) {
     return (y / 100) * 146097 / 4 + (y % 100) * 1461 / 4 + (153 * m + 2) / 5 + day + 1721119;
 }
 
-void DATE_FROM_DAY_NUMBER(int32_t dayNumber, int32_t& month, int32_t& day, int32_t& year) {
+void dateFromDayNumber(int32_t dayNumber, int32_t& month, int32_t& day, int32_t& year) {
     int32_t j = dayNumber - 1721119;
     int32_t y = (4 * j - 1) / 146097;
     j = 4 * j - 1 - 146097 * y;
@@ -46,21 +46,21 @@ void DATE_FROM_DAY_NUMBER(int32_t dayNumber, int32_t& month, int32_t& day, int32
     year = y;
 }
 
-bool VALID_DATE(int32_t month, int32_t day, int32_t twoDigitYear) {
-    const int32_t year = FULL_YEAR(twoDigitYear);
+bool validDate(int32_t month, int32_t day, int32_t twoDigitYear) {
+    const int32_t year = fullYear(twoDigitYear);
     // Such months and days never convert back; refusing them first keeps the
     // arithmetic small whatever characters the field held.
     if (month < 1 || month > 12 || day < 1 || day > 31) {
         return false;
     }
-    const int32_t number = DAY_NUMBER_FROM_DATE(month, day, year);
+    const int32_t number = dayNumberFromDate(month, day, year);
     if (number == 0) {
         return false;
     }
     int32_t m = 0;
     int32_t d = 0;
     int32_t y = 0;
-    DATE_FROM_DAY_NUMBER(number, m, d, y);
+    dateFromDayNumber(number, m, d, y);
     return m == month && d == day && y == year;
 }
 

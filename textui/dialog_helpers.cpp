@@ -8,7 +8,7 @@
 
 namespace quelvor {
 
-void DIALOG_CURSOR(const Settings& settings) {
+void dialogCursor(const Settings& settings) {
     if (settings.monochrome == 1) {
         console().setCursorShape(0, 7);
     } else {
@@ -20,30 +20,30 @@ void DIALOG_CURSOR(const Settings& settings) {
 namespace {
 void yellowAt(int row, int column) {
     console().setTextColor(14);
-    console().setBackgroundColor(BOX_COLORS().boxBackground);
+    console().setBackgroundColor(boxColorsInUse().boxBackground);
     console().setTextPosition(row, column);
 }
 }  // namespace
 
-int EDIT_FIELD_AT(int row, int column, std::string& field, int filterType) {
+int editFieldAt(int row, int column, std::string& field, int filterType) {
     yellowAt(row, column);
-    return EDIT_TEXT_FIELD(field, filterType);
+    return editTextField(field, filterType);
 }
 
-int EDIT_MASKED_AT(int row, int column, std::string& field) {
+int editMaskedAt(int row, int column, std::string& field) {
     yellowAt(row, column);
-    return EDIT_MASKED_FIELD(field);
+    return editMaskedField(field);
 }
 
 bool invalidEntryRetry(const char* what) {
     const std::string line = std::string(" Invalid ") + what + " was entered, change " + what + ".";
-    return SHOW_BOX_AND_WAIT(20, 35, BOX({kErrorTitle, line.c_str(), "┤ Press Any Key To Continue ├"})) != key::esc;
+    return showBoxAndWait(20, 35, boxText({kErrorTitle, line.c_str(), "┤ Press Any Key To Continue ├"})) != key::esc;
 }
 
 std::optional<double> editNumberAt(int row, int column, std::string& field, int filterType, NumberKind kind,
                                    bool escLeaves) {
     for (;;) {
-        const int code = EDIT_FIELD_AT(row, column, field, filterType);
+        const int code = editFieldAt(row, column, field, filterType);
         if (code == key::esc && escLeaves) {
             return std::nullopt;
         }
@@ -60,29 +60,29 @@ std::optional<double> editNumberAt(int row, int column, std::string& field, int 
     }
 }
 
-void WRITE_YELLOW(int row, int column, const std::string& text) {
+void writeYellow(int row, int column, const std::string& text) {
     yellowAt(row, column);
     console().writeText(text);
 }
 
-int CHOOSE(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area) {
+int choose(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area) {
     int selection = 0;
-    area = PICK_LIST(top, left, text, selection, firstHighlighted);
+    area = pickList(top, left, text, selection, firstHighlighted);
     return selection;
 }
 
-int CHOOSE_AND_CLOSE(int top, int left, const BoxText& text, int firstHighlighted) {
+int chooseAndClose(int top, int left, const BoxText& text, int firstHighlighted) {
     SavedAreaPtr area;
-    const int selection = CHOOSE(top, left, text, firstHighlighted, area);
-    CLOSE_BOX(area);
+    const int selection = choose(top, left, text, firstHighlighted, area);
+    closeBox(area);
     return selection;
 }
 
-BoxText BOX(std::initializer_list<const char*> lines) {
+BoxText boxText(std::initializer_list<const char*> lines) {
     BoxText text;
     text.reserve(lines.size());
     for (const char* line : lines) {
-        text.push_back(CP437(line));
+        text.push_back(cp437(line));
     }
     return text;
 }

@@ -8,12 +8,12 @@
 namespace quelvor {
 
 // The cursor of a dialog: a full block in the monochrome mode, else an underline; shown.
-void DIALOG_CURSOR(const Settings& settings);
+void dialogCursor(const Settings& settings);
 
 // Edits a text field at (row, column) in yellow on the box background.
-int EDIT_FIELD_AT(int row, int column, std::string& field, int filterType);
+int editFieldAt(int row, int column, std::string& field, int filterType);
 // Edits a masked field at (row, column) in yellow on the box background.
-int EDIT_MASKED_AT(int row, int column, std::string& field);
+int editMaskedAt(int row, int column, std::string& field);
 // Shows a typed value's error box (" Invalid <what> was entered, change <what>.") at row 20,
 // column 35 and waits; true when the user goes back to the field, false after Esc.
 bool invalidEntryRetry(const char* what);
@@ -26,12 +26,12 @@ std::optional<double> editNumberAt(int row, int column, std::string& field, int 
                                    bool escLeaves);
 
 // Writes a text at (row, column) in yellow on the box background.
-void WRITE_YELLOW(int row, int column, const std::string& text);
+void writeYellow(int row, int column, const std::string& text);
 
 // A pick list that stays open until closed; returns the selection (0 after Esc).
-int CHOOSE(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area);
+int choose(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area);
 // A pick list closed as soon as it is answered; returns the selection (0 after Esc).
-int CHOOSE_AND_CLOSE(int top, int left, const BoxText& text, int firstHighlighted);
+int chooseAndClose(int top, int left, const BoxText& text, int firstHighlighted);
 
 // Box texts of the press-any-key pattern.
 inline constexpr const char* kErrorTitle = "┤ ERROR ├";
@@ -39,6 +39,6 @@ inline constexpr const char* kWarningTitle = "┤ WARNING ├";
 inline constexpr const char* kPressAnyKey = "┤ Press any key to continue ├";
 
 // A box text from UTF-8 program texts.
-BoxText BOX(std::initializer_list<const char*> lines);
+BoxText boxText(std::initializer_list<const char*> lines);
 
 }  // namespace quelvor

@@ -95,16 +95,16 @@ FieldPlace startField(std::string& field) {
 
 }  // namespace
 
-int MOUSE_STATE() { return mouseState; }
+int mouseStateNow() { return mouseState; }
 
-void RESET_KEY_INPUT() {
+void resetKeyInput() {
     mouseState = 0;
     inputEnded = false;
 }
 
-bool INPUT_ENDED() { return inputEnded; }
+bool keyInputEnded() { return inputEnded; }
 
-int READ_KEY() {
+int readKey() {
     Console& con = console();
     // Presses made before the call are not answers to what is now on the screen.
     con.mousePresses(0);
@@ -150,18 +150,18 @@ int READ_KEY() {
     }
 }
 
-bool FIELD_ACCEPTS(int filterType, int code) {
+bool fieldAccepts(int filterType, int code) {
     if (code < 1 || code > 255) {
         return false;
     }
     const bool digit = code >= '0' && code <= '9';
     switch (filterType) {
-        case FILTER_NUMBER:
-        case FILTER_DECIMAL:
+        case kFilterNumber:
+        case kFilterDecimal:
             return digit || code == '.' || code == '/';
-        case FILTER_SIGNED:
+        case kFilterSigned:
             return digit || code == '.' || code == '/' || code == '-';
-        case FILTER_ANY:
+        case kFilterAny:
             return code >= 32;
         default:
             // File names: today's downloads carry "-" (catalogue-2022-06.tle).
@@ -169,7 +169,7 @@ bool FIELD_ACCEPTS(int filterType, int code) {
     }
 }
 
-int EDIT_TEXT_FIELD(std::string& field, int filterType) {
+int editTextField(std::string& field, int filterType) {
     Console& con = console();
     const auto [row, column] = startField(field);
     const size_t last = field.size() - 1;
@@ -183,7 +183,7 @@ int EDIT_TEXT_FIELD(std::string& field, int filterType) {
             blockCursor();
         }
         con.setTextPosition(row, column + static_cast<int>(pos));
-        const int code = READ_KEY();
+        const int code = readKey();
         switch (code) {
             case key::enter:
             case key::esc:
@@ -234,7 +234,7 @@ int EDIT_TEXT_FIELD(std::string& field, int filterType) {
                 }
                 break;
             default:
-                if (!FIELD_ACCEPTS(filterType, code)) {
+                if (!fieldAccepts(filterType, code)) {
                     break;
                 }
                 if (insert) {
@@ -251,7 +251,7 @@ int EDIT_TEXT_FIELD(std::string& field, int filterType) {
     }
 }
 
-int EDIT_MASKED_FIELD(std::string& field) {
+int editMaskedField(std::string& field) {
     Console& con = console();
     const auto [row, column] = startField(field);
     const size_t last = field.size() - 1;
@@ -268,7 +268,7 @@ int EDIT_MASKED_FIELD(std::string& field) {
     for (;;) {
         drawField(field, row, column);
         con.setTextPosition(row, column + static_cast<int>(pos));
-        const int code = READ_KEY();
+        const int code = readKey();
         switch (code) {
             case key::enter:
             case key::esc:

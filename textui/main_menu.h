@@ -62,15 +62,15 @@ struct MenuState {
 // The program's home screen: the menu bar over the status box, every settings
 // dialog, Run and Quit. Returns when Quit is confirmed, or when no input can come
 // any more.
-void MAIN_MENU(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
 
 // The two station dialogs of the File menu: the search of the station database
 // with acceptance of each match, then altitude and hours from UTC.
-void TRACKING_STATION_DIALOGS(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
 
 // A file name typed into a dialog as the program uses it: trimmed, upper-cased as
 // the program's own names are, unless only the name as typed can be opened, or, when
 // neither opens, the one file of its directory that has that name in another case.
-std::string TYPED_FILE_NAME(const std::string& field);
+std::string typedFileName(const std::string& field);
 
 }  // namespace quelvor

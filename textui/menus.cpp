@@ -68,9 +68,9 @@ void drawBox(int top, int left, const BoxText& text) {
 
     console().setTextColor(colors.borderColor);
     console().setBackgroundColor(colors.boxBackground);
-    FILL_CHARS(top, left, bottom, right, ' ');
-    SET_ATTRIBUTES(top, left, bottom, right);
-    DRAW_BORDER(top, left, bottom, right, colors.borderStyle);
+    fillChars(top, left, bottom, right, ' ');
+    setAttributes(top, left, bottom, right);
+    drawBorder(top, left, bottom, right, colors.borderStyle);
 
     if (colors.shadows == 1) {
         recolour(bottom + 1, left + 2, right + 2, kShadowAttribute);
@@ -95,7 +95,7 @@ SavedAreaPtr saveBoxArea(int top, int left, const BoxText& text) {
     const int bottom = top + std::max(static_cast<int>(text.size()), 1) - 1;
     const int right = left + widest(text) + 3;
     const int extra = boxColors.shadows == 1 ? 1 : 0;
-    return SAVE_AREA(top, left, bottom + extra, right + 2 * extra);
+    return saveArea(top, left, bottom + extra, right + 2 * extra);
 }
 
 int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
@@ -166,20 +166,20 @@ int messageIndex(uint8_t number) {
 
 }  // namespace
 
-BoxColors& BOX_COLORS() { return boxColors; }
+BoxColors& boxColorsInUse() { return boxColors; }
 
-void SET_BOX_COLORS(const BoxColors& colors) { boxColors = colors; }
+void setBoxColors(const BoxColors& colors) { boxColors = colors; }
 
-std::string CP437(std::string_view utf8) { return utf8ToCp437Text(utf8); }
+std::string cp437(std::string_view utf8) { return utf8ToCp437Text(utf8); }
 
-SavedAreaPtr SHOW_BOX(int top, int left, const BoxText& text) {
+SavedAreaPtr showBox(int top, int left, const BoxText& text) {
     KeepTextState keep;
     SavedAreaPtr area = saveBoxArea(top, left, text);
     drawBox(top, left, text);
     return area;
 }
 
-SavedAreaPtr PICK_LIST(int top, int left, const BoxText& text, int& selection, int firstHighlighted) {
+SavedAreaPtr pickList(int top, int left, const BoxText& text, int& selection, int firstHighlighted) {
     KeepTextState keep;
     SavedAreaPtr area = saveBoxArea(top, left, text);
     drawBox(top, left, text);
@@ -200,7 +200,7 @@ SavedAreaPtr PICK_LIST(int top, int left, const BoxText& text, int& selection, i
                                     : attributeOf(colors.bodyColor, colors.boxBackground));
         }
         console().setTextPosition(top + selection, left + 2);
-        const int code = READ_KEY();
+        const int code = readKey();
         if (code == key::enter) {
             return area;
         }
@@ -230,12 +230,12 @@ SavedAreaPtr PICK_LIST(int top, int left, const BoxText& text, int& selection, i
     }
 }
 
-SavedAreaPtr MENU_BAR(int row, int column, std::string_view barText, int& selection) {
+SavedAreaPtr menuBar(int row, int column, std::string_view barText, int& selection) {
     KeepTextState keep;
     const BoxColors& colors = boxColors;
     const int length = static_cast<int>(barText.size());
     const int extra = colors.shadows == 1 ? 1 : 0;
-    SavedAreaPtr area = SAVE_AREA(row, column, row + extra, column + length - 1 + 2 * extra);
+    SavedAreaPtr area = saveArea(row, column, row + extra, column + length - 1 + 2 * extra);
     putText(row, column, barText, attributeOf(colors.bodyColor, colors.boxBackground));
     if (extra == 1) {
         recolour(row + 1, column + 2, column + length + 1, kShadowAttribute);
@@ -259,7 +259,7 @@ SavedAreaPtr MENU_BAR(int row, int column, std::string_view barText, int& select
             recolour(row, column + i, column + i, attributeOf(color, background));
         }
         console().setTextPosition(row, column + chosen.hotKey);
-        const int code = READ_KEY();
+        const int code = readKey();
         if (code == key::enter || code == key::down) {
             return area;
         }
@@ -294,31 +294,31 @@ SavedAreaPtr MENU_BAR(int row, int column, std::string_view barText, int& select
     }
 }
 
-void CLOSE_BOX(SavedAreaPtr& area) { RESTORE_AND_FREE(area); }
+void closeBox(SavedAreaPtr& area) { restoreAndFree(area); }
 
-void FIXED_MESSAGE_LINES(uint8_t number, std::string& line1, std::string& line2) {
+void fixedMessageLines(uint8_t number, std::string& line1, std::string& line2) {
     const int index = messageIndex(number);
     line1 = kMessages[index][0];
     line2 = kMessages[index][1];
 }
 
-void SHOW_MESSAGE(uint8_t number) {
+void showMessage(uint8_t number) {
     Console& con = console();
     con.setBackgroundColor(4);
     con.setTextColor(23);
-    const std::string blankLine = CP437("║") + std::string(31, ' ') + CP437("║");
+    const std::string blankLine = cp437("║") + std::string(31, ' ') + cp437("║");
     const std::string lines[] = {
-        CP437("╔╡ ERROR ╞══════════════════════╗"),
+        cp437("╔╡ ERROR ╞══════════════════════╗"),
         blankLine,
         blankLine,
-        CP437("╚═╡ Press Any Key to Continue ╞═╝"),
+        cp437("╚═╡ Press Any Key to Continue ╞═╝"),
     };
     for (int i = 0; i < 4; ++i) {
         con.setTextPosition(22 + i, 1);
         con.writeText(lines[i]);
     }
     std::string line1, line2;
-    FIXED_MESSAGE_LINES(number, line1, line2);
+    fixedMessageLines(number, line1, line2);
     con.setTextPosition(23, 2);
     con.writeText(line1);
     con.setTextPosition(24, 2);
@@ -333,10 +333,10 @@ void SHOW_MESSAGE(uint8_t number) {
     con.readKey();
 }
 
-int SHOW_BOX_AND_WAIT(int top, int left, const BoxText& text) {
-    SavedAreaPtr area = SHOW_BOX(top, left, text);
-    const int code = READ_KEY();
-    CLOSE_BOX(area);
+int showBoxAndWait(int top, int left, const BoxText& text) {
+    SavedAreaPtr area = showBox(top, left, text);
+    const int code = readKey();
+    closeBox(area);
     return code;
 }
 

@@ -9,7 +9,7 @@
 namespace quelvor {
 
 // Colours shared by every box, list and bar; the initial values are the
-// monochrome scheme, COLOUR_BOX_COLORS the one of the colour text mode.
+// monochrome scheme, kColourBoxColors the one of the colour text mode.
 struct BoxColors {
     int borderColor = 0;
     int boxBackground = 7;
@@ -23,13 +23,13 @@ struct BoxColors {
     int shadows = 0;  // 1: shade under and right of boxes
 };
 
-inline constexpr BoxColors MONOCHROME_BOX_COLORS{};
+inline constexpr BoxColors kMonochromeBoxColors{};
 // Background 9 shows as blue: text backgrounds are taken modulo 8.
-inline constexpr BoxColors COLOUR_BOX_COLORS{7, 9, 7, 2, 7, 15, 14, 7, kBorderSingle, 1};
+inline constexpr BoxColors kColourBoxColors{7, 9, 7, 2, 7, 15, 14, 7, kBorderSingle, 1};
 
 // The scheme in force; change single fields through it.
-BoxColors& BOX_COLORS();
-void SET_BOX_COLORS(const BoxColors& colors);
+BoxColors& boxColorsInUse();
+void setBoxColors(const BoxColors& colors);
 
 // Attribute of a box shadow: dark grey on black over the characters already there.
 inline constexpr uint8_t kShadowAttribute = 0x08;
@@ -40,35 +40,35 @@ inline constexpr uint8_t kShadowAttribute = 0x08;
 using BoxText = std::vector<std::string>;
 
 // A program text written in UTF-8 ("┤ ERROR ├", "-12°") in the PC character set.
-std::string CP437(std::string_view utf8);
+std::string cp437(std::string_view utf8);
 
 // Shows a static box at (top, left) and returns the saved area under it; reads no key.
-SavedAreaPtr SHOW_BOX(int top, int left, const BoxText& text);
+SavedAreaPtr showBox(int top, int left, const BoxText& text);
 
 // Shows a pick list of the body lines and lets the user choose: letters jump to the
 // next item starting with them (without confirming), Up, Down, Home and End move,
-// Enter confirms, Esc gives selection 0. The box stays until CLOSE_BOX.
-SavedAreaPtr PICK_LIST(int top, int left, const BoxText& text, int& selection, int firstHighlighted);
+// Enter confirms, Esc gives selection 0. The box stays until closeBox.
+SavedAreaPtr pickList(int top, int left, const BoxText& text, int& selection, int firstHighlighted);
 
 // The horizontal menu bar: items separated by two blanks, each with one capital
 // letter as its hot key. Left and Right wrap, a letter selects, Enter or Down
 // confirms, Esc or Up give selection 0. selection is in/out.
-SavedAreaPtr MENU_BAR(int row, int column, std::string_view barText, int& selection);
+SavedAreaPtr menuBar(int row, int column, std::string_view barText, int& selection);
 
 // Restores and frees a saved area.
-void CLOSE_BOX(SavedAreaPtr& area);
+void closeBox(SavedAreaPtr& area);
 
 // The numbered two-line fixed message in a box at the bottom-left corner, on text
 // and graphics screens; returns after a key. An ordinary key typed ahead ends it at
 // once and stays waiting for the next read.
-void SHOW_MESSAGE(uint8_t number);
+void showMessage(uint8_t number);
 
 // The two 29-character lines of a fixed message (any unknown number gives the
 // "Unknown Error," message).
-void FIXED_MESSAGE_LINES(uint8_t number, std::string& line1, std::string& line2);
+void fixedMessageLines(uint8_t number, std::string& line1, std::string& line2);
 
 // The usual warning and error pattern: show the box, read one key, close the box.
 // Returns the key.
-int SHOW_BOX_AND_WAIT(int top, int left, const BoxText& text);
+int showBoxAndWait(int top, int left, const BoxText& text);
 
 }  // namespace quelvor

@@ -17,7 +17,7 @@ namespace {
 
 // Boxes are drawn into the text screen's memory, which a graphics mode does not show.
 void requireTextMode() {
-    if (!console().inTextMode()) STOP_WITH_LINE("BOX: not in text mode");
+    if (!console().inTextMode()) stopWithLine("BOX: not in text mode");
 }
 
 struct Rect {
@@ -49,15 +49,15 @@ void setChar(int row, int col, uint8_t ch) {
 
 }  // namespace
 
-SavedAreaPtr SAVE_AREA(int top, int left, int bottom, int right) {
+SavedAreaPtr saveArea(int top, int left, int bottom, int right) {
     requireTextMode();
     Rect r = onScreen(top, left, bottom, right);
     auto area = SavedAreaPtr(new (std::nothrow) SavedArea);
-    if (!area) STOP_WITH_LINE("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
+    if (!area) stopWithLine("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
     if (r.empty()) return area;
     size_t count = static_cast<size_t>(r.bottom - r.top + 1) * static_cast<size_t>(r.right - r.left + 1);
     area->cells.reset(new (std::nothrow) Cell[count]);
-    if (!area->cells) STOP_WITH_LINE("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
+    if (!area->cells) stopWithLine("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
     area->top = static_cast<int16_t>(r.top);
     area->left = static_cast<int16_t>(r.left);
     area->bottom = static_cast<int16_t>(r.bottom);
@@ -69,7 +69,7 @@ SavedAreaPtr SAVE_AREA(int top, int left, int bottom, int right) {
     return area;
 }
 
-int RESTORE_AREA(const SavedArea& area) {
+int restoreArea(const SavedArea& area) {
     requireTextMode();
     if (!area.cells) return 0;
     size_t i = 0;
@@ -79,14 +79,14 @@ int RESTORE_AREA(const SavedArea& area) {
     return area.bottom - area.top + 1;
 }
 
-int RESTORE_AND_FREE(SavedAreaPtr& area) {
+int restoreAndFree(SavedAreaPtr& area) {
     if (!area) return 0;
-    int rows = RESTORE_AREA(*area);
+    int rows = restoreArea(*area);
     area.reset();
     return rows;
 }
 
-void FILL_CHARS(int top, int left, int bottom, int right, uint8_t ch) {
+void fillChars(int top, int left, int bottom, int right, uint8_t ch) {
     requireTextMode();
     Rect r = onScreen(top, left, bottom, right);
     for (int row = r.top; row <= r.bottom; ++row) {
@@ -94,7 +94,7 @@ void FILL_CHARS(int top, int left, int bottom, int right, uint8_t ch) {
     }
 }
 
-void SET_ATTRIBUTES(int top, int left, int bottom, int right) {
+void setAttributes(int top, int left, int bottom, int right) {
     requireTextMode();
     Console& con = console();
     uint8_t attr = con.currentAttribute();
@@ -108,7 +108,7 @@ void SET_ATTRIBUTES(int top, int left, int bottom, int right) {
     }
 }
 
-void DRAW_BORDER(int top, int left, int bottom, int right, int style) {
+void drawBorder(int top, int left, int bottom, int right, int style) {
     requireTextMode();
     BorderChars b = borderChars(style);
     for (int col = left; col <= right; ++col) {
@@ -121,14 +121,14 @@ void DRAW_BORDER(int top, int left, int bottom, int right, int style) {
     for (int row = bottom - 1; row > top; --row) setChar(row, left, b.vertical);
 }
 
-void CLEAR_AREA(int top, int left, int bottom, int right) {
+void clearArea(int top, int left, int bottom, int right) {
     Rect r = onScreen(top, left, bottom, right);
     if (r.empty()) return;
     std::string blanks(static_cast<size_t>(r.right - r.left + 1), ' ');
     for (int row = r.top; row <= r.bottom; ++row) console().writeTextAt(row, r.left, blanks);
 }
 
-void DRAW_FRAMED_SCREEN(int r, int c, int r2, int c2) {
+void drawFramedScreen(int r, int c, int r2, int c2) {
     int width = c2 - c + 1;
     if (width < 2) return;
     auto line = [width](char leftCh, char fill, char rightCh) {
@@ -143,36 +143,36 @@ void DRAW_FRAMED_SCREEN(int r, int c, int r2, int c2) {
     console().writeTextAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
 }
 
-void DRAW_MAIN_SCREEN(const Settings& settings, std::string_view satelliteNameField) {
+void drawMainScreen(const Settings& settings, std::string_view satelliteNameField) {
     requireTextMode();
     Console& con = console();
     bool mono = settings.monochrome == 1;
     con.setTextColor(mono ? 0 : 7);
     con.setBackgroundColor(mono ? 7 : 1);
     con.clearScreen();
-    DRAW_BORDER(1, 1, 25, 80, kBorderSingle);
-    FILL_CHARS(2, 2, 24, 79, mono ? ' ' : 176);
+    drawBorder(1, 1, 25, 80, kBorderSingle);
+    fillChars(2, 2, 24, 79, mono ? ' ' : 176);
 
     // The boxes take the scheme of the screen's mode; the caller's scheme comes back after.
-    const BoxColors callers = BOX_COLORS();
-    BoxColors scheme = mono ? MONOCHROME_BOX_COLORS : COLOUR_BOX_COLORS;
+    const BoxColors callers = boxColorsInUse();
+    BoxColors scheme = mono ? kMonochromeBoxColors : kColourBoxColors;
     if (!mono) scheme.bodyColor = 12;
-    SET_BOX_COLORS(scheme);
-    SHOW_BOX(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
-    scheme.bodyColor = mono ? MONOCHROME_BOX_COLORS.bodyColor : COLOUR_BOX_COLORS.bodyColor;
-    SET_BOX_COLORS(scheme);
-    SHOW_BOX(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
-    SHOW_BOX(16, 10,
+    setBoxColors(scheme);
+    showBox(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
+    scheme.bodyColor = mono ? kMonochromeBoxColors.bodyColor : kColourBoxColors.bodyColor;
+    setBoxColors(scheme);
+    showBox(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
+    showBox(16, 10,
              {"\xB4 CURRENT STATUS BOX \xC3", "Tracking Station =                      Twilight =",
               "Latitude (deg)   =              Longitude  (deg) =",
               "Altitude (m)     =              UTC Offset (hrs) =",
               "Current Satellite   =               File:                  ", "Current Output Mode =",
               "Current Time Mode   =          Visibility =", ""});
-    SET_BOX_COLORS(callers);
-    DRAW_STATUS_VALUES(settings, satelliteNameField);
+    setBoxColors(callers);
+    drawStatusValues(settings, satelliteNameField);
 }
 
-void DRAW_STATUS_VALUES(const Settings& s, std::string_view satelliteNameField) {
+void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
     Console& con = console();
     con.setTextColor(14);
     con.setBackgroundColor(s.monochrome == 1 ? 7 : 1);

@@ -10,7 +10,7 @@
 
 namespace quelvor {
 
-void TRIM_LEFT(char* text) {
+void trimLeft(char* text) {
     size_t start = 0;
     while (text[start] == ' ') {
         ++start;
@@ -20,19 +20,19 @@ void TRIM_LEFT(char* text) {
     }
 }
 
-void TRIM_RIGHT(char* text) {
+void trimRight(char* text) {
     size_t n = std::strlen(text);
     while (n > 0 && text[n - 1] == ' ') {
         text[--n] = '\0';
     }
 }
 
-void TRIM_BOTH(char* text) {
-    TRIM_RIGHT(text);
-    TRIM_LEFT(text);
+void trimBoth(char* text) {
+    trimRight(text);
+    trimLeft(text);
 }
 
-void UPPER_CASE_TEXT(char* text) {
+void upperCaseText(char* text) {
     for (; *text != '\0'; ++text) {
         if (*text >= 'a' && *text <= 'z') {
             *text = static_cast<char>(*text - 'a' + 'A');
@@ -40,22 +40,22 @@ void UPPER_CASE_TEXT(char* text) {
     }
 }
 
-void TRIM_LEFT(std::string& text) {
+void trimLeft(std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     text.erase(0, first == std::string::npos ? text.size() : first);
 }
 
-void TRIM_RIGHT(std::string& text) {
+void trimRight(std::string& text) {
     const size_t last = text.find_last_not_of(' ');
     text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
-void TRIM_BOTH(std::string& text) {
-    TRIM_RIGHT(text);
-    TRIM_LEFT(text);
+void trimBoth(std::string& text) {
+    trimRight(text);
+    trimLeft(text);
 }
 
-void UPPER_CASE_TEXT(std::string& text) {
+void upperCaseText(std::string& text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
@@ -63,7 +63,7 @@ void UPPER_CASE_TEXT(std::string& text) {
     }
 }
 
-std::string PAD_FIELD(const std::string& text, size_t width) {
+std::string padField(const std::string& text, size_t width) {
     std::string field = text.substr(0, std::min(text.size(), width));
     const size_t end = field.find('\0');
     if (end != std::string::npos) {
@@ -73,7 +73,7 @@ std::string PAD_FIELD(const std::string& text, size_t width) {
     return field;
 }
 
-void STORE_TEXT(char* field, size_t size, const std::string& text) {
+void storeText(char* field, size_t size, const std::string& text) {
     if (size == 0) {
         return;
     }
@@ -82,7 +82,7 @@ void STORE_TEXT(char* field, size_t size, const std::string& text) {
     field[n] = '\0';
 }
 
-int16_t TWO_DIGIT_GROUP(const std::string& field, size_t position) {
+int16_t twoDigitGroup(const std::string& field, size_t position) {
     const int tens = position < field.size() ? static_cast<unsigned char>(field[position]) - '0' : 0;
     const int units = position + 1 < field.size() ? static_cast<unsigned char>(field[position + 1]) - '0' : 0;
     return static_cast<int16_t>(tens * 10 + units);
@@ -92,7 +92,7 @@ namespace {
 // The field up to a terminator inside it, without the blanks around the number.
 std::string numberText(const std::string& field) {
     std::string text(field.c_str());
-    TRIM_BOTH(text);
+    trimBoth(text);
     return text;
 }
 }  // namespace
@@ -125,13 +125,13 @@ std::optional<int32_t> readInteger(const std::string& field) {
     return static_cast<int32_t>(value);
 }
 
-std::string FORMAT_NUMBER(const char* format, double value) {
+std::string formatNumber(const char* format, double value) {
     char buffer[64];
     const int n = std::snprintf(buffer, sizeof buffer, format, value);
     return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
-std::string FORMAT_INTEGER(const char* format, int value) {
+std::string formatInteger(const char* format, int value) {
     char buffer[64];
     const int n = std::snprintf(buffer, sizeof buffer, format, value);
     return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));

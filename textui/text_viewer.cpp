@@ -42,14 +42,14 @@ bool pause(Console& con) {
     con.setTextPosition(25, 20);
     con.writeText(kPrompt);
     con.setTextColor(color);
-    const int code = READ_KEY();
+    const int code = readKey();
     con.flushKeys();
-    return code == 'q' || code == 'Q' || code == '0' || INPUT_ENDED();
+    return code == 'q' || code == 'Q' || code == '0' || keyInputEnded();
 }
 
 }  // namespace
 
-bool OPENS_FOR_READING(const std::string& fileName) {
+bool opensForReading(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in.is_open()) {
         return false;
@@ -58,7 +58,7 @@ bool OPENS_FOR_READING(const std::string& fileName) {
     return !in.bad();
 }
 
-int VIEW_TEXT_FILE(const std::string& fileName) {
+int viewTextFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in.is_open()) {
         return -1;

@@ -9,10 +9,10 @@ namespace quelvor {
 // short file can be read before the caller redraws its screen.
 // Returns 0 after showing the file, -1 when it cannot be opened and read (missing,
 // a directory, unreadable).
-int VIEW_TEXT_FILE(const std::string& fileName);
+int viewTextFile(const std::string& fileName);
 
 // Whether the file opens and its first byte can be read (an empty file counts;
 // a directory or a file the system refuses to read does not).
-bool OPENS_FOR_READING(const std::string& fileName);
+bool opensForReading(const std::string& fileName);
 
 }  // namespace quelvor

@@ -13,7 +13,7 @@ import struct
 import sys
 
 FONT_DIR = "/usr/share/fonts/X11/misc"
-FONTS = [("FONT_8X16", "ter-u16n_ibm437.pcf.gz", 16), ("FONT_8X14", "ter-u14n_ibm437.pcf.gz", 14)]
+FONTS = [("kFont8X16", "ter-u16n_ibm437.pcf.gz", 16), ("kFont8X14", "ter-u14n_ibm437.pcf.gz", 14)]
 LICENCE = "/usr/share/doc/xfonts-terminus-dos/copyright"
 
 PCF_METRICS = 1 << 2

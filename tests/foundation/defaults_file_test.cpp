@@ -73,8 +73,8 @@ protected:
     // Start-up read followed by the quit with the given answer.
     int readThenQuit(std::string_view answer) {
         keys(answer);
-        READ_DEFAULTS(settings_, hooks_);
-        return SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+        readDefaults(settings_, hooks_);
+        return saveDefaultsOnQuit(settings_, hooks_);
     }
 
     fs::path old_, dir_;
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
-    EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
+    EXPECT_EQ(readDefaults(settings_, hooks_), 1);
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(readWholeFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
     EXPECT_EQ(geometryLatitude_, 34.7317);
@@ -105,22 +105,22 @@ TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
 
 TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
     writeFile("NASA819.TXT", "my own elements\n");
-    EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 1);
+    EXPECT_EQ(readDefaults(settings_, hooks_), 1);
     EXPECT_EQ(readWholeFile("NASA819.TXT"), "my own elements\n");
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     Settings second;
-    EXPECT_EQ(READ_DEFAULTS(second, hooks_), 0);
+    EXPECT_EQ(readDefaults(second, hooks_), 0);
     EXPECT_EQ(text(second.stationName, 20), "Huntsville,AL");
     EXPECT_EQ(second.stationLatitude, 34.7317);
     EXPECT_EQ(second.stationLongitude, 273.4033);
     EXPECT_EQ(text(second.satelliteName, 13), "MIR         ");
     EXPECT_EQ(second.multiTrackCount, 6);
     EXPECT_EQ(text(second.multiTrackNames[5], 13), "NOAA 9");
-    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(second, hooks_), 0);
+    EXPECT_EQ(saveDefaultsOnQuit(second, hooks_), 0);
     EXPECT_FALSE(promptShown());
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
@@ -165,10 +165,10 @@ TEST_F(DefaultsTest, OnlyYesSaves) {
 
 TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     settings_.visibilityMode = 3;
     keys("<Enter>");
-    SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+    saveDefaultsOnQuit(settings_, hooks_);
     const TextScreen& s = console().screen();
     EXPECT_EQ(frames_, 1);
     EXPECT_EQ(s.textAt(4, 28, 20), "Current Default Data");
@@ -191,11 +191,11 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
 
 TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     settings_.videoAdapter = 4;
     settings_.utcOffsetHours = 2;
     keys("n<Enter>");
-    SAVE_DEFAULTS_ON_QUIT(settings_, hooks_);
+    saveDefaultsOnQuit(settings_, hooks_);
     EXPECT_EQ(console().screen().attributeAt(13, 23), 0x10);
     EXPECT_EQ(console().screen().attributeAt(18, 23), 0x90);
 }
@@ -223,10 +223,10 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
         writeFile("QUELVOR.DEF", fixture("created.DEF"));
         settings_ = Settings{};
         console().clearScreen();
-        READ_DEFAULTS(settings_, hooks_);
+        readDefaults(settings_, hooks_);
         c.change(settings_);
         keys("<Enter>");
-        EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
         EXPECT_EQ(promptShown(), c.prompt);
         headless_ = nullptr;
         auto fe = std::make_unique<HeadlessFrontend>();
@@ -259,7 +259,7 @@ TEST_F(DefaultsTest, OutOfRangeValuesAreRepaired) {
         SCOPED_TRACE(c.line2);
         writeFile("QUELVOR.DEF", std::string(c.line1) + "\n" + c.line2 + "\n NASA819.TXT MIR\n");
         settings_ = Settings{};
-        EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 0);
+        EXPECT_EQ(readDefaults(settings_, hooks_), 0);
         EXPECT_EQ(settings_.stationLatitude, c.latitude);
         EXPECT_EQ(settings_.stationLongitude, c.longitude);
         EXPECT_EQ(settings_.stationLongitudeEast, c.longitudeEast);
@@ -288,7 +288,7 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
     for (const auto& bytes : cases) {
         writeFile("QUELVOR.DEF", bytes);
         settings_ = Settings{};
-        EXPECT_EQ(READ_DEFAULTS(settings_, hooks_), 0);
+        EXPECT_EQ(readDefaults(settings_, hooks_), 0);
         EXPECT_GE(settings_.stationLatitude, -89.99);
         EXPECT_LE(settings_.stationLatitude, 89.99);
         EXPECT_NE(settings_.stationLatitude, 0.0);
@@ -300,17 +300,17 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
         EXPECT_LT(strnlen(settings_.stationName, 20), 20u);
         EXPECT_LT(strnlen(settings_.satelliteName, 13), 13u);
         keys("y<Enter>");
-        EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
         // Whatever was there, a save leaves a file that reads back whole.
         Settings again;
-        EXPECT_EQ(READ_DEFAULTS(again, hooks_), 0);
+        EXPECT_EQ(readDefaults(again, hooks_), 0);
         EXPECT_EQ(again.stationLatitude, settings_.stationLatitude);
     }
 }
 
 TEST_F(DefaultsTest, SatelliteSearch) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     EXPECT_EQ(text(settings_.satelliteName, 13), "MIR         ");
 
     std::string file = fixture("created.DEF");
@@ -318,7 +318,7 @@ TEST_F(DefaultsTest, SatelliteSearch) {
     writeFile("QUELVOR.DEF", file);
     searches_.clear();
     Settings notFound;
-    READ_DEFAULTS(notFound, hooks_);
+    readDefaults(notFound, hooks_);
     EXPECT_EQ(searches_.size(), 1u);
     EXPECT_EQ(text(notFound.satelliteName, 13), "            ");
 
@@ -326,54 +326,54 @@ TEST_F(DefaultsTest, SatelliteSearch) {
     writeFile("QUELVOR.DEF", file);
     searches_.clear();
     Settings blank;
-    READ_DEFAULTS(blank, hooks_);
+    readDefaults(blank, hooks_);
     EXPECT_TRUE(searches_.empty());
     EXPECT_EQ(text(blank.satelliteName, 13), "            ");
 }
 
 TEST_F(DefaultsTest, MissingFontIsReportedWithMessage17OncePerRun) {
     fontResult_ = kFontFileMissing;
-    READ_DEFAULTS(settings_, hooks_);
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     EXPECT_EQ(messages_, std::vector<int>({17, 17}));  // not registered, so tried again
     fontResult_ = -2;
     messages_.clear();
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     EXPECT_TRUE(messages_.empty());  // other failures are silent
     fontResult_ = 0;
-    READ_DEFAULTS(settings_, hooks_);
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     EXPECT_EQ(fontCalls_, 4);
 }
 
 TEST_F(DefaultsTest, QuitWithTheFileGoneRecreatesItAndGoesBackToTheMenu) {
     writeFile("QUELVOR.DEF", fixture("west.DEF"));
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     fs::remove("QUELVOR.DEF");
-    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 1);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 1);
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(settings_.stationLatitude, 34.7317);  // built-in defaults again
 }
 
 TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
-    READ_DEFAULTS(settings_, hooks_);
+    readDefaults(settings_, hooks_);
     std::string cut = fixture("created.DEF");
     size_t third = 0;
     for (int i = 0; i < 3; ++i) third = cut.find('\n', third) + 1;
     writeFile("QUELVOR.DEF", cut.substr(0, third));
-    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);  // nothing changed: quit at once
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);  // nothing changed: quit at once
     EXPECT_FALSE(promptShown());
 
     settings_.visibilityMode = 2;
     keys("y<Enter>");
-    EXPECT_EQ(SAVE_DEFAULTS_ON_QUIT(settings_, hooks_), 0);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
     EXPECT_TRUE(promptShown());
     std::string saved = readWholeFile("QUELVOR.DEF");
     EXPECT_NE(saved.find("Visibility =  2\n"), std::string::npos);
     EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
     Settings again;
-    EXPECT_EQ(READ_DEFAULTS(again, hooks_), 0);
+    EXPECT_EQ(readDefaults(again, hooks_), 0);
     EXPECT_EQ(again.visibilityMode, 2);
 }
 
@@ -381,15 +381,15 @@ TEST(SettingsRulesTest, SatelliteColourAndTwilight) {
     Settings s;
     const int colours[] = {14, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 14, 14};
     for (int k = 0; k <= 14; ++k) {
-        SET_SATELLITE_COLOR(s, k);
+        setSatelliteColor(s, k);
         EXPECT_EQ(s.satelliteColor, colours[k]) << "k=" << k;
         EXPECT_NE(s.satelliteColor, 7);
     }
-    SET_SATELLITE_COLOR(s, -1);
+    setSatelliteColor(s, -1);
     EXPECT_EQ(s.satelliteColor, 14);
     struct Case { int index; double angle; } twilight[] = {{1, -4}, {9, -12}, {16, -19}, {0, -3}, {-1, -12}, {17, -12}, {-50, -12}};
     for (const auto& t : twilight) {
-        SET_TWILIGHT(s, t.index);
+        setTwilight(s, t.index);
         EXPECT_EQ(s.twilightAngle, t.angle) << t.index;
     }
 }

@@ -25,7 +25,7 @@ TEST(StartArgumentTest, FirstTwoCharactersInAnyCase) {
         {"-mono", 0, -1},  {"/VGA", 0, -1},
     };
     for (const auto& c : cases) {
-        StartOptions o = PARSE_START_ARGUMENT(c.argument);
+        StartOptions o = parseStartArgument(c.argument);
         EXPECT_EQ(o.monochrome, c.monochrome) << c.argument;
         EXPECT_EQ(o.egaOption, c.ega) << c.argument;
     }
@@ -66,7 +66,7 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     Settings s;
     s.twilightAngle = -5.0;
     StartupState state;
-    START_PROGRAM(s, StartOptions{}, hooks_, state);
+    startProgram(s, StartOptions{}, hooks_, state);
     EXPECT_EQ(calls_, (std::vector<std::string>{"frame 2,2,25,80", "map", "font", "geometry"}));
     EXPECT_EQ(state.savedTextColor, 3);
     EXPECT_EQ(state.savedBackground, 5);
@@ -90,7 +90,7 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
 TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
     Settings s;
     StartupState state;
-    START_PROGRAM(s, PARSE_START_ARGUMENT("/MONO"), hooks_, state);
+    startProgram(s, parseStartArgument("/MONO"), hooks_, state);
     EXPECT_EQ(s.monochrome, 1);
     EXPECT_EQ(s.videoAdapter, 4);
     EXPECT_EQ(console().videoMode(), VideoMode::monoText);
@@ -100,7 +100,7 @@ TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
 TEST_F(StartProgramTest, EgaOptionIsRecorded) {
     Settings s;
     StartupState state;
-    START_PROGRAM(s, PARSE_START_ARGUMENT("/ega"), hooks_, state);
+    startProgram(s, parseStartArgument("/ega"), hooks_, state);
     EXPECT_EQ(s.egaOption, 1);
     EXPECT_EQ(s.monochrome, 0);
 }
@@ -108,13 +108,13 @@ TEST_F(StartProgramTest, EgaOptionIsRecorded) {
 TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
     Settings s;
     StartupState state;
-    START_PROGRAM(s, StartOptions{}, hooks_, state);
+    startProgram(s, StartOptions{}, hooks_, state);
     int menus = 0;
     hooks_.mainMenu = [&](Settings&) {
         ++menus;
         if (menus == 1) fs::remove("QUELVOR.DEF");
     };
-    RUN_UNTIL_QUIT(s, hooks_);
+    runUntilQuit(s, hooks_);
     EXPECT_EQ(menus, 2);
     EXPECT_TRUE(fs::exists("QUELVOR.DEF"));
 }
@@ -124,8 +124,8 @@ TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
         {
             Settings s;
             StartupState state;
-            START_PROGRAM(s, StartOptions{}, hooks_, state);
-            SHUTDOWN_PROGRAM(state);
+            startProgram(s, StartOptions{}, hooks_, state);
+            shutdownProgram(state);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -36,7 +36,7 @@ TEST(StationMatch, FirstOccurrenceOfTheFirstCharacterOnly) {
         {"ST", "ABCDEFGHIJKLMNOPQRST", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MATCH_STATION_NAME(c.search, c.name), c.matches) << '"' << c.search << "\" in \"" << c.name << '"';
+        EXPECT_EQ(matchStationName(c.search, c.name), c.matches) << '"' << c.search << "\" in \"" << c.name << '"';
     }
 }
 
@@ -69,14 +69,14 @@ TEST(StationRecordReader, FreeFormatLines) {
     for (const Case& c : cases) {
         std::istringstream in(std::string(c.line) + "\n");
         StationRecord record;
-        ASSERT_EQ(READ_STATION_RECORD(in, record), c.result) << c.line;
+        ASSERT_EQ(readStationRecord(in, record), c.result) << c.line;
         if (c.result == StationRead::Record) {
             EXPECT_STREQ(record.name, c.name);
             EXPECT_DOUBLE_EQ(record.longitude, c.longitude);
             EXPECT_DOUBLE_EQ(record.latitude, c.latitude);
             EXPECT_DOUBLE_EQ(record.altitude, c.altitude);
         }
-        EXPECT_EQ(READ_STATION_RECORD(in, record), StationRead::End) << c.line;
+        EXPECT_EQ(readStationRecord(in, record), StationRead::End) << c.line;
     }
 }
 
@@ -88,12 +88,12 @@ TEST(StationRecordReader, LongAndBinaryLinesAreConsumedWhole) {
     data += "'Last' 4 5 6";  // no final line end
     std::istringstream in(data);
     StationRecord record;
-    EXPECT_EQ(READ_STATION_RECORD(in, record), StationRead::Malformed);  // the tail of the long line is lost
-    ASSERT_EQ(READ_STATION_RECORD(in, record), StationRead::Record);  // a name of odd bytes is still a name
+    EXPECT_EQ(readStationRecord(in, record), StationRead::Malformed);  // the tail of the long line is lost
+    ASSERT_EQ(readStationRecord(in, record), StationRead::Record);  // a name of odd bytes is still a name
     EXPECT_DOUBLE_EQ(record.altitude, 3.0);
-    ASSERT_EQ(READ_STATION_RECORD(in, record), StationRead::Record);
+    ASSERT_EQ(readStationRecord(in, record), StationRead::Record);
     EXPECT_STREQ(record.name, "Last");
-    EXPECT_EQ(READ_STATION_RECORD(in, record), StationRead::End);
+    EXPECT_EQ(readStationRecord(in, record), StationRead::End);
 }
 
 class StationSearchTest : public ::testing::Test {
@@ -102,7 +102,7 @@ protected:
         if (flag == 'Y') {
             std::strncpy(searchText, text, sizeof searchText - 1);
         }
-        return FIND_STATION(search, searchText, foundName, flag, settings,
+        return findStation(search, searchText, foundName, flag, settings,
                             [this](double lat, double alt) { geometry.emplace_back(lat, alt); });
     }
 
@@ -177,7 +177,7 @@ TEST_F(StationSearchTest, RuleCasesAndRepairs) {
 
 TEST_F(StationSearchTest, MissingDatabase) {
     search.fileName = kSample + ".missing";
-    EXPECT_FALSE(STATION_DATABASE_OPENS(search));
+    EXPECT_FALSE(stationDatabaseOpens(search));
     EXPECT_EQ(find("VILLE", 'Y'), 1);
     EXPECT_STREQ(settings.stationName, "Huntsville,AL");  // unchanged
 }
@@ -214,7 +214,7 @@ TEST(StationDatabaseFile, ShippedDatabaseReadsWholeAndHoldsHuntsville) {
     StationRecord record;
     int records = 0;
     bool huntsville = false;
-    for (StationRead r; (r = READ_STATION_RECORD(in, record)) != StationRead::End;) {
+    for (StationRead r; (r = readStationRecord(in, record)) != StationRead::End;) {
         ASSERT_EQ(r, StationRead::Record) << "after " << records << " records";
         ++records;
         ASSERT_LE(std::strlen(record.name), 19u) << record.name;
@@ -223,7 +223,7 @@ TEST(StationDatabaseFile, ShippedDatabaseReadsWholeAndHoldsHuntsville) {
     }
     EXPECT_TRUE(huntsville);
     EXPECT_GT(records, 4000);
-    EXPECT_LT(records, MAX_STATION_RECORDS);  // every place can be reached by the search
+    EXPECT_LT(records, kMaxStationRecords);  // every place can be reached by the search
 }
 
 TEST(StationDatabaseFile, ShippedDatabaseSearches) {
@@ -232,15 +232,15 @@ TEST(StationDatabaseFile, ShippedDatabaseSearches) {
     Settings settings;
     char text[21] = "Huntsville,AL";
     char found[22] = {};
-    ASSERT_EQ(FIND_STATION(search, text, found, 'Y', settings), 0);  // the default station's own name
+    ASSERT_EQ(findStation(search, text, found, 'Y', settings), 0);  // the default station's own name
     EXPECT_STREQ(found, "HUNTSVILLE,AL");
     EXPECT_NEAR(settings.stationLatitude, 34.73, 0.01);
 
     // "VILLE", answered "No" until Huntsville comes; "LE" never offers it.
     std::strcpy(text, "VILLE");
     int offered = 0;
-    for (int16_t r = FIND_STATION(search, text, found, 'Y', settings); r == 0;
-         r = FIND_STATION(search, text, found, 'N', settings)) {
+    for (int16_t r = findStation(search, text, found, 'Y', settings); r == 0;
+         r = findStation(search, text, found, 'N', settings)) {
         ++offered;
         if (std::strcmp(found, "HUNTSVILLE,AL") == 0) {
             break;
@@ -248,8 +248,8 @@ TEST(StationDatabaseFile, ShippedDatabaseSearches) {
     }
     EXPECT_STREQ(found, "HUNTSVILLE,AL") << "after " << offered << " places";
     std::strcpy(text, "LE");
-    for (int16_t r = FIND_STATION(search, text, found, 'Y', settings); r == 0;
-         r = FIND_STATION(search, text, found, 'N', settings)) {
+    for (int16_t r = findStation(search, text, found, 'Y', settings); r == 0;
+         r = findStation(search, text, found, 'N', settings)) {
         EXPECT_STRNE(found, "HUNTSVILLE,AL");
     }
 }

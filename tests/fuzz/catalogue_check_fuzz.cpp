@@ -23,7 +23,7 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quelvor::SET_CALENDAR_ERROR_HOOK([](std::string_view, std::string_view) {});
+    quelvor::setCalendarErrorHook([](std::string_view, std::string_view) {});
     return 0;
 }
 

@@ -25,7 +25,7 @@ void propagateChecked(const quelvor::ElementSet& elements, const double* instant
     quelvor::Propagator p;
     for (int i = 0; i < count; ++i) {
         quelvor::SatelliteState state;
-        const int result = quelvor::PROPAGATE_MODEL(p, elements, instants[i], state);
+        const int result = quelvor::propagateModel(p, elements, instants[i], state);
         check(result == 0 || result == 1);
         check(std::isfinite(state.semiMajorAxis) && std::isfinite(state.phase));
         for (int k = 0; k < 3; ++k)
@@ -37,7 +37,7 @@ void propagateChecked(const quelvor::ElementSet& elements, const double* instant
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quelvor::SET_CALENDAR_ERROR_HOOK([](std::string_view, std::string_view) {});
+    quelvor::setCalendarErrorHook([](std::string_view, std::string_view) {});
     return 0;
 }
 
@@ -50,22 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::istringstream in(text);
     std::vector<std::string> lines;
-    for (std::string line; quelvor::READ_ELEMENT_LINE(in, line) && lines.size() < 3000;)
+    for (std::string line; quelvor::readElementLine(in, line) && lines.size() < 3000;)
         lines.push_back(line);
 
     quelvor::NameMatcher matcher;
     bool first = true;
     for (size_t i = 0; i + 2 < lines.size(); ++i) {
         bool found = false;
-        quelvor::MATCH_NAME(matcher, lines.front(), lines[i], found, first);
+        quelvor::matchName(matcher, lines.front(), lines[i], found, first);
         quelvor::ElementSet elements;
-        if (quelvor::PARSE_ELEMENT_RECORD(lines[i], lines[i + 1], lines[i + 2], elements) != 0) continue;
+        if (quelvor::parseElementRecord(lines[i], lines[i + 1], lines[i + 2], elements) != 0) continue;
         check(std::isfinite(elements.epochJulianDate) && std::isfinite(elements.meanMotion));
         check(elements.name[12] == '\0' && elements.reportName[17] == '\0');
         propagateChecked(elements, instants, 4);
     }
     double ddot = 0.0, bstar = 0.0;
-    quelvor::DECODE_ASSUMED_DECIMALS(text, ddot, bstar);
+    quelvor::decodeAssumedDecimals(text, ddot, bstar);
     check(std::isfinite(ddot) && std::isfinite(bstar));
 
     // The raw bytes as element values too, to reach the models' corners directly.

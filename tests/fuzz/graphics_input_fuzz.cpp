@@ -14,17 +14,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quelvor;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    PARSE_TERMINAL_GRAPHICS_REPLY(bytes);
+    parseTerminalGraphicsReply(bytes);
 
     static const std::string path = "/tmp/quelvor_fuzz_earth_" + std::to_string(getpid()) + ".dat";
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     static WorldMap map;
     int16_t code = 0, loaded = 0;
-    LOAD_WORLD_MAP(code, loaded, path, {}, map);
+    loadWorldMap(code, loaded, path, {}, map);
     // Outline only: the fills are the same on every input and would take most of the time.
     static Framebuffer screen = Framebuffer::forMode(true);
     Settings settings;
     settings.fillLand = 2;
-    DRAW_WORLD_MAP(screen, settings, bytes.substr(0, 17), map);
+    drawWorldMap(screen, settings, bytes.substr(0, 17), map);
     return 0;
 }

@@ -26,12 +26,12 @@ inline void checkOmmReader(const uint8_t* data, size_t size, ElementFileFormat f
     std::istringstream in(converted.records);
     std::string name, line1, line2;
     int32_t count = 0;
-    while (READ_ELEMENT_LINE(in, name)) {
-        check(READ_ELEMENT_LINE(in, line1) && READ_ELEMENT_LINE(in, line2));
+    while (readElementLine(in, name)) {
+        check(readElementLine(in, line1) && readElementLine(in, line2));
         check(!name.empty() && name.find_first_not_of(' ') != std::string::npos && name[0] != '-');
         check(line1.size() == 69 && line2.size() == 69);
         ElementSet e;
-        check(PARSE_ELEMENT_RECORD(name, line1, line2, e) == 0);
+        check(parseElementRecord(name, line1, line2, e) == 0);
         check(e.meanMotion > 0.0 && e.meanMotion < 100.0 && e.eccentricity >= 0.0 && e.eccentricity < 1.0);
         check(e.inclination >= 0.0 && e.inclination <= 180.0 && std::isfinite(e.bstar) &&
               std::isfinite(e.meanMotionDDot) && std::isfinite(e.epochJulianDate));

@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quelvor::StationRecord found;
     int32_t count = 1;
     int matches = 0;
-    while (quelvor::NEXT_STATION_MATCH(database, searchText, count, found) == 0) {
-        if (!quelvor::MATCH_STATION_NAME(searchText, found.name)) {
+    while (quelvor::nextStationMatch(database, searchText, count, found) == 0) {
+        if (!quelvor::matchStationName(searchText, found.name)) {
             std::abort();
         }
-        quelvor::STORE_STATION(found, settings, {});
+        quelvor::storeStation(found, settings, {});
         if (!(std::abs(settings.stationLatitude) <= 89.99) || settings.stationAltitude > 9200.0 ||
             settings.stationAltitude < -275.0 || settings.stationLongitude < 0.0 ||
             settings.stationName[sizeof settings.stationName - 1] != '\0' ||
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();  // more matches than lines: the search does not advance
         }
     }
-    if (count > quelvor::MAX_STATION_RECORDS + 1) {
+    if (count > quelvor::kMaxStationRecords + 1) {
         std::abort();
     }
     return 0;

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quelvor::VectorFont font;
-    const int result = quelvor::PARSE_VECTOR_FONT(std::span<const uint8_t>(data, size), font);
+    const int result = quelvor::parseVectorFont(std::span<const uint8_t>(data, size), font);
     if (result != 0) {
         if (result != quelvor::kVectorFontDamaged || font.loaded()) std::abort();
         return 0;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quelvor::Framebuffer screen(64, 48, 16, quelvor::kAdapterVga);
     screen.setWindow(-180, -111, 180, 111);
     for (int px : {1, 10, 480}) {
-        quelvor::DRAW_VECTOR_TEXT(screen, font, quelvor::VectorFontSize{px, px}, -170, 100, every, 14);
+        quelvor::drawVectorText(screen, font, quelvor::VectorFontSize{px, px}, -170, 100, every, 14);
     }
     return 0;
 }

@@ -39,7 +39,7 @@ protected:
         console().setVideoMode(VideoMode::colourText);
         console().setFrontend(nullptr);
         console().reset();
-        GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::HALF_BLOCKS);
+        graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
     }
     std::string sent_;
 };
@@ -53,22 +53,22 @@ TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
         Settings settings;
         settings.egaOption = c.egaOption;
         settings.videoAdapter = 0;
-        ASSERT_EQ(INIT_GRAPHICS(settings), 1);
+        ASSERT_EQ(initGraphics(settings), 1);
         EXPECT_EQ(settings.videoAdapter, c.adapter);
-        EXPECT_EQ(GRAPHICS_DEVICE().screen().height(), c.height);
+        EXPECT_EQ(graphicsDevice().screen().height(), c.height);
         EXPECT_EQ(console().videoConfig().yPixels, c.height);
         EXPECT_EQ(console().videoConfig().textRows, c.textRows);
         EXPECT_FALSE(console().inTextMode());
-        EXPECT_TRUE(GRAPHICS_DEVICE().active());
+        EXPECT_TRUE(graphicsDevice().active());
         console().setVideoMode(VideoMode::colourText);
-        EXPECT_FALSE(GRAPHICS_DEVICE().active());
+        EXPECT_FALSE(graphicsDevice().active());
     }
 }
 
 TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
     Settings settings;
-    ASSERT_EQ(INIT_GRAPHICS(settings), 1);
-    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    ASSERT_EQ(initGraphics(settings), 1);
+    Framebuffer& fb = graphicsDevice().screen();
     console().setBackgroundColor(4);  // a message box's red
     console().setTextColor(23);       // light grey, blinking
     console().setTextPosition(22, 2);
@@ -77,7 +77,7 @@ TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
     const int top = 21 * 16, left = 8;
     for (int r = 0; r < 16; ++r) {
         for (int k = 0; k < 8; ++k) {
-            ASSERT_EQ(fb.pixelAt(left + k, top + r), (FONT_8X16['A'][r] & (0x80 >> k)) ? 7 : 0);
+            ASSERT_EQ(fb.pixelAt(left + k, top + r), (kFont8X16['A'][r] & (0x80 >> k)) ? 7 : 0);
         }
     }
     console().setBackgroundColor(0x2A0000);  // back to the graphics blue
@@ -88,8 +88,8 @@ TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
 
 TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     Settings settings;
-    ASSERT_EQ(INIT_GRAPHICS(settings), 1);
-    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    ASSERT_EQ(initGraphics(settings), 1);
+    Framebuffer& fb = graphicsDevice().screen();
     console().present();
     EXPECT_NE(sent_.find("\u2580"), std::string::npos);  // half blocks by default
     const size_t first = sent_.size();
@@ -97,10 +97,10 @@ TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     EXPECT_EQ(sent_.size(), first);  // nothing changed, nothing sent
     fb.setColor(14);
     fb.setPixel(10, 10);
-    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::SIXEL);
+    graphicsDevice().setTerminalGraphics(TerminalGraphics::SIXEL);
     console().present();
     EXPECT_NE(sent_.find("\x1bP", first), std::string::npos);
-    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::KITTY);
+    graphicsDevice().setTerminalGraphics(TerminalGraphics::KITTY);
     fb.setPixel(11, 10);
     const size_t beforeKitty = sent_.size();
     console().present();

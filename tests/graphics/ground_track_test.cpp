@@ -33,7 +33,7 @@ struct SyntheticOrbit {
         s.azimuth = 100.0;
         s.elevation = -10.0;
         s.range = 5.0e6;
-        CURRENT_TIME_FROM_JULDAT(startJulianDate + t, -5, now);
+        currentTimeFromJuldat(startJulianDate + t, -5, now);
     }
 };
 
@@ -52,10 +52,10 @@ class GroundTrackTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         int16_t code = 0, loaded = 0;
-        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
         ASSERT_EQ(loaded, 1);
     }
-    void start(const Settings& settings) { GROUND_TRACK_START(fb, run, settings, e.reportName); }
+    void start(const Settings& settings) { groundTrackStart(fb, run, settings, e.reportName); }
 
     Framebuffer fb = Framebuffer::forMode(false);
     GroundTrackRun run;
@@ -78,9 +78,9 @@ TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
     start(settings);
     for (int minute = 1; minute <= 180; ++minute) {
         orbit.at(minute, s, now);
-        EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
+        EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
     }
-    WRITE_PNG_FILE(fb, testing::TempDir() + "quelvor_ground_track.png");
+    writePngFile(fb, testing::TempDir() + "quelvor_ground_track.png");
     EXPECT_GT(countColour(fb, 14), 500);  // track and circle in the satellite colour
     EXPECT_GT(countColour(fb, 12), 300);  // terminator and sub-solar cross
     EXPECT_GT(countColour(fb, 11), 5);    // station
@@ -100,7 +100,7 @@ TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     for (int minute = 1; minute <= 10; ++minute) {
         orbit.at(minute, s, now);
         const double before = run.lastTerminatorJulianDate;
-        GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, {});
+        groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, {});
         if (run.lastTerminatorJulianDate != before) drawnAt.push_back(minute);
     }
     EXPECT_EQ(drawnAt, (std::vector<int>{1, 5, 9}));
@@ -108,10 +108,10 @@ TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     // A key during the drawing: reported, and tried again at the next step.
     const double last = run.lastTerminatorJulianDate;
     orbit.at(13, s, now);
-    EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, 13, 0, 0.0, [] { return 'x'; }), 1);
+    EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, 13, 0, 0.0, [] { return 'x'; }), 1);
     EXPECT_EQ(run.lastTerminatorJulianDate, last);
     orbit.at(14, s, now);
-    EXPECT_EQ(GROUND_TRACK_STEP(fb, run, s, now, e, settings, 14, 0, 0.0, [] { return 0; }), 0);
+    EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, 14, 0, 0.0, [] { return 0; }), 0);
     EXPECT_DOUBLE_EQ(run.lastTerminatorJulianDate, now.julianDate);
     // The pen waits at the satellite for the next line.
     EXPECT_NEAR(fb.currentPosition().y, s.subLatitude, 1e-9);
@@ -127,7 +127,7 @@ TEST_F(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
     int refreshes = 0;
     for (int minute = 1; minute <= 200; ++minute) {
         orbit.at(minute, s, now);
-        GROUND_TRACK_STEP(fb, run, s, now, e, settings, minute, 0, 0.0, {});
+        groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, {});
         if (minute > 1 && run.firstPoint == 1) {
             ++refreshes;
             EXPECT_EQ(countColour(fb, 14), 0) << minute;  // the track starts again
@@ -142,11 +142,11 @@ TEST_F(GroundTrackTest, RealTimeSensorMovesAtMostEveryTenthMinute) {
     settings.showSunTerminator = 2;
     start(settings);
     orbit.at(1, s, now);
-    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
-    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.05, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.05, 0, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
-    GROUND_TRACK_STEP(fb, run, s, now, e, settings, 100.15, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.15, 0, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.15);
 }
 

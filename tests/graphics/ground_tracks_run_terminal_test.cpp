@@ -72,16 +72,16 @@ class MapInTerminalTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         int16_t code = 0, loaded = 0;
-        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
         ASSERT_EQ(loaded, 1);
     }
     void SetUp() override {
         console().reset();
         console().setFrontend(std::make_unique<Tty>(&sent_));
-        GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::HALF_BLOCKS);
+        graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
         Settings settings;
-        ASSERT_EQ(INIT_GRAPHICS(settings), 1);
-        DRAW_WORLD_MAP(GRAPHICS_DEVICE().screen(), settings, "ISS (ZARYA)");
+        ASSERT_EQ(initGraphics(settings), 1);
+        drawWorldMap(graphicsDevice().screen(), settings, "ISS (ZARYA)");
     }
     void TearDown() override {
         console().setVideoMode(VideoMode::colourText);
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheWholePicture) {
-    Framebuffer& fb = GRAPHICS_DEVICE().screen();
+    Framebuffer& fb = graphicsDevice().screen();
     Emulator updated;
     const std::string whole = presented();
     updated.feed(whole);
@@ -116,7 +116,7 @@ TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheW
     EXPECT_EQ(presented(), "");  // nothing new, nothing sent
 
     // The same picture sent whole from scratch shows the same cells.
-    GRAPHICS_DEVICE().invalidate();
+    graphicsDevice().invalidate();
     Emulator fresh;
     const std::string again = presented();
     fresh.feed(again);
@@ -130,8 +130,8 @@ TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheW
 
 TEST_F(MapInTerminalTest, PollsBetweenStepsShowThePictureWithoutAnExplicitPresent) {
     console().present();
-    GRAPHICS_DEVICE().screen().setColor(14);
-    GRAPHICS_DEVICE().screen().setPixel(-143.0, 15.0);  // a track point in the open Pacific
+    graphicsDevice().screen().setColor(14);
+    graphicsDevice().screen().setPixel(-143.0, 15.0);  // a track point in the open Pacific
     sent_.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     console().keyWaiting();
@@ -144,7 +144,7 @@ TEST_F(MapInTerminalTest, PollsBetweenStepsShowThePictureWithoutAnExplicitPresen
 
 TEST_F(MapInTerminalTest, LeavingTheMapClearsItAndTheTextScreenIsDrawnAgainWhole) {
     console().present();
-    GRAPHICS_DEVICE().setTerminalGraphics(TerminalGraphics::KITTY);
+    graphicsDevice().setTerminalGraphics(TerminalGraphics::KITTY);
     const std::string kitty = presented();
     EXPECT_NE(kitty.find("\x1b_Ga=T"), std::string::npos);
     EXPECT_NE(kitty.find("\x1b[2J"), std::string::npos);  // a new way starts from a clear screen
@@ -152,7 +152,7 @@ TEST_F(MapInTerminalTest, LeavingTheMapClearsItAndTheTextScreenIsDrawnAgainWhole
     console().setVideoMode(VideoMode::colourText);
     EXPECT_NE(sent_.find("\x1b_Ga=d"), std::string::npos);
     EXPECT_NE(sent_.find("\x1b[2J"), std::string::npos);
-    EXPECT_FALSE(GRAPHICS_DEVICE().active());
+    EXPECT_FALSE(graphicsDevice().active());
 }
 
 TEST(TerminalGraphicsChoice, OptionThenEnvironmentThenTheTerminalsAnswer) {
@@ -163,20 +163,20 @@ TEST(TerminalGraphicsChoice, OptionThenEnvironmentThenTheTerminalsAnswer) {
         TerminalGraphics way;
     } cases[] = {
         {"kitty", "sixel", nullptr, TerminalGraphics::KITTY},
-        {"blocks", nullptr, nullptr, TerminalGraphics::HALF_BLOCKS},
+        {"blocks", nullptr, nullptr, TerminalGraphics::kHalfBlocks},
         {"auto", "SIXEL", nullptr, TerminalGraphics::SIXEL},
-        {"", "blocks", nullptr, TerminalGraphics::HALF_BLOCKS},
+        {"", "blocks", nullptr, TerminalGraphics::kHalfBlocks},
         {"", nullptr, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c", TerminalGraphics::KITTY},
         {"auto", "auto", "\x1b[?62;4;22c", TerminalGraphics::SIXEL},
-        {"", "", "\x1b[?1;2c", TerminalGraphics::HALF_BLOCKS},
-        {"", nullptr, "", TerminalGraphics::HALF_BLOCKS},  // no answer in time
+        {"", "", "\x1b[?1;2c", TerminalGraphics::kHalfBlocks},
+        {"", nullptr, "", TerminalGraphics::kHalfBlocks},  // no answer in time
     };
     for (const Case& c : cases) {
         int asked = 0;
         const TerminalGraphics way =
-            DECIDE_TERMINAL_GRAPHICS(c.option, c.environment, [&](std::string_view query, int timeoutMs) {
+            decideTerminalGraphics(c.option, c.environment, [&](std::string_view query, int timeoutMs) {
                 ++asked;
-                EXPECT_EQ(query, TERMINAL_GRAPHICS_QUERY());
+                EXPECT_EQ(query, terminalGraphicsQuery());
                 EXPECT_LE(timeoutMs, 500);
                 return std::string(c.answer ? c.answer : "");
             });

@@ -13,7 +13,7 @@
 namespace quelvor {
 namespace {
 
-const std::string EARTH_DAT = QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT";
+const std::string kEarthDat = QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT";
 
 void writeRecords(const std::string& path, const std::vector<std::pair<int16_t, int16_t>>& records,
                   const std::string& tail = "") {
@@ -34,7 +34,7 @@ const WorldMap& earth() {
     static const WorldMap map = [] {
         WorldMap m;
         int16_t code = 0, loaded = 0;
-        LOAD_WORLD_MAP(code, loaded, EARTH_DAT, {}, m);
+        loadWorldMap(code, loaded, kEarthDat, {}, m);
         return m;
     }();
     return map;
@@ -44,12 +44,12 @@ TEST(WorldMapLoadTest, EarthDatLoadsWithinCapacityAndMapLimits) {
     WorldMap map;
     int16_t code = 0, loaded = 0;
     int messages = 0;
-    LOAD_WORLD_MAP(code, loaded, EARTH_DAT, [&](int) { ++messages; }, map);
+    loadWorldMap(code, loaded, kEarthDat, [&](int) { ++messages; }, map);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(messages, 0);
     EXPECT_GT(map.mapPointCount, 7000);
-    EXPECT_LE(map.mapPointCount, WORLD_MAP_CAPACITY);
+    EXPECT_LE(map.mapPointCount, kWorldMapCapacity);
     EXPECT_EQ(map.mapPen[0], 3);
     int moves = 0;
     for (int i = 0; i < map.mapPointCount; ++i) {
@@ -75,7 +75,7 @@ TEST(WorldMapLoadTest, SeparatorStartsALineWithItsLongitudeAndTheNextLatitude) {
                         {units(50), 32767}});
     WorldMap map;
     int16_t code = 0, loaded = 0;
-    LOAD_WORLD_MAP(code, loaded, path, {}, map);
+    loadWorldMap(code, loaded, path, {}, map);
     EXPECT_EQ(loaded, 1);
     ASSERT_EQ(map.mapPointCount, 5);
     struct Point {
@@ -98,7 +98,7 @@ TEST(WorldMapLoadTest, OverLongFileKeepsTheFirst8122Entries) {
     WorldMap map;
     int16_t code = 0, loaded = 0;
     int messages = 0;
-    LOAD_WORLD_MAP(code, loaded, path, [&](int) { ++messages; }, map);
+    loadWorldMap(code, loaded, path, [&](int) { ++messages; }, map);
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(messages, 0);
     EXPECT_EQ(map.mapPointCount, 8122);
@@ -116,7 +116,7 @@ TEST(WorldMapLoadTest, MissingOrDamagedFileShowsMessage5AndKeepsThePreviousMap) 
         map.mapPointCount = 0;
         int16_t code = 0, loaded = 1;
         std::vector<int> shown;
-        LOAD_WORLD_MAP(code, loaded, path, [&](int m) { shown.push_back(m); }, map);
+        loadWorldMap(code, loaded, path, [&](int m) { shown.push_back(m); }, map);
         EXPECT_EQ(loaded, 0) << path;
         EXPECT_EQ(code, 5) << path;
         EXPECT_EQ(shown, std::vector<int>{5}) << path;
@@ -145,7 +145,7 @@ const Place INLAND[] = {{"Africa", 20, 10},         {"Europe", 10, 50},      {"A
 
 Framebuffer drawnMap(bool ega, const Settings& settings = Settings{}, const WorldMap& map = earth()) {
     Framebuffer fb = Framebuffer::forMode(ega);
-    DRAW_WORLD_MAP(fb, settings, "ISS (ZARYA)      ", map);
+    drawWorldMap(fb, settings, "ISS (ZARYA)      ", map);
     return fb;
 }
 
@@ -163,7 +163,7 @@ TEST(WorldMapDrawTest, FillLeavesWaterBlueAndLandRedInBothModes) {
         EXPECT_EQ(fb.getPixel(-100, 100), 0);
         EXPECT_EQ(fb.getPixel(-100, -100), 0);
     }
-    WRITE_PNG_FILE(drawnMap(false), testing::TempDir() + "quelvor_map_vga.png");
+    writePngFile(drawnMap(false), testing::TempDir() + "quelvor_map_vga.png");
 }
 
 TEST(WorldMapDrawTest, GridLinesStayVisibleThroughTheFill) {
@@ -273,7 +273,7 @@ TEST(WorldMapTrackTest, GeostationaryTrackIsOneConnectedLine) {
         // A small figure of eight drifting east across the date line.
         const double t = k / 48.0 * M_PI;
         SatelliteState s = at(5.0 * std::sin(t), 170.0 + k * 0.2 + 2.0 * std::sin(2 * t), 42164.0);
-        PLOT_TRACK_STEP(fb, state, s, geo, 10, 1, 2, 0, k == 0);
+        plotTrackStep(fb, state, s, geo, 10, 1, 2, 0, k == 0);
     }
     // n <= 1.5 is always a line, so even the wrap joins up.
     EXPECT_EQ(components(fb, 10), 1);
@@ -290,7 +290,7 @@ TEST(WorldMapTrackTest, LowOrbitBreaksAtTheMapEdge) {
         for (int k = 0; k <= 40; ++k) {
             double lon = std::fmod(150.0 * direction + direction * k * 2.0 + 360.0, 360.0);
             SatelliteState s = at(-20.0 + k, lon);
-            PLOT_TRACK_STEP(fb, state, s, leo, 14, 1, 2, 0, k == 0);
+            plotTrackStep(fb, state, s, leo, 14, 1, 2, 0, k == 0);
         }
         // No segment crosses the map: nothing yellow in the middle; two pieces, one per side.
         int px = 0, py = 0;
@@ -306,14 +306,14 @@ TEST(WorldMapTrackTest, LatitudeIsClampedForTheOtherDisplays) {
     ElementSet e;
     e.meanMotion = 15.0;
     SatelliteState s = at(86.5, 20.0);
-    PLOT_TRACK_STEP(fb, state, s, e, 14, 1, 2, 0, 1);
+    plotTrackStep(fb, state, s, e, 14, 1, 2, 0, 1);
     EXPECT_DOUBLE_EQ(s.subLatitude, 84.0);
 }
 
 TEST(WorldMapTrackTest, CoverageRadiusAndRingSize) {
-    EXPECT_NEAR(COVERAGE_RADIUS(1, 6778135.0), 90.0 - std::asin(6378135.0 / 6778135.0) * 180 / M_PI, 1e-9);
-    EXPECT_NEAR(COVERAGE_RADIUS(1, 42164000.0), 81.30, 0.01);
-    EXPECT_DOUBLE_EQ(COVERAGE_RADIUS(3, 6000000.0), 0.0);  // inside the Earth: nothing
+    EXPECT_NEAR(coverageRadius(1, 6778135.0), 90.0 - std::asin(6378135.0 / 6778135.0) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(coverageRadius(1, 42164000.0), 81.30, 0.01);
+    EXPECT_DOUBLE_EQ(coverageRadius(3, 6000000.0), 0.0);  // inside the Earth: nothing
     struct Case {
         int index;
         double radiusKm;
@@ -325,7 +325,7 @@ TEST(WorldMapTrackTest, CoverageRadiusAndRingSize) {
         ElementSet e;
         e.meanMotion = 15.0;
         SatelliteState s = at(10, 30, c.radiusKm);
-        PLOT_TRACK_STEP(fb, state, s, e, 14, c.index, 1, 1, 1);
+        plotTrackStep(fb, state, s, e, 14, c.index, 1, 1, 1);
         EXPECT_EQ(state.sensorRing.count, c.count) << c.index << " " << c.radiusKm;
     }
 }
@@ -340,15 +340,15 @@ TEST(WorldMapTrackTest, SensorCircleEraseRestoresTheMapIncludingThe84Lines) {
     MapDisplayState refState, state;
     SatelliteState first = at(60.0, 300.0, 42164.0);  // a huge ring crossing latitude 84
     SatelliteState firstCopy = first;
-    PLOT_TRACK_STEP(reference, refState, firstCopy, e, 14, 1, 2, 1, 1);
-    PLOT_TRACK_STEP(fb, state, first, e, 14, 1, 1, 1, 1);
+    plotTrackStep(reference, refState, firstCopy, e, 14, 1, 2, 1, 1);
+    plotTrackStep(fb, state, first, e, 14, 1, 1, 1, 1);
     EXPECT_EQ(state.sensorRing.count, 360);
     EXPECT_NE(fb.pixels(), reference.pixels());
     // The next step moves (longitude went back), so only the circle differs.
     SatelliteState second = at(-20.0, 100.0);
     SatelliteState secondCopy = second;
-    PLOT_TRACK_STEP(reference, refState, secondCopy, e, 14, 1, 2, 1, 0);
-    PLOT_TRACK_STEP(fb, state, second, e, 14, 1, 1, 1, 0);
+    plotTrackStep(reference, refState, secondCopy, e, 14, 1, 2, 1, 0);
+    plotTrackStep(fb, state, second, e, 14, 1, 1, 1, 0);
     int differing = 0;
     for (int y = 0; y < fb.height(); ++y) {
         for (int x = 0; x < fb.width(); ++x) {
@@ -385,7 +385,7 @@ TEST(WorldMapPanelTest, DataRowsFollowTheAdapter) {
         Framebuffer fb = drawnMap(c.ega);
         MapDisplayState state;
         d.videoAdapter = c.adapter;
-        UPDATE_STATUS_PANEL(fb, state, 1, 0, 1, d);
+        updateStatusPanel(fb, state, 1, 0, 1, d);
         Framebuffer expected = Framebuffer::forMode(c.ega);
         expected.setTextColor(15);
         expected.setTextPosition(c.row, 3);
@@ -430,7 +430,7 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     d.elevation = 45.0;
     Framebuffer fb = drawnMap(false);
     MapDisplayState state;
-    UPDATE_STATUS_PANEL(fb, state, 1, 0, 1, d);
+    updateStatusPanel(fb, state, 1, 0, 1, d);
     Framebuffer expected = Framebuffer::forMode(false);
     expected.setTextColor(15);
     expected.setTextPosition(28, 3);
@@ -445,11 +445,11 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     fb.setWindow(0, fb.height() - 1, fb.width() - 1, 0);
     fb.setColor(5);
     fb.rectangle(Shape::FILLED, 27 * 8, 16, 39 * 8 - 1, 47);
-    UPDATE_STATUS_PANEL(fb, state, 1, 0, 0, d);
+    updateStatusPanel(fb, state, 1, 0, 0, d);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 16 + 8), 5);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 32 + 8), 5);
     d.utcMonth = 1, d.utcDay = 1, d.utcYear = 2022;
-    UPDATE_STATUS_PANEL(fb, state, 1, 0, 0, d);
+    updateStatusPanel(fb, state, 1, 0, 0, d);
     int utcRow5 = 0, localRow5 = 0;
     for (int x = 27 * 8; x < 39 * 8; ++x) {
         utcRow5 += fb.pixelAt(x, 16 + 8) == 5;
@@ -463,8 +463,8 @@ CurrentTime timeAt(int year, int month, int day, double hours) {
     CurrentTime now;
     double jd = 0.0;
     int32_t doy = 0;
-    JULDAT_FROM_CALDAT_GMT(month, day, year, hours, jd, doy);
-    CURRENT_TIME_FROM_JULDAT(jd, 0, now);
+    juldatFromCaldatGmt(month, day, year, hours, jd, doy);
+    currentTimeFromJuldat(jd, 0, now);
     return now;
 }
 
@@ -472,13 +472,13 @@ TEST(WorldMapTerminatorTest, BoundaryLiesAQuarterCircleFromTheSubsolarPoint) {
     for (double stationLon : {273.4033, 10.0}) {
         const CurrentTime now = timeAt(2022, 6, 21, 15.0);
         double sunLat = 0, sunLon = 0;
-        SUBSOLAR_POINT(now, sunLat, sunLon);
+        subsolarPoint(now, sunLat, sunLon);
         EXPECT_NEAR(sunLat, 23.44, 0.05);
         EXPECT_NEAR(sunLon, -45.0, 1.0);  // 15 h UTC: noon at 45 W
         Framebuffer fb = drawnMap(false);
         MapDisplayState state;
         int16_t key = 0;
-        DRAW_SUN_TERMINATOR(fb, state, now, stationLon, key, 1, [] { return 0; });
+        drawSunTerminator(fb, state, now, stationLon, key, 1, [] { return 0; });
         EXPECT_EQ(key, 0);
         EXPECT_EQ(fb.getPixel(sunLon, sunLat), 12);
         EXPECT_EQ(fb.getPixel(sunLon - 3, sunLat), 12);
@@ -500,11 +500,11 @@ TEST(WorldMapTerminatorTest, RedrawErasesThePreviousCurveAndCross) {
     Framebuffer fb = drawnMap(false);
     MapDisplayState state;
     int16_t key = 0;
-    DRAW_SUN_TERMINATOR(fb, state, earlier, 273.4033, key, 1, {});
-    DRAW_SUN_TERMINATOR(fb, state, later, 273.4033, key, 1, {});
+    drawSunTerminator(fb, state, earlier, 273.4033, key, 1, {});
+    drawSunTerminator(fb, state, later, 273.4033, key, 1, {});
     Framebuffer fresh = drawnMap(false);
     MapDisplayState freshState;
-    DRAW_SUN_TERMINATOR(fresh, freshState, later, 273.4033, key, 1, {});
+    drawSunTerminator(fresh, freshState, later, 273.4033, key, 1, {});
     EXPECT_EQ(fb.pixels(), fresh.pixels());
 }
 
@@ -515,7 +515,7 @@ TEST(WorldMapTerminatorTest, KeysInterruptTheDrawing) {
         Framebuffer fb = before;
         MapDisplayState state;
         int16_t key = 0;
-        DRAW_SUN_TERMINATOR(fb, state, now, 0.0, key, 1, [] { return 27; });
+        drawSunTerminator(fb, state, now, 0.0, key, 1, [] { return 27; });
         EXPECT_EQ(key, 1);
         EXPECT_EQ(fb.pixels(), before.pixels());  // Esc: nothing drawn
     }
@@ -523,7 +523,7 @@ TEST(WorldMapTerminatorTest, KeysInterruptTheDrawing) {
         Framebuffer fb = before;
         MapDisplayState state;
         int16_t key = 0;
-        DRAW_SUN_TERMINATOR(fb, state, now, 0.0, key, 1, [] { return 'x'; });
+        drawSunTerminator(fb, state, now, 0.0, key, 1, [] { return 'x'; });
         EXPECT_EQ(key, 1);
         EXPECT_NE(fb.pixels(), before.pixels());  // another key: drawn, and reported
     }

@@ -18,29 +18,29 @@ namespace quelvor {
 namespace {
 
 // The published near-earth test set and a twelve-hour set, each under a name line.
-const std::string STR3_LINE1 =
+const std::string kStr3Line1 =
     "1 88888U          80275.98708465  .00073094  13844-3  66816-4 0     8";
-const std::string STR3_LINE2 =
+const std::string kStr3Line2 =
     "2 88888  72.8435 115.9689 0086731  52.6988 110.5714 16.05824518   105";
-const std::string NOAA_LINE1 =
+const std::string kNoaaLine1 =
     "1 17561U 87018A   26344.50000000  .00000045  00000-0  43927-4 0  9994";
-const std::string NOAA_LINE2 =
+const std::string kNoaaLine2 =
     "2 17561  98.5159 327.0420 0013213 100.7440 259.5239 14.26098361 13005";
 
-std::string record(const std::string& name, const std::string& l1 = NOAA_LINE1,
-                   const std::string& l2 = NOAA_LINE2) {
+std::string record(const std::string& name, const std::string& l1 = kNoaaLine1,
+                   const std::string& l2 = kNoaaLine2) {
     return name + "\n" + l1 + "\n" + l2 + "\n";
 }
 
 class ElementFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        SET_CALENDAR_ERROR_HOOK([this](std::string_view a, std::string_view b) {
+        setCalendarErrorHook([this](std::string_view a, std::string_view b) {
             errors.emplace_back(a);
             errors.emplace_back(b);
         });
     }
-    void TearDown() override { SET_CALENDAR_ERROR_HOOK({}); }
+    void TearDown() override { setCalendarErrorHook({}); }
 
     std::string write(const std::string& content, const std::string& leaf = "elements.txt") {
         const std::string path = ::testing::TempDir() + "/" +
@@ -54,7 +54,7 @@ protected:
     std::string load(SatelliteFile& file, const std::string& path, const std::string& search,
                      char newSearch = 'Y') {
         char found[13];
-        const int result = LOAD_SATELLITE(file, path, search, newSearch, found, elements);
+        const int result = loadSatellite(file, path, search, newSearch, found, elements);
         if (result != 0) {
             EXPECT_EQ(std::string(found, 13), std::string(11, ' ') + std::string(1, '\0') + " ");
             return "";
@@ -84,7 +84,7 @@ TEST(AssumedDecimals, DecodesSecondDerivativeAndDrag) {
     };
     for (const auto& c : cases) {
         double ddot = -9.0, bstar = -9.0;
-        DECODE_ASSUMED_DECIMALS(c.text, ddot, bstar);
+        decodeAssumedDecimals(c.text, ddot, bstar);
         EXPECT_NEAR(ddot, c.ddot, 1e-15) << c.text;
         EXPECT_NEAR(bstar, c.bstar, 1e-15) << c.text;
     }
@@ -92,10 +92,10 @@ TEST(AssumedDecimals, DecodesSecondDerivativeAndDrag) {
 
 TEST(UpperCase, FirstTwentyCharactersOnly) {
     char text[32] = "noaa 10 abcdefghijklmnopqrst";
-    UPPER_CASE(text, sizeof text);
+    upperCase(text, sizeof text);
     EXPECT_STREQ(text, "NOAA 10 ABCDEFGHIJKLmnopqrst");
     std::string s = "mir-2{z}";
-    UPPER_CASE(s);
+    upperCase(s);
     EXPECT_EQ(s, "MIR-2{Z}");
 }
 
@@ -119,15 +119,15 @@ TEST(NameMatching, FirstOccurrenceOfTheKeysFirstCharacterDecides) {
     for (const auto& c : cases) {
         NameMatcher matcher;
         bool first = true, found = !c.found;
-        MATCH_NAME(matcher, c.key, c.name, found, first);
+        matchName(matcher, c.key, c.name, found, first);
         EXPECT_EQ(found, c.found) << "'" << c.key << "' in '" << c.name << "'";
         EXPECT_FALSE(first);
     }
     // Later comparisons use the saved key, not the text passed.
     NameMatcher matcher;
     bool first = true, found = false;
-    MATCH_NAME(matcher, "mir", "MIR", found, first);
-    MATCH_NAME(matcher, "NOAA", "SMIRNOV", found, first);
+    matchName(matcher, "mir", "MIR", found, first);
+    matchName(matcher, "NOAA", "SMIRNOV", found, first);
     EXPECT_TRUE(found);
 }
 
@@ -149,22 +149,22 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
         {"80", "275.98708465", 1980, 80275.98708465, 2444514.48708465, 0.98708465 * 24.0},
     };
     for (const auto& c : cases) {
-        std::string l1 = NOAA_LINE1;
+        std::string l1 = kNoaaLine1;
         l1.replace(18, 2, c.year);
         l1.replace(20, 12, c.day);
         ElementSet e;
-        ASSERT_EQ(PARSE_ELEMENT_RECORD("SAT", l1, NOAA_LINE2, e), 0) << l1;
+        ASSERT_EQ(parseElementRecord("SAT", l1, kNoaaLine2, e), 0) << l1;
         EXPECT_EQ(e.epochYear, c.epochYear) << c.year;
         EXPECT_NEAR(e.epoch, c.epoch, 1e-9) << c.year;
         EXPECT_NEAR(e.epochJulianDate, c.julianDate, 1e-8) << c.year;
         EXPECT_NEAR(e.epochHours, c.hours, 1e-7) << c.year;
     }
     // 26 344.5 is 2026 December 10 at 12 h UTC.
-    std::string l1 = NOAA_LINE1;
+    std::string l1 = kNoaaLine1;
     ElementSet e;
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("SAT", l1, NOAA_LINE2, e), 0);
+    ASSERT_EQ(parseElementRecord("SAT", l1, kNoaaLine2, e), 0);
     int32_t month = 0, day = 0, year = 0, doy = 0;
-    CALDAT_FROM_JULDAT(e.epochJulianDate, month, day, year, doy);
+    caldatFromJuldat(e.epochJulianDate, month, day, year, doy);
     EXPECT_EQ(year, 2026);
     EXPECT_EQ(month, 12);
     EXPECT_EQ(day, 10);
@@ -174,7 +174,7 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
 
 TEST(ElementRecord, FixedColumnFields) {
     ElementSet e;
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("TEST SATELLITE 88888", STR3_LINE1, STR3_LINE2, e), 0);
+    ASSERT_EQ(parseElementRecord("TEST SATELLITE 88888", kStr3Line1, kStr3Line2, e), 0);
     EXPECT_STREQ(e.name, "TEST SATELLI");
     EXPECT_STREQ(e.reportName, "TEST SATELLI     ");
     EXPECT_DOUBLE_EQ(e.epochDay, 275.98708465);
@@ -190,7 +190,7 @@ TEST(ElementRecord, FixedColumnFields) {
     EXPECT_EQ(e.revAtEpoch, 10);  // column 69 is the checksum
 
     // A short name is padded; a short line reads its missing columns as blanks (zero).
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("AB", STR3_LINE1.substr(0, 43), STR3_LINE2.substr(0, 52), e), 0);
+    ASSERT_EQ(parseElementRecord("AB", kStr3Line1.substr(0, 43), kStr3Line2.substr(0, 52), e), 0);
     EXPECT_STREQ(e.name, "AB          ");
     EXPECT_EQ(e.bstar, 0.0);
     EXPECT_EQ(e.meanMotion, 0.0);
@@ -198,20 +198,20 @@ TEST(ElementRecord, FixedColumnFields) {
     EXPECT_DOUBLE_EQ(e.meanAnomaly, 110.5714);
 
     // Explicit points override the implied ones; fields without points take them.
-    std::string l2 = STR3_LINE2;
+    std::string l2 = kStr3Line2;
     l2.replace(8, 8, "  728435");   // inclination without a point: 4 implied decimals
     l2.replace(25, 8, " .500000");  // eccentricity with one
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("X", STR3_LINE1, l2, e), 0);
+    ASSERT_EQ(parseElementRecord("X", kStr3Line1, l2, e), 0);
     EXPECT_DOUBLE_EQ(e.inclination, 72.8435);
     EXPECT_DOUBLE_EQ(e.eccentricity, 0.5);
 }
 
 TEST(ElementRecord, AlphaFiveNumbersAndRefusedRecords) {
     ElementSet e;
-    std::string l1 = NOAA_LINE1, l2 = NOAA_LINE2;
+    std::string l1 = kNoaaLine1, l2 = kNoaaLine2;
     l1.replace(2, 5, "A1234");
     l2.replace(2, 5, "A1234");
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("ALPHA FIVE", l1, l2, e), 0);
+    ASSERT_EQ(parseElementRecord("ALPHA FIVE", l1, l2, e), 0);
     EXPECT_DOUBLE_EQ(e.meanMotion, 14.26098361);
 
     struct Bad {
@@ -223,36 +223,36 @@ TEST(ElementRecord, AlphaFiveNumbersAndRefusedRecords) {
         return line;
     };
     const Bad bad[] = {
-        {"letters in inclination", NOAA_LINE1, with(NOAA_LINE2, 9, " 9A.5159")},
-        {"letters in mean motion", NOAA_LINE1, with(NOAA_LINE2, 53, "14.2609836x")},
-        {"two points", NOAA_LINE1, with(NOAA_LINE2, 35, "100.7.40")},
-        {"letters in year", with(NOAA_LINE1, 19, "2X"), NOAA_LINE2},
-        {"negative year", with(NOAA_LINE1, 19, "-5"), NOAA_LINE2},
-        {"letters in epoch", with(NOAA_LINE1, 21, "344.5000O000"), NOAA_LINE2},
-        {"letters in revolutions", NOAA_LINE1, with(NOAA_LINE2, 64, "13a05")},
-        {"line 1 not first", NOAA_LINE2, NOAA_LINE2},
-        {"line 2 not second", NOAA_LINE1, NOAA_LINE1},
+        {"letters in inclination", kNoaaLine1, with(kNoaaLine2, 9, " 9A.5159")},
+        {"letters in mean motion", kNoaaLine1, with(kNoaaLine2, 53, "14.2609836x")},
+        {"two points", kNoaaLine1, with(kNoaaLine2, 35, "100.7.40")},
+        {"letters in year", with(kNoaaLine1, 19, "2X"), kNoaaLine2},
+        {"negative year", with(kNoaaLine1, 19, "-5"), kNoaaLine2},
+        {"letters in epoch", with(kNoaaLine1, 21, "344.5000O000"), kNoaaLine2},
+        {"letters in revolutions", kNoaaLine1, with(kNoaaLine2, 64, "13a05")},
+        {"line 1 not first", kNoaaLine2, kNoaaLine2},
+        {"line 2 not second", kNoaaLine1, kNoaaLine1},
         {"empty lines", "", ""},
-        {"exponent overflow", NOAA_LINE1, with(NOAA_LINE2, 53, "1.0E+999999")},
+        {"exponent overflow", kNoaaLine1, with(kNoaaLine2, 53, "1.0E+999999")},
     };
     for (const auto& b : bad) {
         ElementSet untouched;
         untouched.meanMotion = 7.0;
-        EXPECT_EQ(PARSE_ELEMENT_RECORD("BAD", b.l1, b.l2, untouched), 1) << b.why;
+        EXPECT_EQ(parseElementRecord("BAD", b.l1, b.l2, untouched), 1) << b.why;
         EXPECT_EQ(untouched.meanMotion, 7.0) << b.why;
     }
     // Exponent forms are ordinary fixed-column input.
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("X", NOAA_LINE1, with(NOAA_LINE2, 53, " 1.4261E+01"), e), 0);
+    ASSERT_EQ(parseElementRecord("X", kNoaaLine1, with(kNoaaLine2, 53, " 1.4261E+01"), e), 0);
     EXPECT_DOUBLE_EQ(e.meanMotion, 14.261);
 }
 
 TEST_F(ElementFiles, SearchRulesAndSkippedLines) {
     const std::string content = "-- a comment line\n\n" +
                                 record("COSMOS MIR") +
-                                "ORPHAN NAME\n" + NOAA_LINE2 + "\n" +  // skipped with its line
+                                "ORPHAN NAME\n" + kNoaaLine2 + "\n" +  // skipped with its line
                                 record("NOAA 10") + record("SMIRNOV") +
                                 "\r\n" + record("ISS (ZARYA)   extra text") +
-                                NOAA_LINE1 + "\n" + NOAA_LINE2 + "\n";  // a set without a name
+                                kNoaaLine1 + "\n" + kNoaaLine2 + "\n";  // a set without a name
     const std::string path = write(content);
     struct Case {
         const char* search;
@@ -271,9 +271,9 @@ TEST_F(ElementFiles, SearchRulesAndSkippedLines) {
 }
 
 TEST_F(ElementFiles, ContinuedSearchFindsTheNextMatch) {
-    std::string second = NOAA_LINE2;
+    std::string second = kNoaaLine2;
     second.replace(52, 11, "14.00000000");
-    const std::string path = write(record("METEOR 1") + record("NOAA 9") + record("METEOR 2", NOAA_LINE1, second) +
+    const std::string path = write(record("METEOR 1") + record("NOAA 9") + record("METEOR 2", kNoaaLine1, second) +
                                    record("METEOR 3"));
     SatelliteFile file;
     EXPECT_EQ(load(file, path, "meteor"), "METEOR 1");
@@ -297,7 +297,7 @@ TEST_F(ElementFiles, ContinuedSearchFindsTheNextMatch) {
 }
 
 TEST_F(ElementFiles, WindowsLineEndsAndAlphaFiveLoad) {
-    std::string l1 = NOAA_LINE1, l2 = NOAA_LINE2;
+    std::string l1 = kNoaaLine1, l2 = kNoaaLine2;
     l1.replace(2, 5, "Z9999");
     l2.replace(2, 5, "Z9999");
     const std::string path = write("STARLINK-9\r\n" + l1 + "\r\n" + l2 + "\r\n");
@@ -310,7 +310,7 @@ TEST_F(ElementFiles, WindowsLineEndsAndAlphaFiveLoad) {
 
 TEST_F(ElementFiles, SearchGivesUpAfterThirtyThousandRecords) {
     std::string content;
-    for (int i = 0; i < MAX_RECORDS_SEARCHED; ++i) content += record("OTHER");
+    for (int i = 0; i < kMaxRecordsSearched; ++i) content += record("OTHER");
     content += record("WANTED");
     const std::string path = write(content);
     SatelliteFile file;
@@ -324,7 +324,7 @@ TEST_F(ElementFiles, MissingFileGarbledMatchAndUpperCaseFallback) {
     SatelliteFile file;
     EXPECT_EQ(load(file, ::testing::TempDir() + "/no such file.txt", ""), "");
     // A matching record whose fields cannot be read ends the search.
-    const std::string garbled = write(record("GARBLED", NOAA_LINE1, NOAA_LINE2.substr(0, 10) + "XX") +
+    const std::string garbled = write(record("GARBLED", kNoaaLine1, kNoaaLine2.substr(0, 10) + "XX") +
                                       record("GOOD"));
     EXPECT_EQ(load(file, garbled, "G"), "");
     EXPECT_EQ(load(file, garbled, "GOOD"), "GOOD");
@@ -336,16 +336,16 @@ TEST_F(ElementFiles, MissingFileGarbledMatchAndUpperCaseFallback) {
 
 TEST_F(ElementFiles, CountsCompleteGroupsOfThreeLines) {
     int32_t count = -1;
-    EXPECT_EQ(COUNT_ELEMENT_SETS(write(record("A") + record("B") + "-\n\n"), count), 0);
+    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\n"), count), 0);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(COUNT_ELEMENT_SETS(write(record("A") + record("B") + "-\n\nC\n", "b.txt"), count), 0);
+    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\nC\n", "b.txt"), count), 0);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(COUNT_ELEMENT_SETS(write("", "c.txt"), count), 0);
+    EXPECT_EQ(countElementSets(write("", "c.txt"), count), 0);
     EXPECT_EQ(count, 0);
     count = 5;
-    EXPECT_EQ(COUNT_ELEMENT_SETS(::testing::TempDir() + "/missing.txt", count), 1);
+    EXPECT_EQ(countElementSets(::testing::TempDir() + "/missing.txt", count), 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(COUNT_ELEMENT_SETS(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", count), 0);
+    EXPECT_EQ(countElementSets(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", count), 0);
     EXPECT_EQ(count, 1000);
 }
 
@@ -354,9 +354,9 @@ TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
     ASSERT_TRUE(in.is_open());
     std::string name, l1, l2;
     int loaded = 0;
-    while (READ_ELEMENT_LINE(in, name) && READ_ELEMENT_LINE(in, l1) && READ_ELEMENT_LINE(in, l2)) {
+    while (readElementLine(in, name) && readElementLine(in, l1) && readElementLine(in, l2)) {
         ElementSet e;
-        ASSERT_EQ(PARSE_ELEMENT_RECORD(name, l1, l2, e), 0) << name;
+        ASSERT_EQ(parseElementRecord(name, l1, l2, e), 0) << name;
         EXPECT_EQ(e.epochYear, 2022) << name;
         EXPECT_GT(e.meanMotion, 0.0) << name;
         EXPECT_LT(e.eccentricity, 1.0) << name;
@@ -369,7 +369,7 @@ bool propagatesCleanly(const ElementSet& e) {
     Propagator p;
     for (double t : {0.0, 720.0, -1440.0, 43200.0}) {
         SatelliteState s;
-        PROPAGATE_MODEL(p, e, t, s);
+        propagateModel(p, e, t, s);
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(s.positionKm[i]) || !std::isfinite(s.velocityKmS[i])) return false;
         if (!std::isfinite(s.semiMajorAxis)) return false;
@@ -383,7 +383,7 @@ TEST_F(ElementFiles, AMegabyteOfRandomBytes) {
     for (auto& c : bytes) c = static_cast<char>(random() & 0xff);
     // Some lines that look like element lines, among the noise.
     for (std::size_t at = 1000; at + 200 < bytes.size(); at += 50000) {
-        const std::string lines = "\n1" + NOAA_LINE1.substr(1, 40) + "\n2" + NOAA_LINE2.substr(1) + "\n";
+        const std::string lines = "\n1" + kNoaaLine1.substr(1, 40) + "\n2" + kNoaaLine2.substr(1) + "\n";
         bytes.replace(at, lines.size(), lines);
     }
     const std::string path = write(bytes);
@@ -392,19 +392,19 @@ TEST_F(ElementFiles, AMegabyteOfRandomBytes) {
         char found[13];
         ElementSet e;
         for (int i = 0; i < 100; ++i) {
-            const int result = LOAD_SATELLITE(file, path, search, i == 0 ? 'Y' : 'N', found, e);
+            const int result = loadSatellite(file, path, search, i == 0 ? 'Y' : 'N', found, e);
             if (result != 0) break;
             EXPECT_TRUE(propagatesCleanly(e)) << search;
         }
     }
     int32_t count = -1;
-    EXPECT_EQ(COUNT_ELEMENT_SETS(path, count), 0);
+    EXPECT_EQ(countElementSets(path, count), 0);
     EXPECT_GT(count, 0);
 }
 
 TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
     std::mt19937 random(344);
-    const std::string pairs[][2] = {{STR3_LINE1, STR3_LINE2}, {NOAA_LINE1, NOAA_LINE2},
+    const std::string pairs[][2] = {{kStr3Line1, kStr3Line2}, {kNoaaLine1, kNoaaLine2},
         {"1 11801U          80230.29629788  .01431103  00000-0  14311-1",
          "2 11801  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848"}};
     const char alphabet[] = "0123456789 .+-eEAZz\t\r\x01\xff";
@@ -418,7 +418,7 @@ TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
         if (i % 5 == 0) l1.resize(random() % l1.size());
         if (i % 7 == 0) l2.resize(random() % l2.size());
         ElementSet e;
-        if (PARSE_ELEMENT_RECORD("GARBLED", l1, l2, e) != 0) continue;
+        if (parseElementRecord("GARBLED", l1, l2, e) != 0) continue;
         ++parsed;
         ASSERT_TRUE(std::isfinite(e.epochJulianDate)) << l1;
         ASSERT_TRUE(propagatesCleanly(e)) << l1 << "\n" << l2;

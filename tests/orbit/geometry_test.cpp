@@ -70,13 +70,13 @@ TrackingStation station(double lat, double lon, double alt) {
     st.latitude = lat;
     st.longitudeEast = lon;
     st.altitude = alt;
-    SET_STATION_RADIUS(st);
+    setStationRadius(st);
     return st;
 }
 
 CurrentTime instant(double julianDate) {
     CurrentTime now;
-    CURRENT_TIME_FROM_JULDAT(julianDate, 0, now);
+    currentTimeFromJuldat(julianDate, 0, now);
     return now;
 }
 
@@ -86,44 +86,44 @@ double angleDiff(double a, double b) { return std::remainder(a - b, 360.0); }
 
 TEST(GeometryEarthModel, RadiusSeriesFollowsTheEllipseFromEquatorToPole) {
     double r = 0.0, rh = 0.0;
-    EARTH_RADIUS(90.0, 0.0, r, rh);
+    earthRadius(90.0, 0.0, r, rh);
     EXPECT_DOUBLE_EQ(r, 6356775.0);
     // The series is the expansion of b / sqrt(1 - e^2 cos^2): within millimetres of it,
     // and so of the equatorial radius at latitude 0.
     const double b = 6356775.0, e2 = (kA * kA - b * b) / (kA * kA);
     for (double lat = -90.0; lat <= 90.0; lat += 7.5) {
-        EARTH_RADIUS(lat, 1234.5, r, rh);
+        earthRadius(lat, 1234.5, r, rh);
         const double c = std::cos(lat * kDeg);
         EXPECT_NEAR(r, b / std::sqrt(1.0 - e2 * c * c), 0.01) << lat;
         EXPECT_DOUBLE_EQ(rh, r + 1234.5);
     }
-    EARTH_RADIUS(0.0, 0.0, r, rh);
+    earthRadius(0.0, 0.0, r, rh);
     EXPECT_NEAR(r, kA, 0.01);
 
     TrackingStation st;
     st.latitude = 90.0;
     st.altitude = 100.0;
-    SET_STATION_RADIUS(st);
+    setStationRadius(st);
     EXPECT_DOUBLE_EQ(st.radius, 6356875.0);
 }
 
 TEST(GeometryEarthModel, LatitudeConversionsInvertEachOtherAndHoldAtThePoles) {
     // At 45 degrees tan(geocentric) = (1 - f)^2: 0.1924 degrees below the geodetic latitude.
-    EXPECT_NEAR((45.0 * kDeg - GEODETIC_TO_GEOCENTRIC(45.0 * kDeg)) / kDeg, 0.19242, 0.00001);
+    EXPECT_NEAR((45.0 * kDeg - geodeticToGeocentric(45.0 * kDeg)) / kDeg, 0.19242, 0.00001);
     for (double lat = -90.0; lat <= 90.0; lat += 5.0) {
         const double geodetic = lat * kDeg;
-        const double geocentric = GEODETIC_TO_GEOCENTRIC(geodetic);
+        const double geocentric = geodeticToGeocentric(geodetic);
         if (std::fabs(lat) < 90.0 && lat != 0.0) {
             EXPECT_NEAR(std::tan(geocentric), 0.993305615 * std::tan(geodetic), 1e-12 * (1.0 + std::fabs(std::tan(geodetic))));
         }
-        EXPECT_NEAR(GEOCENTRIC_TO_GEODETIC(geocentric), geodetic, 1e-14) << lat;
+        EXPECT_NEAR(geocentricToGeodetic(geocentric), geodetic, 1e-14) << lat;
         double c = 0.0, s = 0.0;
-        GEOCENTRIC_LATITUDE_COS_SIN(geodetic, c, s);
+        geocentricLatitudeCosSin(geodetic, c, s);
         EXPECT_NEAR(c, std::cos(geocentric), 1e-15);
         EXPECT_NEAR(s, std::sin(geocentric), 1e-15);
     }
-    EXPECT_DOUBLE_EQ(GEODETIC_TO_GEOCENTRIC(kPi / 2.0), kPi / 2.0);
-    EXPECT_DOUBLE_EQ(GEOCENTRIC_TO_GEODETIC(-kPi / 2.0), -kPi / 2.0);
+    EXPECT_DOUBLE_EQ(geodeticToGeocentric(kPi / 2.0), kPi / 2.0);
+    EXPECT_DOUBLE_EQ(geocentricToGeodetic(-kPi / 2.0), -kPi / 2.0);
 }
 
 // --- Sub-satellite point -----------------------------------------------------------------
@@ -141,7 +141,7 @@ TEST_P(GeometrySubPoint, PlacesTheSatelliteOverItsEarthFixedDirection) {
     const Vec fixed = {c.radiusKm * 1000.0 * std::cos(lat) * std::cos(lon),
                        c.radiusKm * 1000.0 * std::cos(lat) * std::sin(lon), c.radiusKm * 1000.0 * std::sin(lat)};
     SatelliteState s = stateAt(toInertial(fixed, c.gmst));
-    SUB_SATELLITE_POINT(s, c.gmst);
+    subSatellitePoint(s, c.gmst);
 
     EXPECT_NEAR(s.subLongitude, c.expectSigned, 1e-9);
     EXPECT_NEAR(s.subLongitudeEast, c.expectEast, 1e-9);
@@ -156,9 +156,9 @@ TEST_P(GeometrySubPoint, PlacesTheSatelliteOverItsEarthFixedDirection) {
     EXPECT_NEAR(s.subLatitudeRad, geodetic, 1e-12);
     EXPECT_NEAR(s.subLatitude, geodetic / kDeg, 1e-10);
     double r = 0.0, rh = 0.0;
-    EARTH_RADIUS(geodetic / kDeg, 0.0, r, rh);
+    earthRadius(geodetic / kDeg, 0.0, r, rh);
     EXPECT_NEAR(s.altitudeKm, c.radiusKm - r / 1000.0, 1e-9);
-    EXPECT_NEAR(ALTITUDE_KM(s), s.altitudeKm, 1e-9);
+    EXPECT_NEAR(altitudeKm(s), s.altitudeKm, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GeometrySubPoint, DateLineIsPlusOneEighty) {
     SatelliteState s = stateAt({-7.0e6, 0.0, 0.0});
-    SUB_SATELLITE_POINT(s, 0.0);
+    subSatellitePoint(s, 0.0);
     EXPECT_EQ(s.subLongitude, 180.0);
     EXPECT_EQ(s.subLongitudeEast, 180.0);
 }
@@ -184,13 +184,13 @@ TEST(GeometryLookAngles, SatelliteOverheadIsAtNinetyWithAFiniteAzimuth) {
     const TrackingStation st = station(34.7317, 273.4033, 228.6);
     const CurrentTime now = instant(2460000.25);
     // 500 km up the station's vertical, built from the station's own geocentric position.
-    const double phic = GEODETIC_TO_GEOCENTRIC(st.latitude * kDeg);
+    const double phic = geodeticToGeocentric(st.latitude * kDeg);
     const double lon = st.longitudeEast * kDeg, lat = st.latitude * kDeg;
     const Vec stationFixed = st.radius * Vec{std::cos(phic) * std::cos(lon), std::cos(phic) * std::sin(lon), std::sin(phic)};
     const Vec up = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
     SatelliteState s = stateAt(toInertial(stationFixed + 500000.0 * up, now.gmst));
-    SUB_SATELLITE_POINT(s, now.gmst);
-    LOOK_ANGLES(s, st, now);
+    subSatellitePoint(s, now.gmst);
+    lookAngles(s, st, now);
     EXPECT_NEAR(s.elevation, 90.0, 1e-6);
     EXPECT_NEAR(s.range, 500000.0, 1e-3);
     EXPECT_TRUE(std::isfinite(s.azimuth));
@@ -208,8 +208,8 @@ TEST(GeometryLookAngles, DueEastAndWestOnTheEquator) {
     const double expectElevation = std::atan2(r * std::cos(dl) - rho, r * std::sin(dl)) / kDeg;
     for (const double sign : {1.0, -1.0}) {
         SatelliteState s = stateAt(toInertial({r * std::cos(dl), sign * r * std::sin(dl), 0.0}, now.gmst));
-        SUB_SATELLITE_POINT(s, now.gmst);
-        LOOK_ANGLES(s, st, now);
+        subSatellitePoint(s, now.gmst);
+        lookAngles(s, st, now);
         EXPECT_NEAR(s.azimuth, sign > 0 ? 90.0 : 270.0, 1e-9);
         EXPECT_NEAR(s.elevation, expectElevation, 1e-9);
         EXPECT_NEAR(s.range, expectRange, 1e-6);
@@ -228,8 +228,8 @@ TEST(GeometryLookAngles, SidesAreDecidedAcrossTheZeroMeridian) {
     for (const Case c : {Case{5.0, true}, Case{345.0, false}, Case{359.0, true}, Case{169.0, true}, Case{171.0, false}}) {
         const Vec fixed = ellipsoidPoint(10.0, c.lon, 800000.0);
         SatelliteState s = stateAt(toInertial(fixed, now.gmst));
-        SUB_SATELLITE_POINT(s, now.gmst);
-        LOOK_ANGLES(s, st, now);
+        subSatellitePoint(s, now.gmst);
+        lookAngles(s, st, now);
         if (c.east) {
             EXPECT_LT(s.azimuth, 180.0) << c.lon;
         } else {
@@ -242,8 +242,8 @@ TEST(GeometryLookAngles, PointOverThePoleIsDueNorth) {
     const TrackingStation st = station(45.0, 30.0, 0.0);
     const CurrentTime now = instant(2451545.3);
     SatelliteState s = stateAt({0.0, 0.0, 7000000.0});
-    SUB_SATELLITE_POINT(s, now.gmst);
-    LOOK_ANGLES(s, st, now);
+    subSatellitePoint(s, now.gmst);
+    lookAngles(s, st, now);
     EXPECT_NEAR(s.azimuth, 0.0, 1e-6);
     EXPECT_NEAR(s.elevation, topocentric(st, {0.0, 0.0, 7000000.0}).elevation, 0.005);
 }
@@ -264,8 +264,8 @@ TEST_P(GeometryLookAgainstTopocentric, Agrees) {
     const CurrentTime now = instant(2448908.5 + 0.37);
     const Vec fixed = ellipsoidPoint(c.satLat, c.satLon, c.satHeightKm * 1000.0);
     SatelliteState s = stateAt(toInertial(fixed, now.gmst));
-    SUB_SATELLITE_POINT(s, now.gmst);
-    LOOK_ANGLES(s, st, now);
+    subSatellitePoint(s, now.gmst);
+    lookAngles(s, st, now);
     const Look expect = topocentric(st, fixed);
     EXPECT_NEAR(s.range, expect.range, 100.0);
     EXPECT_NEAR(s.elevation, expect.elevation, 0.005);
@@ -288,8 +288,8 @@ TEST(GeometryLookAngles, SatelliteBelowTheHorizonHasNegativeElevation) {
     const CurrentTime now = instant(2451545.0);
     const Vec fixed = ellipsoidPoint(-45.0, 190.0, 800000.0);  // the other side of the Earth
     SatelliteState s = stateAt(toInertial(fixed, now.gmst));
-    SUB_SATELLITE_POINT(s, now.gmst);
-    LOOK_ANGLES(s, st, now);
+    subSatellitePoint(s, now.gmst);
+    lookAngles(s, st, now);
     EXPECT_LT(s.elevation, -80.0);
     EXPECT_NEAR(s.range, topocentric(st, fixed).range, 200.0);
 }
@@ -303,7 +303,7 @@ TEST(GeometryRaDec, MatchesTheDirectionFromStationToSatelliteAtJ2000) {
     const TrackingStation st = station(34.7317, 273.4033, 228.6);
     const CurrentTime now = instant(2451545.0);
     const double lon = st.longitudeEast * kDeg;
-    const double phic = GEODETIC_TO_GEOCENTRIC(st.latitude * kDeg);
+    const double phic = geodeticToGeocentric(st.latitude * kDeg);
     const Vec stationInertial = toInertial(
         st.radius * Vec{std::cos(phic) * std::cos(lon), std::cos(phic) * std::sin(lon), std::sin(phic)}, now.gmst);
     struct Case {
@@ -313,9 +313,9 @@ TEST(GeometryRaDec, MatchesTheDirectionFromStationToSatelliteAtJ2000) {
                          Case{50.0, 250.0, 20000.0}}) {
         const Vec inertial = toInertial(ellipsoidPoint(c.lat, c.lon, c.heightKm * 1000.0), now.gmst);
         SatelliteState s = stateAt(inertial);
-        SUB_SATELLITE_POINT(s, now.gmst);
-        LOOK_ANGLES(s, st, now);
-        RA_DEC(s, st, now);
+        subSatellitePoint(s, now.gmst);
+        lookAngles(s, st, now);
+        raDec(s, st, now);
         const Vec d = inertial - stationInertial;
         double ra = std::atan2(d.y, d.x) / kDeg;
         if (ra < 0.0) ra += 360.0;
@@ -340,12 +340,12 @@ TEST(GeometryRaDec, PrecessionToJ2000FollowsTheAnnualRates) {
         s.azimuth = az;
         CurrentTime now = instant(2451545.0);
         const double gmst = now.gmst;
-        RA_DEC(s, st, now);
+        raDec(s, st, now);
         const double raDate = s.rightAscension, decDate = s.declination;
 
         now.julianDate = 2451545.0 + years * 365.25;
         now.gmst = gmst;
-        RA_DEC(s, st, now);
+        raDec(s, st, now);
         const double raMid = (raDate + s.rightAscension) / 2.0 * kDeg, decMid = (decDate + s.declination) / 2.0 * kDeg;
         EXPECT_NEAR(angleDiff(raDate, s.rightAscension), (m + n * std::sin(raMid) * std::tan(decMid)) * years, 0.002) << az;
         EXPECT_NEAR(decDate - s.declination, n * std::cos(raMid) * years, 0.002) << az;
@@ -364,7 +364,7 @@ TEST_P(GeometryRaDecSplit, Splits) {
     SatelliteState s;
     s.rightAscension = c.ra;
     s.declination = c.dec;
-    RA_DEC_SPLIT(s);
+    raDecSplit(s);
     EXPECT_EQ(s.raHours, c.h);
     EXPECT_EQ(s.raMinutes, c.m);
     EXPECT_EQ(s.raSeconds, c.s);
@@ -396,11 +396,11 @@ TEST(GeometryRevolution, FirstCallCountsFromTheEpoch) {
     // 15 revolutions a day from the semi-major axis, 1.5 days on: 22.5 revolutions.
     const double n = 15.0 * 2.0 * kPi / 86400.0;
     s.semiMajorAxis = std::cbrt(kGM / (n * n));
-    REVOLUTION_NUMBER(s, true, 2460001.5, el);
+    revolutionNumber(s, true, 2460001.5, el);
     EXPECT_EQ(s.revolution, 12345 + 22);
     // Without a semi-major axis the loaded mean motion is used: 2 days of 14.2.
     s.semiMajorAxis = 0.0;
-    REVOLUTION_NUMBER(s, true, 2460002.0, el);
+    revolutionNumber(s, true, 2460002.0, el);
     EXPECT_EQ(s.revolution, 12345 + 28);
 }
 
@@ -433,9 +433,9 @@ TEST(GeometryRevolution, RisesByOneAtEachNorthwardCrossingOverADay) {
         s.positionKm[0] = pos.x / 1000.0;
         s.positionKm[1] = pos.y / 1000.0;
         s.positionKm[2] = pos.z / 1000.0;
-        SUB_SATELLITE_POINT(s, instant(jd).gmst);
+        subSatellitePoint(s, instant(jd).gmst);
         const int32_t before = s.revolution;
-        REVOLUTION_NUMBER(s, step == 0, jd, el);
+        revolutionNumber(s, step == 0, jd, el);
         if (step == 0) {
             first = s.revolution;
         } else {
@@ -461,7 +461,7 @@ TEST(GeometryRevolution, CountsTheCrossingsOfAPropagatedDay) {
     SatelliteFile file;
     ElementSet el;
     char found[13];
-    ASSERT_EQ(LOAD_SATELLITE(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", 'Y',
+    ASSERT_EQ(loadSatellite(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", 'Y',
                              found, el),
               0);
     Propagator p;
@@ -470,8 +470,8 @@ TEST(GeometryRevolution, CountsTheCrossingsOfAPropagatedDay) {
     double previousZ = 0.0;
     for (int step = 0; step <= 2880; ++step) {
         const CurrentTime now = instant(el.epochJulianDate + 0.5 + step / 2880.0);
-        ASSERT_EQ(PROPAGATE(p, el, (now.julianDate - el.epochJulianDate) * 1440.0, now.gmst, s), 0);
-        REVOLUTION_NUMBER(s, step == 0, now.julianDate, el);
+        ASSERT_EQ(propagate(p, el, (now.julianDate - el.epochJulianDate) * 1440.0, now.gmst, s), 0);
+        revolutionNumber(s, step == 0, now.julianDate, el);
         if (step == 0) {
             first = s.revolution;
             // Half a day at 15.5 revolutions a day from the epoch's count.
@@ -493,13 +493,13 @@ TEST(GeometryRevolution, CrossingBetweenTheFirstTwoStepsCounts) {
     SatelliteState s;
     s.semiMajorAxis = 6778000.0;
     s.subLatitudeRad = -0.001;
-    REVOLUTION_NUMBER(s, true, 2460000.0, el);
+    revolutionNumber(s, true, 2460000.0, el);
     const int32_t first = s.revolution;
     s.subLatitudeRad = 0.001;
-    REVOLUTION_NUMBER(s, false, 2460000.0002, el);
+    revolutionNumber(s, false, 2460000.0002, el);
     EXPECT_EQ(s.revolution, first + 1);
     s.subLatitudeRad = 0.002;
-    REVOLUTION_NUMBER(s, false, 2460000.0004, el);
+    revolutionNumber(s, false, 2460000.0004, el);
     EXPECT_EQ(s.revolution, first + 1);
 }
 
@@ -533,7 +533,7 @@ TEST_P(GeometryOsculating, RecoversTheElementsOfAKeplerOrbit) {
     s.velocityKmS[0] = vv.x / 1000.0;
     s.velocityKmS[1] = vv.y / 1000.0;
     s.velocityKmS[2] = vv.z / 1000.0;
-    OSCULATING_ANOMALIES(s);
+    osculatingAnomalies(s);
 
     auto wrap = [](double deg) { return std::fmod(std::fmod(deg, 360.0) + 360.0, 360.0); };
     EXPECT_NEAR(angleDiff(s.trueAnomaly, wrap(nu / kDeg)), 0.0, 1e-6);
@@ -559,14 +559,14 @@ TEST(GeometryOsculatingEdge, CircularOrbitTakesTheArgumentOfLatitude) {
     s.velocityKmS[0] = -v * std::sin(u) / 1000.0;
     s.velocityKmS[1] = v * std::cos(u) * std::cos(i) / 1000.0;
     s.velocityKmS[2] = v * std::cos(u) * std::sin(i) / 1000.0;
-    OSCULATING_ANOMALIES(s);
+    osculatingAnomalies(s);
     EXPECT_NEAR(s.argumentOfLatitude, 130.0, 1e-6);
     EXPECT_NEAR(s.trueAnomaly, 130.0, 1e-6);
     EXPECT_NEAR(s.meanAnomaly, 130.0, 1e-3);
     EXPECT_TRUE(std::isfinite(s.eccentricAnomaly));
 
     SatelliteState empty;
-    OSCULATING_ANOMALIES(empty);
+    osculatingAnomalies(empty);
     EXPECT_EQ(empty.trueAnomaly, 0.0);
 }
 

@@ -51,7 +51,7 @@ std::string vanguardRow(std::initializer_list<std::pair<std::string_view, std::s
 
 ElementSet vanguard() {
     ElementSet e;
-    EXPECT_EQ(PARSE_ELEMENT_RECORD(kVanguardName, kVanguardLine1, kVanguardLine2, e), 0);
+    EXPECT_EQ(parseElementRecord(kVanguardName, kVanguardLine1, kVanguardLine2, e), 0);
     return e;
 }
 
@@ -65,7 +65,7 @@ std::vector<Record> records(std::istream& in) {
     std::vector<Record> out;
     Record r;
     while (readCompleteRecord(in, r.name, r.line1, r.line2)) {
-        EXPECT_EQ(PARSE_ELEMENT_RECORD(r.name, r.line1, r.line2, r.elements), 0) << r.name;
+        EXPECT_EQ(parseElementRecord(r.name, r.line1, r.line2, r.elements), 0) << r.name;
         out.push_back(r);
     }
     return out;
@@ -154,7 +154,7 @@ TEST(OmmFiles, CatalogueFormsGiveTheTwoLineElementsExactly) {
         }
     }
     int32_t count = 0;
-    EXPECT_EQ(COUNT_ELEMENT_SETS(kData + "/omm_catalogue.json", count), 0);
+    EXPECT_EQ(countElementSets(kData + "/omm_catalogue.json", count), 0);
     EXPECT_EQ(count, 30);
 }
 
@@ -329,7 +329,7 @@ TEST(OmmFiles, EveryReaderFindsTheSameSets) {
         SatelliteFile file;
         ElementSet e;
         char found[13];
-        ASSERT_EQ(LOAD_SATELLITE(file, path, "GOES", 'Y', found, e), 0) << path;
+        ASSERT_EQ(loadSatellite(file, path, "GOES", 'Y', found, e), 0) << path;
         EXPECT_EQ(std::string(found), "GOES 1 (SMS-");
         EXPECT_EQ(e.fullName, "GOES 1 (SMS-C)");
         EXPECT_EQ(catalogueNumberOf(e), 8366);
@@ -366,7 +366,7 @@ TEST_F(SatelliteChoices, WholeNameBeforeTheSearch) {
     SatelliteFile file;
     ElementSet searched;
     char found[13];
-    ASSERT_EQ(LOAD_SATELLITE(file, kData + "/catalogue-1000.tle", "MOLNIYA 1-88", 'Y', found, searched), 0);
+    ASSERT_EQ(loadSatellite(file, kData + "/catalogue-1000.tle", "MOLNIYA 1-88", 'Y', found, searched), 0);
     EXPECT_EQ(std::string(found), "MOLNIYA 1-80");
 
     for (const char* text : {"MOLNIYA 1-88", "molniya 1-88", "  Molniya 1-88 "}) {

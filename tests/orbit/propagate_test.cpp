@@ -39,10 +39,10 @@ bool finiteState(const SatelliteState& s) {
     return std::isfinite(s.semiMajorAxis) && std::isfinite(s.phase);
 }
 
-// Initialises a fresh propagator on the set at t = 0; returns PROPAGATE_MODEL's result.
+// Initialises a fresh propagator on the set at t = 0; returns propagateModel's result.
 int start(Propagator& p, const ElementSet& e, SatelliteState& s) {
     p = Propagator{};
-    return PROPAGATE_MODEL(p, e, 0.0, s);
+    return propagateModel(p, e, 0.0, s);
 }
 
 // The mean motion at which f (decreasing in the mean motion) crosses target, found by
@@ -143,14 +143,14 @@ TEST(DeepSpace, DaysSince1950FollowTheFourDigitYear) {
         l1.replace(18, 2, c.year);
         l1.replace(20, 12, c.day);
         ElementSet e;
-        ASSERT_EQ(PARSE_ELEMENT_RECORD("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848", e), 0);
-        EXPECT_NEAR(DS50_FROM_EPOCH(e), c.ds50, 1e-8) << c.year;
+        ASSERT_EQ(parseElementRecord("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848", e), 0);
+        EXPECT_NEAR(ds50FromEpoch(e), c.ds50, 1e-8) << c.year;
         // The epoch's sidereal angle agrees with the sidereal time of the calendar routines.
         Propagator p;
         SatelliteState s;
-        ASSERT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+        ASSERT_EQ(propagateModel(p, e, 0.0, s), 0);
         const double hours = (e.epochJulianDate + 0.5 - std::floor(e.epochJulianDate + 0.5)) * 24.0;
-        const double gmst = GMST_FROM_JULDAT(e.epochJulianDate, hours);
+        const double gmst = gmstFromJuldat(e.epochJulianDate, hours);
         EXPECT_NEAR(std::remainder(p.deep.thgr - gmst, 2.0 * sgp::PI), 0.0, 1e-5) << c.year;
     }
 }
@@ -179,7 +179,7 @@ TEST(DeepSpace, ResonanceBands) {
         EXPECT_EQ(p.deep.resonance, c.resonance) << c.what;
         // Ten days of stepping stays finite and bound.
         for (double t = 0.0; t <= 14400.0; t += 97.0) {
-            ASSERT_EQ(PROPAGATE_MODEL(p, makeElements(c.n, c.e, c.incl), t, s), 0) << c.what << t;
+            ASSERT_EQ(propagateModel(p, makeElements(c.n, c.e, c.incl), t, s), 0) << c.what << t;
             ASSERT_TRUE(finiteState(s)) << c.what << t;
         }
     }
@@ -196,13 +196,13 @@ TEST(DeepSpace, StateDoesNotDependOnEarlierInstants) {
         for (double target : {100.0, -100.0, 5000.0}) {
             Propagator direct, stepped;
             SatelliteState a, b;
-            ASSERT_EQ(PROPAGATE_MODEL(direct, e, target, a), 0);
-            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 1000.0, b), 0);
-            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, -3000.0, b), 0);
-            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, 20000.0, b), 0);
+            ASSERT_EQ(propagateModel(direct, e, target, a), 0);
+            ASSERT_EQ(propagateModel(stepped, e, 1000.0, b), 0);
+            ASSERT_EQ(propagateModel(stepped, e, -3000.0, b), 0);
+            ASSERT_EQ(propagateModel(stepped, e, 20000.0, b), 0);
             // Ten minutes before: nothing of that instant (periodics, resonance rates) is reused.
-            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, target - 10.0, b), 0);
-            ASSERT_EQ(PROPAGATE_MODEL(stepped, e, target, b), 0);
+            ASSERT_EQ(propagateModel(stepped, e, target - 10.0, b), 0);
+            ASSERT_EQ(propagateModel(stepped, e, target, b), 0);
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(a.positionKm[i], b.positionKm[i]) << e.meanMotion << " " << target;
                 EXPECT_EQ(a.velocityKmS[i], b.velocityKmS[i]) << e.meanMotion << " " << target;
@@ -217,19 +217,19 @@ TEST(Propagation, ReinitialisingGivesTheSameStatesAndKeepsTheElements) {
     Propagator p;
     SatelliteState first[3], second[3];
     const double instants[] = {0.0, 700.0, 1500.0};
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(PROPAGATE_MODEL(p, e, instants[i], first[i]), 0);
-    PROPAGATOR_RESET(p);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(propagateModel(p, e, instants[i], first[i]), 0);
+    propagatorReset(p);
     EXPECT_EQ(p.driverReady, 0);
     EXPECT_EQ(p.modelInitFlag, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(PROPAGATE_MODEL(p, e, instants[i], second[i]), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(propagateModel(p, e, instants[i], second[i]), 0);
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) EXPECT_EQ(first[i].positionKm[k], second[i].positionKm[k]);
     EXPECT_EQ(before, e);
 
     // A reset with a new satellite follows the new one.
     ElementSet other = makeElements(15.2, 0.001, 98.0);
-    PROPAGATOR_RESET(p);
-    ASSERT_EQ(PROPAGATE_MODEL(p, other, 0.0, second[0]), 0);
+    propagatorReset(p);
+    ASSERT_EQ(propagateModel(p, other, 0.0, second[0]), 0);
     EXPECT_EQ(p.model, OrbitModel::kSgp4);
     EXPECT_NEAR(std::hypot(second[0].positionKm[0], second[0].positionKm[1], second[0].positionKm[2]),
                 6378.135 + 580.0, 120.0);
@@ -239,13 +239,13 @@ TEST(Propagation, PhaseCountsTwoHundredFiftySixPerRevolution) {
     for (const auto& e : {makeElements(15.0, 0.001, 51.6), makeElements(1.0027, 0.0002, 0.05)}) {
         Propagator p;
         SatelliteState s;
-        ASSERT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+        ASSERT_EQ(propagateModel(p, e, 0.0, s), 0);
         EXPECT_NEAR(s.phase, e.meanAnomaly * 256.0 / 360.0, 1e-3);
         const double minutesPerRev = 1440.0 / p.brouwerMeanMotion;
         int wraps = 0;
         float last = s.phase;
         for (double t = minutesPerRev / 200.0; t <= 3.0 * minutesPerRev; t += minutesPerRev / 200.0) {
-            ASSERT_EQ(PROPAGATE_MODEL(p, e, t, s), 0);
+            ASSERT_EQ(propagateModel(p, e, t, s), 0);
             ASSERT_GE(s.phase, 0.0f);
             ASSERT_LT(s.phase, 256.0f);
             if (s.phase < last) ++wraps;
@@ -280,10 +280,10 @@ TEST(Propagation, MeanEccentricityLimits) {
 }
 
 TEST(Propagation, PhaseJustBelowAFullTurnWrapsToZero) {
-    EXPECT_EQ(PHASE_FROM_ANOMALY(2.0 * sgp::PI - 1e-9), 0.0f);
-    EXPECT_EQ(PHASE_FROM_ANOMALY(-1e-12), 0.0f);
-    EXPECT_NEAR(PHASE_FROM_ANOMALY(sgp::PI), 128.0f, 1e-4f);
-    EXPECT_NEAR(PHASE_FROM_ANOMALY(-sgp::PI / 2.0), 192.0f, 1e-4f);
+    EXPECT_EQ(phaseFromAnomaly(2.0 * sgp::PI - 1e-9), 0.0f);
+    EXPECT_EQ(phaseFromAnomaly(-1e-12), 0.0f);
+    EXPECT_NEAR(phaseFromAnomaly(sgp::PI), 128.0f, 1e-4f);
+    EXPECT_NEAR(phaseFromAnomaly(-sgp::PI / 2.0), 192.0f, 1e-4f);
 }
 
 TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
@@ -292,7 +292,7 @@ TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
     SatelliteState s;
     double decayedAt = -1.0;
     for (double t = 0.0; t < 100000.0; t += 60.0) {
-        if (PROPAGATE_MODEL(p, e, t, s) != 0) {
+        if (propagateModel(p, e, t, s) != 0) {
             decayedAt = t;
             break;
         }
@@ -303,14 +303,14 @@ TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
     EXPECT_EQ(p.failureFlag, 1);
     // Every later instant is refused too, also far beyond, where the squared drag factor
     // would grow again; the epoch itself still propagates.
-    for (double t = decayedAt; t < 1.0e6; t *= 1.7) EXPECT_EQ(PROPAGATE_MODEL(p, e, t, s), 1) << t;
-    EXPECT_EQ(PROPAGATE_MODEL(p, e, 0.0, s), 0);
+    for (double t = decayedAt; t < 1.0e6; t *= 1.7) EXPECT_EQ(propagateModel(p, e, t, s), 1) << t;
+    EXPECT_EQ(propagateModel(p, e, 0.0, s), 0);
     // The same for a deep-space orbit with an absurd drag term.
     ElementSet deep = makeElements(2.0, 0.7, 63.4, 5.0e4);
     Propagator q;
-    EXPECT_EQ(PROPAGATE_MODEL(q, deep, 0.0, s), 0);
+    EXPECT_EQ(propagateModel(q, deep, 0.0, s), 0);
     for (double t = 1.0e4; t < 1.0e8; t *= 3.0) {
-        if (PROPAGATE_MODEL(q, deep, t, s) == 0) {
+        if (propagateModel(q, deep, t, s) == 0) {
             EXPECT_LT(std::hypot(s.positionKm[0], s.positionKm[1], s.positionKm[2]), 1.0e6) << t;
         }
     }
@@ -342,7 +342,7 @@ TEST(Propagation, BadElementsAndInstantsAreRefusedWithoutNaN) {
     for (const auto& c : cases) {
         Propagator p;
         SatelliteState s;
-        EXPECT_EQ(PROPAGATE_MODEL(p, c.e, 10.0, s), 1) << c.what;
+        EXPECT_EQ(propagateModel(p, c.e, 10.0, s), 1) << c.what;
         EXPECT_TRUE(finiteState(s)) << c.what;
         EXPECT_EQ(s.semiMajorAxis, 6200000.0) << c.what;
     }
@@ -350,10 +350,10 @@ TEST(Propagation, BadElementsAndInstantsAreRefusedWithoutNaN) {
     SatelliteState s;
     const ElementSet good = makeElements(2.0056, 0.7, 63.4);
     for (double t : {nan, inf, -inf, 1.0e12, -2.0e8}) {
-        EXPECT_EQ(PROPAGATE_MODEL(p, good, t, s), 1) << t;
+        EXPECT_EQ(propagateModel(p, good, t, s), 1) << t;
         EXPECT_TRUE(finiteState(s));
     }
-    EXPECT_EQ(PROPAGATE_MODEL(p, good, 1.0e6, s), 0);
+    EXPECT_EQ(propagateModel(p, good, 1.0e6, s), 0);
 }
 
 TEST(Propagation, RandomElementSetsNeverGiveNaN) {
@@ -371,7 +371,7 @@ TEST(Propagation, RandomElementSetsNeverGiveNaN) {
         Propagator p;
         for (double t : {0.0, 1440.0 * (unit(random) - 0.5) * 20.0, 1.0e5 * unit(random)}) {
             SatelliteState s;
-            const int result = PROPAGATE_MODEL(p, e, t, s);
+            const int result = propagateModel(p, e, t, s);
             ASSERT_TRUE(finiteState(s)) << i;
             (result == 0 ? produced : refused)++;
         }
@@ -405,10 +405,10 @@ TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
     };
     for (const auto& c : cases) {
         ElementSet e;
-        ASSERT_EQ(PARSE_ELEMENT_RECORD("REF", c.l1, c.l2, e), 0);
+        ASSERT_EQ(parseElementRecord("REF", c.l1, c.l2, e), 0);
         Propagator p;
         SatelliteState s;
-        ASSERT_EQ(PROPAGATE_MODEL(p, e, c.t, s), 0);
+        ASSERT_EQ(propagateModel(p, e, c.t, s), 0);
         EXPECT_EQ(p.deep.resonance, c.resonance) << c.l1;
         const double d = std::hypot(s.positionKm[0] - c.r[0], s.positionKm[1] - c.r[1],
                                     s.positionKm[2] - c.r[2]);
@@ -420,9 +420,9 @@ TEST(Propagation, FullEntryAddsTheSubSatellitePoint) {
     const ElementSet e = makeElements(15.0, 0.001, 51.6);
     Propagator p;
     SatelliteState s, expected;
-    ASSERT_EQ(PROPAGATE(p, e, 30.0, 1.234, s), 0);
+    ASSERT_EQ(propagate(p, e, 30.0, 1.234, s), 0);
     expected = s;
-    SUB_SATELLITE_POINT(expected, 1.234);
+    subSatellitePoint(expected, 1.234);
     EXPECT_EQ(s.subLatitude, expected.subLatitude);
     EXPECT_EQ(s.subLongitude, expected.subLongitude);
     EXPECT_GT(s.altitudeKm, 400.0);
@@ -431,7 +431,7 @@ TEST(Propagation, FullEntryAddsTheSubSatellitePoint) {
     ElementSet decayed = makeElements(16.6, 0.001, 51.6);
     SatelliteState untouched;
     untouched.subLatitude = 12.5;
-    EXPECT_EQ(PROPAGATE(p = Propagator{}, decayed, 0.0, 1.0, untouched), 1);
+    EXPECT_EQ(propagate(p = Propagator{}, decayed, 0.0, 1.0, untouched), 1);
     EXPECT_EQ(untouched.subLatitude, 12.5);
 }
 

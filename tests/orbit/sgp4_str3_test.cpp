@@ -23,12 +23,12 @@ struct Case {
     std::vector<Row> rows;
 };
 
-// The published test sets with the report's state vectors, in file order (SGP4, then SDP4).
+// The published test sets with the report's state vectors, in file order (sgp4, then sdp4).
 std::vector<Case> readCases() {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/str3.txt");
     std::vector<Case> cases;
     std::string line;
-    while (READ_ELEMENT_LINE(in, line)) {
+    while (readElementLine(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '1') {
             cases.emplace_back();
@@ -48,12 +48,12 @@ std::vector<Case> readCases() {
 // Largest position (m) and velocity (mm/s) differences from the report over one case.
 void compare(const Case& c, OrbitModel expectedModel, double& maxMetres, double& maxMmPerS) {
     ElementSet elements;
-    ASSERT_EQ(PARSE_ELEMENT_RECORD("STR3", c.line1, c.line2, elements), 0);
+    ASSERT_EQ(parseElementRecord("STR3", c.line1, c.line2, elements), 0);
     Propagator p;
     maxMetres = maxMmPerS = 0.0;
     for (const Row& row : c.rows) {
         SatelliteState state;
-        ASSERT_EQ(PROPAGATE_MODEL(p, elements, row.minutes, state), 0) << row.minutes;
+        ASSERT_EQ(propagateModel(p, elements, row.minutes, state), 0) << row.minutes;
         EXPECT_EQ(p.model, expectedModel);
         double dr = 0.0, dv = 0.0;
         for (int i = 0; i < 3; ++i) {

@@ -1,4 +1,4 @@
-// The public verification set of the revised model (SGP4-VER.TLE) against an independent
+// The public verification set of the revised model (sgp4-VER.TLE) against an independent
 // implementation of it with the same constants (tests/data/sgp4_verification.txt, made by
 // tools/make_sgp4_verification.py).
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ std::vector<VerificationSet> readVerificationSets() {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/sgp4_verification.txt");
     std::vector<VerificationSet> sets;
     std::string line;
-    while (READ_ELEMENT_LINE(in, line)) {
+    while (readElementLine(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         if (line.rfind("1 ", 0) == 0) {
             sets.emplace_back();
@@ -66,8 +66,8 @@ enum class Expect { kState, kRefusal, kEither };
 
 Expect expectation(const VerificationSet& set, const Instant& row) {
     if (row.code != 0) return Expect::kRefusal;
-    const double perigeeMargin = set.perigeeKm - sgp::PERIGEE_LIMIT_KM;
-    const double axisMargin = row.meanSemiMajorAxisKm * 1000.0 - sgp::DECAY_SEMI_MAJOR_AXIS_M;
+    const double perigeeMargin = set.perigeeKm - sgp::kPerigeeLimitKm;
+    const double axisMargin = row.meanSemiMajorAxisKm * 1000.0 - sgp::kDecaySemiMajorAxisM;
     if (std::fabs(perigeeMargin) < 1e-3 || std::fabs(axisMargin) < 1.0) return Expect::kEither;
     return perigeeMargin < 0.0 || axisMargin < 0.0 ? Expect::kRefusal : Expect::kState;
 }
@@ -79,7 +79,7 @@ TEST(VerificationSet, EveryInstantMatchesTheRevisedModelOrIsRefused) {
     double worstMetres = 0.0, worstMmPerS = 0.0;
     for (const VerificationSet& set : sets) {
         ElementSet elements;
-        ASSERT_EQ(PARSE_ELEMENT_RECORD("VER", set.line1, set.line2, elements), 0) << set.line1;
+        ASSERT_EQ(parseElementRecord("VER", set.line1, set.line2, elements), 0) << set.line1;
         // One propagator through the instants in file order, as a run steps.
         Propagator p;
         double setMetres = 0.0, setMmPerS = 0.0;
@@ -87,7 +87,7 @@ TEST(VerificationSet, EveryInstantMatchesTheRevisedModelOrIsRefused) {
         for (const Instant& row : set.instants) {
             ++rows;
             SatelliteState state;
-            const int result = PROPAGATE_MODEL(p, elements, row.minutes, state);
+            const int result = propagateModel(p, elements, row.minutes, state);
             const Expect expect = expectation(set, row);
             if (result != 0) ++setRefused;
             if (expect == Expect::kRefusal) {

@@ -52,15 +52,15 @@ const double kTolerance[10] = {0.04, 0.015, 0.05, 0.01, 0.02, 0.25, 0.6, 1.1, 0.
 TEST(SunMoonAlmanac, MoonAndPlanetsAgreeWithTheReferencePlaces) {
     for (const AlmanacRow& row : kAlmanac) {
         double ra = 0.0, dec = 0.0;
-        MOON_POSITION(row.julianDate, ra, dec);
+        moonPosition(row.julianDate, ra, dec);
         EXPECT_LT(separation(ra / kDeg, dec / kDeg, row.place[0][0], row.place[0][1]), kTolerance[0])
             << "Moon " << row.julianDate;
         for (int32_t body = 1; body <= 9; ++body) {
-            PLANET_POSITION(row.julianDate, body, ra, dec);
+            planetPosition(row.julianDate, body, ra, dec);
             EXPECT_GT(ra, -180.0);
             EXPECT_LE(ra, 180.0);
             EXPECT_LT(separation(ra, dec, row.place[body][0], row.place[body][1]), kTolerance[body])
-                << BODY_LABEL(body) << " " << row.julianDate;
+                << bodyLabel(body) << " " << row.julianDate;
         }
     }
 }
@@ -68,7 +68,7 @@ TEST(SunMoonAlmanac, MoonAndPlanetsAgreeWithTheReferencePlaces) {
 TEST(SunMoonAlmanac, SolarTheoryAgreesWithTheReferenceSun) {
     for (const AlmanacRow& row : kAlmanac) {
         double ra = 0.0, dec = 0.0;
-        SUN_POSITION(row.julianDate, ra, dec);
+        sunPosition(row.julianDate, ra, dec);
         EXPECT_GE(ra, 0.0);
         EXPECT_LT(ra, 360.0);
         EXPECT_LT(separation(ra, dec, row.place[3][0], row.place[3][1]), 0.006) << row.julianDate;
@@ -81,30 +81,30 @@ TEST(SunMoonAlmanac, SolarTheoryAgreesWithTheReferenceSun) {
 // nutation (together under 0.01 degree), which these theories leave out.
 TEST(SunMoonAlmanac, WorkedExamplesOfThePublishedAlmanacMethods) {
     double ra = 0.0, dec = 0.0;
-    SUN_POSITION(2448908.5, ra, dec);
+    sunPosition(2448908.5, ra, dec);
     EXPECT_LT(separation(ra, dec, 198.378178, -7.783871), 0.01);
-    PLANET_POSITION(2448908.5, kBodySun, ra, dec);
+    planetPosition(2448908.5, kBodySun, ra, dec);
     EXPECT_LT(separation(ra, dec, 198.378178, -7.783871), 0.01);
-    MOON_POSITION(2448724.5, ra, dec);
+    moonPosition(2448724.5, ra, dec);
     EXPECT_LT(separation(ra / kDeg, dec / kDeg, 134.688470, 13.768368), 0.02);
-    PLANET_POSITION(2448976.5, kBodyVenus, ra, dec);
+    planetPosition(2448976.5, kBodyVenus, ra, dec);
     EXPECT_LT(separation(ra, dec, 316.172728, -18.888012), 0.02);
 }
 
 TEST(SunMoonSun, EdgeDates) {
     double ra = 0.0, dec = 0.0;
-    SUN_POSITION(2415020.0, ra, dec);  // 1900 January 0.5
+    sunPosition(2415020.0, ra, dec);  // 1900 January 0.5
     EXPECT_NEAR(ra, 280.5, 0.1);
     EXPECT_NEAR(dec, -23.0, 0.15);
-    SUN_POSITION(2448702.0, ra, dec);  // March equinox of 1992
+    sunPosition(2448702.0, ra, dec);  // March equinox of 1992
     EXPECT_NEAR(dec, 0.0, 0.3);
 }
 
 TEST(SunMoonSun, DirectionIsTheUnitVectorOfThePlace) {
     for (double jd = 2415020.0; jd < 2470000.0; jd += 1234.5) {
         double ra = 0.0, dec = 0.0, d[3];
-        SUN_POSITION(jd, ra, dec);
-        SUN_DIRECTION(jd, d);
+        sunPosition(jd, ra, dec);
+        sunDirection(jd, d);
         EXPECT_NEAR(d[0], std::cos(dec * kDeg) * std::cos(ra * kDeg), 1e-12);
         EXPECT_NEAR(d[1], std::cos(dec * kDeg) * std::sin(ra * kDeg), 1e-12);
         EXPECT_NEAR(d[2], std::sin(dec * kDeg), 1e-12);
@@ -114,8 +114,8 @@ TEST(SunMoonSun, DirectionIsTheUnitVectorOfThePlace) {
 TEST(SunMoonSun, PlanetTheoryIndexThreeIsTheSun) {
     for (double jd = 2415020.0; jd < 2470000.0; jd += 977.3) {
         double ra = 0.0, dec = 0.0, pra = 0.0, pdec = 0.0;
-        SUN_POSITION(jd, ra, dec);
-        PLANET_POSITION(jd, kBodySun, pra, pdec);
+        sunPosition(jd, ra, dec);
+        planetPosition(jd, kBodySun, pra, pdec);
         EXPECT_LT(separation(ra, dec, pra, pdec), 0.01) << jd;
     }
 }
@@ -123,25 +123,25 @@ TEST(SunMoonSun, PlanetTheoryIndexThreeIsTheSun) {
 TEST(SunMoonPlanets, IndexOutsideOneToNineLeavesTheOutputsUntouched) {
     for (const int32_t index : {kBodyNone, 0, -1, 11}) {
         double ra = 123.25, dec = -45.5;
-        PLANET_POSITION(2451545.0, index, ra, dec);
+        planetPosition(2451545.0, index, ra, dec);
         EXPECT_EQ(ra, 123.25) << index;
         EXPECT_EQ(dec, -45.5) << index;
     }
 }
 
 TEST(SunMoonPlanets, LabelsAreSevenCharacters) {
-    EXPECT_EQ(BODY_LABEL(0), "Moon   ");
-    EXPECT_EQ(BODY_LABEL(kBodyMercury), "Mercury");
-    EXPECT_EQ(BODY_LABEL(kBodySun), "Sun    ");
-    EXPECT_EQ(BODY_LABEL(kBodyPluto), "Pluto  ");
-    for (int32_t i = 0; i <= 9; ++i) EXPECT_EQ(BODY_LABEL(i).size(), 7u);
-    EXPECT_TRUE(BODY_LABEL(10).empty());
+    EXPECT_EQ(bodyLabel(0), "Moon   ");
+    EXPECT_EQ(bodyLabel(kBodyMercury), "Mercury");
+    EXPECT_EQ(bodyLabel(kBodySun), "Sun    ");
+    EXPECT_EQ(bodyLabel(kBodyPluto), "Pluto  ");
+    for (int32_t i = 0; i <= 9; ++i) EXPECT_EQ(bodyLabel(i).size(), 7u);
+    EXPECT_TRUE(bodyLabel(10).empty());
 }
 
 TEST(SunMoonMoon, RightAscensionStaysInOneTurn) {
     for (double jd = 2400000.0; jd < 2500000.0; jd += 37.77) {
         double ra = -1.0, dec = 0.0;
-        MOON_POSITION(jd, ra, dec);
+        moonPosition(jd, ra, dec);
         ASSERT_GE(ra, 0.0) << jd;
         ASSERT_LT(ra, 2.0 * kPi) << jd;
         ASSERT_LT(std::fabs(dec), 29.0 * kDeg) << jd;
@@ -151,24 +151,24 @@ TEST(SunMoonMoon, RightAscensionStaysInOneTurn) {
 class SunMoonAnomaly : public ::testing::Test {
 protected:
     void SetUp() override {
-        SET_ANOMALY_ERROR_HOOK([this](std::string_view line) { lines.emplace_back(line); });
+        setAnomalyErrorHook([this](std::string_view line) { lines.emplace_back(line); });
     }
-    void TearDown() override { SET_ANOMALY_ERROR_HOOK({}); }
+    void TearDown() override { setAnomalyErrorHook({}); }
     std::vector<std::string> lines;
 };
 
 TEST_F(SunMoonAnomaly, TrueAnomalyFromTheEccentricAnomaly) {
     // cos(nu) = (cos E - e) / (1 - e cos E): E = 90 degrees, e = 0.5 gives 120 degrees.
-    EXPECT_NEAR(ECC_TO_TRUE_ANOMALY(kPi / 2.0, 0.5), 120.0 * kDeg, 1e-12);
-    EXPECT_NEAR(ECC_TO_TRUE_ANOMALY(-kPi / 2.0, 0.5), -120.0 * kDeg, 1e-12);
-    EXPECT_NEAR(ECC_TO_TRUE_ANOMALY(1.0, 0.0), 1.0, 1e-15);
+    EXPECT_NEAR(eccToTrueAnomaly(kPi / 2.0, 0.5), 120.0 * kDeg, 1e-12);
+    EXPECT_NEAR(eccToTrueAnomaly(-kPi / 2.0, 0.5), -120.0 * kDeg, 1e-12);
+    EXPECT_NEAR(eccToTrueAnomaly(1.0, 0.0), 1.0, 1e-15);
     EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(SunMoonAnomaly, EccentricityOutOfRangeIsReportedAndGivesZero) {
-    EXPECT_EQ(ECC_TO_TRUE_ANOMALY(1.0, -0.01), 0.0);
-    EXPECT_EQ(ECC_TO_TRUE_ANOMALY(1.0, 1.0), 0.0);
-    EXPECT_EQ(ECC_TO_TRUE_ANOMALY(1.0, 2.5), 0.0);
+    EXPECT_EQ(eccToTrueAnomaly(1.0, -0.01), 0.0);
+    EXPECT_EQ(eccToTrueAnomaly(1.0, 1.0), 0.0);
+    EXPECT_EQ(eccToTrueAnomaly(1.0, 2.5), 0.0);
     EXPECT_EQ(lines, (std::vector<std::string>{"-ECC IN ECC_TO_TRUE_ANOMALY", "ECC > 1 IN ECC_TO_ANOMALY",
                                                "ECC > 1 IN ECC_TO_ANOMALY"}));
 }
@@ -183,7 +183,7 @@ class SunMoonHorizon : public ::testing::TestWithParam<HorizonCase> {};
 TEST_P(SunMoonHorizon, ConvertsToAzimuthFromNorthThroughEast) {
     const HorizonCase c = GetParam();
     double az = 0.0, el = 0.0;
-    EQUATORIAL_TO_HORIZONTAL(c.raDeg * kDeg, c.decDeg * kDeg, c.lstDeg * kDeg, c.latDeg * kDeg, az, el);
+    equatorialToHorizontal(c.raDeg * kDeg, c.decDeg * kDeg, c.lstDeg * kDeg, c.latDeg * kDeg, az, el);
     EXPECT_NEAR(el / kDeg, c.elDeg, 1e-9);
     EXPECT_NEAR(std::remainder(az / kDeg - c.azDeg, 360.0), 0.0, 1e-7);
     EXPECT_GT(az, -kPi - 1e-12);
@@ -212,7 +212,7 @@ TEST(SunMoonStars, ScaleByTruncatedMagnitude) {
     for (const Case c : {Case{-0.5f, 0.5}, Case{3.9f, 0.125}, Case{4.0f, 0.0}, Case{-4.0f, 1.0}, Case{-9.0f, 1.0},
                          Case{-3.7f, 0.875}, Case{-2.0f, 0.75}, Case{-1.2f, 0.625}, Case{0.0f, 0.5},
                          Case{1.99f, 0.375}, Case{2.0f, 0.25}, Case{6.5f, 0.0}, Case{NAN, 0.0}, Case{1e30f, 0.0}}) {
-        EXPECT_EQ(STAR_SCALE(c.magnitude), c.scale) << c.magnitude;
+        EXPECT_EQ(starScale(c.magnitude), c.scale) << c.magnitude;
     }
 }
 

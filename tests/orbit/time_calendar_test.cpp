@@ -14,20 +14,20 @@
 namespace quelvor {
 namespace {
 
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Captures the calendar error lines instead of printing them.
 class CalendarErrors : public ::testing::Test {
 protected:
     void SetUp() override {
-        SET_CALENDAR_ERROR_HOOK([this](std::string_view a, std::string_view b) {
+        setCalendarErrorHook([this](std::string_view a, std::string_view b) {
             lines.emplace_back(a);
             lines.emplace_back(b);
         });
     }
     void TearDown() override {
-        SET_CALENDAR_ERROR_HOOK({});
-        SET_CLOCK_SOURCE({});
+        setCalendarErrorHook({});
+        setOrbitClockSource({});
     }
     std::vector<std::string> lines;
 };
@@ -55,7 +55,7 @@ TEST_F(CalendarErrors, JulianDateFromCalendarDate) {
     for (const auto& c : cases) {
         double jd = -1.0;
         int32_t doy = -1;
-        EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(c.month, c.day, c.year, c.hours, jd, doy), 0);
+        EXPECT_EQ(juldatFromCaldatGmt(c.month, c.day, c.year, c.hours, jd, doy), 0);
         EXPECT_DOUBLE_EQ(jd, c.julianDate) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(doy, c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
     }
@@ -77,7 +77,7 @@ TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
     };
     for (const auto& c : cases) {
         int32_t m = 0, d = 0, y = 0, doy = 0;
-        EXPECT_EQ(CALDAT_FROM_JULDAT(c.jd, m, d, y, doy), 0);
+        EXPECT_EQ(caldatFromJuldat(c.jd, m, d, y, doy), 0);
         EXPECT_EQ(m, c.month) << c.jd;
         EXPECT_EQ(d, c.day) << c.jd;
         EXPECT_EQ(y, c.year) << c.jd;
@@ -86,10 +86,10 @@ TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
     // Every day of 1600..2100 survives the round trip.
     for (double jd = 2305447.5; jd < 2488434.5; jd += 1.0) {
         int32_t m = 0, d = 0, y = 0, doy = 0;
-        CALDAT_FROM_JULDAT(jd + 0.3, m, d, y, doy);
+        caldatFromJuldat(jd + 0.3, m, d, y, doy);
         double back = 0.0;
         int32_t doy2 = 0;
-        ASSERT_EQ(JULDAT_FROM_CALDAT_GMT(m, d, y, 0.0, back, doy2), 0);
+        ASSERT_EQ(juldatFromCaldatGmt(m, d, y, 0.0, back, doy2), 0);
         ASSERT_EQ(back, jd);
         ASSERT_EQ(doy, doy2);
     }
@@ -99,11 +99,11 @@ TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
 TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
     double jd = 5.0;
     int32_t doy = 5;
-    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(0, 1, 2000, 0.0, jd, doy), 1);
+    EXPECT_EQ(juldatFromCaldatGmt(0, 1, 2000, 0.0, jd, doy), 1);
     EXPECT_EQ(jd, 0.0);
     EXPECT_EQ(doy, 0);
-    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(1, -3, 2000, 0.0, jd, doy), 1);
-    EXPECT_EQ(JULDAT_FROM_CALDAT_GMT(1, 1, 0, 0.0, jd, doy), 1);
+    EXPECT_EQ(juldatFromCaldatGmt(1, -3, 2000, 0.0, jd, doy), 1);
+    EXPECT_EQ(juldatFromCaldatGmt(1, 1, 0, 0.0, jd, doy), 1);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "ERROR JULDAT_FROM_CALDAT_GMT");
     EXPECT_EQ(lines[1], "M D Y > 0");
@@ -111,9 +111,9 @@ TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
     int32_t m = 0, d = 0;
     int32_t m2 = 0, d2 = 0;
     lines.clear();
-    CALDAT_FROM_JULDAT(std::nan(""), m, d, m2, d2);
-    CALDAT_FROM_JULDAT(1e300, m, d, m2, d2);
-    EXPECT_EQ(CALDAT_FROM_JULDAT(0.0, m, d, m2, d2), 0);  // year -4712 is not a refused date
+    caldatFromJuldat(std::nan(""), m, d, m2, d2);
+    caldatFromJuldat(1e300, m, d, m2, d2);
+    EXPECT_EQ(caldatFromJuldat(0.0, m, d, m2, d2), 0);  // year -4712 is not a refused date
     EXPECT_TRUE(lines.empty());
 }
 
@@ -132,7 +132,7 @@ TEST_F(CalendarErrors, DayOfYearToMonthDay) {
     for (const auto& c : cases) {
         lines.clear();
         int32_t m = 9, d = 9;
-        EXPECT_EQ(DOY_TO_MD(c.doy, c.year, m, d), c.result) << c.doy << "/" << c.year;
+        EXPECT_EQ(doyToMd(c.doy, c.year, m, d), c.result) << c.doy << "/" << c.year;
         EXPECT_EQ(m, c.month) << c.doy << "/" << c.year;
         EXPECT_EQ(d, c.day) << c.doy << "/" << c.year;
         if (c.second) {
@@ -143,23 +143,23 @@ TEST_F(CalendarErrors, DayOfYearToMonthDay) {
             EXPECT_TRUE(lines.empty());
         }
     }
-    EXPECT_TRUE(IS_LEAP_YEAR(2000));
-    EXPECT_FALSE(IS_LEAP_YEAR(1900));
-    EXPECT_TRUE(IS_LEAP_YEAR(0));
-    EXPECT_TRUE(IS_LEAP_YEAR(2024));
-    EXPECT_FALSE(IS_LEAP_YEAR(2026));
+    EXPECT_TRUE(isLeapYear(2000));
+    EXPECT_FALSE(isLeapYear(1900));
+    EXPECT_TRUE(isLeapYear(0));
+    EXPECT_TRUE(isLeapYear(2024));
+    EXPECT_FALSE(isLeapYear(2026));
 }
 
 TEST(SiderealTime, FromJulianDate) {
-    EXPECT_NEAR(GMST_FROM_JULDAT(2415020.0, 12.0), 1.739935894 + std::numbers::pi, 1e-10);
+    EXPECT_NEAR(gmstFromJuldat(2415020.0, 12.0), 1.739935894 + std::numbers::pi, 1e-10);
     // 2000 January 1 12h UT: 280.46 degrees (IAU 1982 value 280.46061837).
-    EXPECT_NEAR(GMST_FROM_JULDAT(2451545.0, 12.0) * 180.0 / std::numbers::pi, 280.4606, 2e-3);
+    EXPECT_NEAR(gmstFromJuldat(2451545.0, 12.0) * 180.0 / std::numbers::pi, 280.4606, 2e-3);
     // One solar day later the sidereal time has gained about 3m 56.6s (0.9856 degrees).
-    const double gain = ANGLE_MOD(GMST_FROM_JULDAT(2451546.0, 12.0) - GMST_FROM_JULDAT(2451545.0, 12.0), 1);
+    const double gain = angleMod(gmstFromJuldat(2451546.0, 12.0) - gmstFromJuldat(2451545.0, 12.0), 1);
     EXPECT_NEAR(gain * 180.0 / std::numbers::pi, 0.98565, 1e-4);
-    const double g = GMST_FROM_JULDAT(2461385.3, 19.2);
+    const double g = gmstFromJuldat(2461385.3, 19.2);
     EXPECT_GE(g, 0.0);
-    EXPECT_LT(g, TWO_PI);
+    EXPECT_LT(g, kTwoPi);
 }
 
 TEST(AngleReduction, Cases) {
@@ -168,24 +168,24 @@ TEST(AngleReduction, Cases) {
         int mode;
         double out;
     } const cases[] = {
-        {-0.1, 1, TWO_PI - 0.1}, {TWO_PI - 1e-10, 1, 0.0}, {TWO_PI, 1, 0.0},
-        {7.0, 1, 7.0 - TWO_PI},  {-30.0, 2, 330.0},        {725.0, 2, 5.0},
+        {-0.1, 1, kTwoPi - 0.1}, {kTwoPi - 1e-10, 1, 0.0}, {kTwoPi, 1, 0.0},
+        {7.0, 1, 7.0 - kTwoPi},  {-30.0, 2, 330.0},        {725.0, 2, 5.0},
         {-720.0, 0, 0.0},        {-1e-14, 2, 0.0},          {0.5, 1, 0.5},
     };
-    for (const auto& c : cases) EXPECT_NEAR(ANGLE_MOD(c.in, c.mode), c.out, 1e-12) << c.in;
-    EXPECT_EQ(ANGLE_MOD_2PI(TWO_PI - 5e-11), 0.0);
-    EXPECT_GT(ANGLE_MOD_2PI(TWO_PI - 5e-10), 6.28);
-    EXPECT_EQ(ANGLE_MOD(TWO_PI - 5e-10, 1), 0.0);
+    for (const auto& c : cases) EXPECT_NEAR(angleMod(c.in, c.mode), c.out, 1e-12) << c.in;
+    EXPECT_EQ(angleMod2Pi(kTwoPi - 5e-11), 0.0);
+    EXPECT_GT(angleMod2Pi(kTwoPi - 5e-10), 6.28);
+    EXPECT_EQ(angleMod(kTwoPi - 5e-10, 1), 0.0);
 }
 
 TEST(ClockValues, HoursSplitAndSecondsStepping) {
     int32_t h = 0, m = 0;
     double s = 0.0;
-    HOURS_TO_HMS(1.9999999, h, m, s);
+    hoursToHms(1.9999999, h, m, s);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(m, 0);
     EXPECT_NEAR(s, 0.025, 0.001);
-    HOURS_TO_HMS(13.5, h, m, s);
+    hoursToHms(13.5, h, m, s);
     EXPECT_EQ(h, 13);
     EXPECT_EQ(m, 30);
     EXPECT_NEAR(s, 0.025, 1e-6);
@@ -202,24 +202,24 @@ TEST(ClockValues, HoursSplitAndSecondsStepping) {
     for (const auto& c : steps) {
         double out = 0.0;
         int32_t day = 0;
-        STEP_SECONDS_OF_DAY(c.day, c.seconds, c.increment, out, day);
+        stepSecondsOfDay(c.day, c.seconds, c.increment, out, day);
         EXPECT_DOUBLE_EQ(out, c.out) << c.seconds << " " << c.increment;
         EXPECT_EQ(day, c.dayOut) << c.seconds << " " << c.increment;
     }
 }
 
 TEST(Names, WeekdayMonthAndTimeString) {
-    EXPECT_EQ(WEEKDAY_NAME(1, 1, 2000), "Sat");
-    EXPECT_EQ(WEEKDAY_NAME(12, 10, 2026), "Thr");
-    EXPECT_EQ(WEEKDAY_NAME(12, 14, 2026), "Mon");
-    EXPECT_EQ(WEEKDAY_NAME(7, 20, 1969), "Sun");
-    EXPECT_EQ(MONTH_NAME(1), "Jan");
-    EXPECT_EQ(MONTH_NAME(12), "Dec");
-    EXPECT_EQ(MONTH_NAME(0), "***");
-    EXPECT_EQ(MONTH_NAME(13), "***");
-    EXPECT_EQ(TIME_STRING(2, 5, 9, 3), " 02:05:09.3");
-    EXPECT_EQ(TIME_STRING(23, 59, 59, 9), " 23:59:59.9");
-    EXPECT_EQ(TIME_STRING(123, 0, -1, 12), " **:00:**.*");
+    EXPECT_EQ(weekdayName(1, 1, 2000), "Sat");
+    EXPECT_EQ(weekdayName(12, 10, 2026), "Thr");
+    EXPECT_EQ(weekdayName(12, 14, 2026), "Mon");
+    EXPECT_EQ(weekdayName(7, 20, 1969), "Sun");
+    EXPECT_EQ(monthName(1), "Jan");
+    EXPECT_EQ(monthName(12), "Dec");
+    EXPECT_EQ(monthName(0), "***");
+    EXPECT_EQ(monthName(13), "***");
+    EXPECT_EQ(timeString(2, 5, 9, 3), " 02:05:09.3");
+    EXPECT_EQ(timeString(23, 59, 59, 9), " 23:59:59.9");
+    EXPECT_EQ(timeString(123, 0, -1, 12), " **:00:**.*");
 }
 
 TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
@@ -227,14 +227,14 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     double minutes = 0.0;
     ElementSet elements;
     float seconds = 0.0f;
-    EXPECT_EQ(READ_CLOCK(now, 0), 1);  // no clock wired
-    EXPECT_EQ(MINUTES_SINCE_EPOCH(now, 0, elements, minutes), 1);
-    EXPECT_EQ(CLOCK_SECONDS(seconds), 1);
+    EXPECT_EQ(readClock(now, 0), 1);  // no clock wired
+    EXPECT_EQ(minutesSinceEpoch(now, 0, elements, minutes), 1);
+    EXPECT_EQ(clockSeconds(seconds), 1);
     EXPECT_EQ(now.julianDate, 0.0);
 
     // 20:00 local at a station six hours behind UTC is 02:00 UTC the next day.
-    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
-    ASSERT_EQ(READ_CLOCK(now, -6), 0);
+    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
+    ASSERT_EQ(readClock(now, -6), 0);
     EXPECT_NEAR(now.julianDate, 2461385.5 + 2.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.utHours, 2.0, 1e-6);
     EXPECT_EQ(now.month, 12);
@@ -242,10 +242,10 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_EQ(now.year, 2026);
     EXPECT_NEAR(now.utcDayOfYear, 345.0 + 2.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.localDayOfYear, 344.0 + 20.0 / 24.0, 1e-9);
-    EXPECT_NEAR(now.gmst, GMST_FROM_JULDAT(now.julianDate, 2.0), 1e-9);
+    EXPECT_NEAR(now.gmst, gmstFromJuldat(now.julianDate, 2.0), 1e-9);
 
     LocalDisplay local;
-    LOCAL_DATE_TIME(now, -6, local);
+    localDateTime(now, -6, local);
     EXPECT_EQ(local.month, 12);
     EXPECT_EQ(local.day, 10);
     EXPECT_EQ(local.year, 2026);
@@ -254,17 +254,17 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_NEAR(local.hours, 20.0, 1e-6);
 
     elements.epochJulianDate = 2461385.0;  // 2026 December 10, 12 h UTC
-    ASSERT_EQ(MINUTES_SINCE_EPOCH(now, -6, elements, minutes), 0);
+    ASSERT_EQ(minutesSinceEpoch(now, -6, elements, minutes), 0);
     EXPECT_NEAR(minutes, 14.0 * 60.0, 1e-4);
 
-    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
-    ASSERT_EQ(CLOCK_SECONDS(seconds), 0);
+    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
+    ASSERT_EQ(clockSeconds(seconds), 0);
     EXPECT_NEAR(seconds, 3723.45f, 1e-3f);
 
     // A clock with an impossible date leaves the record as it was.
-    SET_CLOCK_SOURCE([](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
+    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
     const double before = now.julianDate;
-    EXPECT_EQ(READ_CLOCK(now, 0), 1);
+    EXPECT_EQ(readClock(now, 0), 1);
     EXPECT_EQ(now.julianDate, before);
     EXPECT_EQ(lines.size(), 2u);
 }
@@ -277,16 +277,16 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
     ::setenv("TZ", "Australia/Sydney", 1);
     ::tzset();
     setClockSource([] { return int64_t{1781584500} * 1000000; });  // 2026-06-16 04:35:00 UTC
-    SET_CLOCK_SOURCE(programClockSource());
+    setOrbitClockSource(programClockSource());
     const double utc = 2461207.5 + (4.0 + 35.0 / 60.0) / 24.0;
     for (const int32_t offset : {-5, 0, 10}) {
         CurrentTime now;
-        ASSERT_EQ(READ_CLOCK(now, offset), 0) << offset;
+        ASSERT_EQ(readClock(now, offset), 0) << offset;
         EXPECT_NEAR(now.julianDate, utc, 1e-8) << offset;
         EXPECT_NEAR(now.utHours, 4.0 + 35.0 / 60.0, 1e-6) << offset;
         EXPECT_EQ(now.day, 16) << offset;
         LocalDisplay local;
-        LOCAL_DATE_TIME(now, offset, local);
+        localDateTime(now, offset, local);
         EXPECT_EQ(local.h, (4 + offset + 24) % 24) << offset;
         EXPECT_EQ(local.m, 35) << offset;
     }
@@ -301,7 +301,7 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
 
 TEST(CurrentTimeStepping, FromJulianDateFillsEveryField) {
     CurrentTime now;
-    CURRENT_TIME_FROM_JULDAT(2451544.49, 3, now);
+    currentTimeFromJuldat(2451544.49, 3, now);
     EXPECT_EQ(now.year, 1999);
     EXPECT_EQ(now.month, 12);
     EXPECT_EQ(now.day, 31);

@@ -32,9 +32,9 @@ Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, 
 class VisibilityScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        CURRENT_TIME_FROM_JULDAT(2460390.3, 0, now);
+        currentTimeFromJuldat(2460390.3, 0, now);
         double ra = 0.0, dec = 0.0;
-        SUN_POSITION(now.julianDate, ra, dec);
+        sunPosition(now.julianDate, ra, dec);
         sun = {std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg), std::sin(dec * kDeg)};
         sunRa = ra;
         sunDec = dec;
@@ -48,7 +48,7 @@ protected:
         st.latitude = 0.0;
         st.longitudeEast = std::fmod(sunRa + hourAngle - now.gmst / kDeg + 720.0, 360.0);
         st.altitude = 0.0;
-        SET_STATION_RADIUS(st);
+        setStationRadius(st);
         return st;
     }
 
@@ -70,38 +70,38 @@ protected:
 };
 
 TEST(VisibilityLineOfSight, HorizonIsIncluded) {
-    EXPECT_EQ(LINE_OF_SIGHT(-0.1), 0);
-    EXPECT_EQ(LINE_OF_SIGHT(-1e-9), 0);
-    EXPECT_EQ(LINE_OF_SIGHT(0.0), 1);
-    EXPECT_EQ(LINE_OF_SIGHT(89.0), 1);
+    EXPECT_EQ(lineOfSight(-0.1), 0);
+    EXPECT_EQ(lineOfSight(-1e-9), 0);
+    EXPECT_EQ(lineOfSight(0.0), 1);
+    EXPECT_EQ(lineOfSight(89.0), 1);
 }
 
 TEST_F(VisibilityScene, BelowTheHorizonIsInvisibleInEveryMode) {
     const TrackingStation dark = stationWithSunAt(-30.0);
     SatelliteState sat = satelliteAt(10.0, 7000.0, -0.1);
     // Sunlit over a dark station, so only the horizon keeps it from being seen.
-    ASSERT_EQ(OPTICAL_VISIBILITY(sat, dark, now, -12.0), 1);
+    ASSERT_EQ(opticalVisibility(sat, dark, now, -12.0), 1);
     for (const int32_t mode : {kVisibilityLineOfSight, kVisibilityOptical, kVisibilityHam}) {
-        EXPECT_EQ(STEP_VISIBILITY(mode, sat, dark, now, -12.0), 0) << mode;
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 0) << mode;
     }
     sat.elevation = 0.1;
     for (const int32_t mode : {kVisibilityLineOfSight, kVisibilityOptical, kVisibilityHam}) {
-        EXPECT_EQ(STEP_VISIBILITY(mode, sat, dark, now, -12.0), 1) << mode;
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 1) << mode;
     }
 }
 
 TEST_F(VisibilityScene, StationSkyMustBeDarkerThanTheTwilightSetting) {
     const SatelliteState sunlit = satelliteAt(0.0, 7000.0);
     const TrackingStation dusk = stationWithSunAt(-11.0);
-    EXPECT_EQ(OPTICAL_VISIBILITY(sunlit, dusk, now, -12.0), 0);
-    EXPECT_EQ(STEP_VISIBILITY(kVisibilityOptical, sunlit, dusk, now, -12.0), 0);
-    EXPECT_EQ(OPTICAL_VISIBILITY(satelliteAt(60.0, 26000.0), dusk, now, -12.0), 0);
-    EXPECT_EQ(OPTICAL_VISIBILITY(sunlit, dusk, now, -10.0), 1);
+    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -12.0), 0);
+    EXPECT_EQ(stepVisibility(kVisibilityOptical, sunlit, dusk, now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(satelliteAt(60.0, 26000.0), dusk, now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -10.0), 1);
     // Line of sight does not care about the sky.
-    EXPECT_EQ(STEP_VISIBILITY(kVisibilityLineOfSight, sunlit, dusk, now, -12.0), 1);
+    EXPECT_EQ(stepVisibility(kVisibilityLineOfSight, sunlit, dusk, now, -12.0), 1);
 
-    EXPECT_EQ(OPTICAL_VISIBILITY(sunlit, stationWithSunAt(-13.0), now, -12.0), 1);
-    EXPECT_EQ(OPTICAL_VISIBILITY(sunlit, stationWithSunAt(5.0), now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(-13.0), now, -12.0), 1);
+    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(5.0), now, -12.0), 0);
 }
 
 struct ShadowCase {
@@ -116,7 +116,7 @@ TEST_P(VisibilityShadow, FollowsTheEarthsShadowCylinder) {
     const ShadowCase c = GetParam();
     const TrackingStation dark = stationWithSunAt(-30.0);
     const bool inShadow = c.psiDeg > 90.0 && c.radiusKm * std::sin(c.psiDeg * kDeg) < 6378.135;
-    EXPECT_EQ(OPTICAL_VISIBILITY(satelliteAt(c.psiDeg, c.radiusKm), dark, now, -12.0), inShadow ? 0 : 1);
+    EXPECT_EQ(opticalVisibility(satelliteAt(c.psiDeg, c.radiusKm), dark, now, -12.0), inShadow ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
 
 TEST_F(VisibilityScene, SatelliteWithoutAPositionIsNotVisible) {
     const SatelliteState nowhere;
-    EXPECT_EQ(OPTICAL_VISIBILITY(nowhere, stationWithSunAt(-30.0), now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(nowhere, stationWithSunAt(-30.0), now, -12.0), 0);
 }
 
 // --- Doppler ---------------------------------------------------------------------------------
@@ -142,12 +142,12 @@ constexpr double kEarthRateRadS = 7.2921158553e-5;
 class VisibilityDoppler : public ::testing::Test {
 protected:
     void SetUp() override {
-        CURRENT_TIME_FROM_JULDAT(2460390.3, 0, now);
+        currentTimeFromJuldat(2460390.3, 0, now);
         station.latitude = 34.7317;
         station.longitudeEast = 273.4033;
-        SET_STATION_RADIUS(station);
+        setStationRadius(station);
         const double theta = now.gmst + station.longitudeEast * kDeg;
-        const double phic = GEODETIC_TO_GEOCENTRIC(station.latitude * kDeg);
+        const double phic = geodeticToGeocentric(station.latitude * kDeg);
         up = {std::cos(theta) * std::cos(phic), std::sin(theta) * std::cos(phic), std::sin(phic)};
         at = {up.x * station.radius, up.y * station.radius, up.z * station.radius};
         carried = {-kEarthRateRadS * at.y, kEarthRateRadS * at.x, 0.0};
@@ -175,35 +175,35 @@ TEST_F(VisibilityDoppler, FollowsTheRangeRateToTheTurningStation) {
     auto plus = [](Vec a, Vec b, double k) { return Vec{a.x + k * b.x, a.y + k * b.y, a.z + k * b.z}; };
     // Closing at 7 km/s relative to the ground: up by 7000/c of f; opening: down as much.
     SatelliteState s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 7000.0 / kLightMS * f, 1e-6);
-    EXPECT_EQ(s.dopplerShiftHz, DOPPLER_SHIFT(s, station, now, f));
+    EXPECT_NEAR(dopplerShift(s, station, now, f), 7000.0 / kLightMS * f, 1e-6);
+    EXPECT_EQ(s.dopplerShiftHz, dopplerShift(s, station, now, f));
     s = satellite(slant, 1.0e6, plus(carried, slant, 7000.0));
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), -7000.0 / kLightMS * f, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, now, f), -7000.0 / kLightMS * f, 1e-6);
     // Moving across the line of sight, or resting over the turning ground: no shift. The
     // inertial speed alone says nothing: at rest in space the station's motion shows.
     s = satellite(slant, 1.0e6, plus(carried, side, 7000.0));
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 0.0, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, now, f), 0.0, 1e-6);
     s = satellite(slant, 1.0e6, {-kEarthRateRadS * (at.y + slant.y * 1.0e6), kEarthRateRadS * (at.x + slant.x * 1.0e6), 0.0});
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), 0.0, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, now, f), 0.0, 1e-6);
     s = satellite(side, 1.0e6, {0.0, 0.0, 0.0});
     const double stationAlongSight = carried.x * side.x + carried.y * side.y + carried.z * side.z;
-    EXPECT_NEAR(DOPPLER_SHIFT(s, station, now, f), stationAlongSight / kLightMS * f, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, now, f), stationAlongSight / kLightMS * f, 1e-6);
     // No frequency, no shift; a satellite on the station has no direction: no shift, not NaN.
     s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
-    EXPECT_EQ(DOPPLER_SHIFT(s, station, now, 0.0), 0.0);
+    EXPECT_EQ(dopplerShift(s, station, now, 0.0), 0.0);
     s = satellite(slant, 0.0, {1000.0, 2000.0, 3000.0});
-    EXPECT_EQ(DOPPLER_SHIFT(s, station, now, f), 0.0);
+    EXPECT_EQ(dopplerShift(s, station, now, f), 0.0);
     EXPECT_EQ(s.dopplerShiftHz, 0.0);
 }
 
 // The ISS over Albuquerque, step by step through a pass, against the shift from the range
-// itself: its change over a second about each step, from the propagator and LOOK_ANGLES.
+// itself: its change over a second about each step, from the propagator and lookAngles.
 TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
     std::string name, line1, line2;
     ElementSet iss;
-    while (READ_ELEMENT_LINE(in, name) && READ_ELEMENT_LINE(in, line1) && READ_ELEMENT_LINE(in, line2)) {
-        if (name.rfind("ISS (ZARYA)", 0) == 0 && PARSE_ELEMENT_RECORD(name, line1, line2, iss) == 0) break;
+    while (readElementLine(in, name) && readElementLine(in, line1) && readElementLine(in, line2)) {
+        if (name.rfind("ISS (ZARYA)", 0) == 0 && parseElementRecord(name, line1, line2, iss) == 0) break;
     }
     ASSERT_GT(iss.meanMotion, 15.0);
     TrackingStation albuquerque;
@@ -211,21 +211,21 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     albuquerque.longitudeEast = 360.0 - 106.65;
     albuquerque.altitude = 1600.0;
     albuquerque.utcOffsetHours = 0;
-    SET_STATION_RADIUS(albuquerque);
+    setStationRadius(albuquerque);
 
     Propagator propagator;
     auto stateAt = [&](double julianDate, CurrentTime& now) {
-        CURRENT_TIME_FROM_JULDAT(julianDate, 0, now);
+        currentTimeFromJuldat(julianDate, 0, now);
         SatelliteState s;
-        EXPECT_EQ(PROPAGATE(propagator, iss, (julianDate - iss.epochJulianDate) * 1440.0, now.gmst, s), 0);
-        LOOK_ANGLES(s, albuquerque, now);
+        EXPECT_EQ(propagate(propagator, iss, (julianDate - iss.epochJulianDate) * 1440.0, now.gmst, s), 0);
+        lookAngles(s, albuquerque, now);
         return s;
     };
     const double f = 437.8e6;
     const double stepSeconds = 5.0, day = 1.0 / 86400.0;
     double julianDate = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, julianDate, dayOfYear);
+    juldatFromCaldatGmt(6, 17, 2022, 0.0, julianDate, dayOfYear);
     const double stop = julianDate + 1.0;
     CurrentTime now;
     // The first pass of the day higher than 20 degrees, rise to set.
@@ -248,7 +248,7 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     double largest = 0.0;
     for (size_t k = 0; k < times.size(); ++k) {
         SatelliteState s = stateAt(times[k], now);
-        const double shift = DOPPLER_SHIFT(s, albuquerque, now, f);
+        const double shift = dopplerShift(s, albuquerque, now, f);
         if (s.range < nearestRange) {
             nearestRange = s.range;
             nearestTime = times[k];

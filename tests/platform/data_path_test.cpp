@@ -28,16 +28,16 @@ protected:
 
 TEST_F(DataPathTest, CurrentDirectoryWinsOverSourceData) {
     std::ofstream("README.md") << "local";
-    EXPECT_EQ(quelvor::FIND_DATA_FILE("README.md"), "README.md");
+    EXPECT_EQ(quelvor::findDataFile("README.md"), "README.md");
 }
 
 TEST_F(DataPathTest, FallsBackToSourceTreeData) {
-    EXPECT_EQ(quelvor::FIND_DATA_FILE("README.md"), std::string(QUELVOR_SOURCE_DATA_DIR) + "/README.md");
+    EXPECT_EQ(quelvor::findDataFile("README.md"), std::string(QUELVOR_SOURCE_DATA_DIR) + "/README.md");
 }
 
 TEST_F(DataPathTest, UnknownNamesAndPathsPassThrough) {
-    EXPECT_EQ(quelvor::FIND_DATA_FILE("NO_SUCH.DAT"), "NO_SUCH.DAT");
-    EXPECT_EQ(quelvor::FIND_DATA_FILE("../README.md"), "../README.md");
+    EXPECT_EQ(quelvor::findDataFile("NO_SUCH.DAT"), "NO_SUCH.DAT");
+    EXPECT_EQ(quelvor::findDataFile("../README.md"), "../README.md");
     fs::create_directory("README.md.d");
-    EXPECT_EQ(quelvor::FIND_DATA_FILE("README.md.d"), "README.md.d");
+    EXPECT_EQ(quelvor::findDataFile("README.md.d"), "README.md.d");
 }

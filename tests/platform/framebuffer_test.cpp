@@ -169,7 +169,7 @@ TEST(FramebufferTest, TextCellsSitOnTheAdaptersPixelRows) {
         fb.setTextPosition(c.row, c.column);
         fb.outText("A");
         EXPECT_EQ(fb.textColumn(), c.column + 1);
-        const uint8_t* glyph = c.ega ? FONT_8X14['A'] : FONT_8X16['A'];
+        const uint8_t* glyph = c.ega ? kFont8X14['A'] : kFont8X16['A'];
         for (int r = -1; r <= c.cell; ++r) {
             for (int k = -1; k <= 8; ++k) {
                 const int px = c.left + k;

@@ -123,7 +123,7 @@ std::string decodeBase64(const std::string& text) {
 TEST(PresentTest, PngDecodesToTheFramebufferIndexesAndPalette) {
     for (int width : {640, 33}) {  // an odd width has a half-filled last byte
         const Framebuffer fb = samplePicture(width, 48);
-        const Decoded d = decodePng(PRESENT_PNG(fb));
+        const Decoded d = decodePng(presentPng(fb));
         EXPECT_EQ(d.width, width);
         EXPECT_EQ(d.height, 48);
         EXPECT_EQ(d.bitDepth, 4);
@@ -138,13 +138,13 @@ TEST(PresentTest, PngDecodesToTheFramebufferIndexesAndPalette) {
 TEST(PresentTest, PngFileIsWritten) {
     const Framebuffer fb = samplePicture(64, 20);
     const std::string path = testing::TempDir() + "present_test.png";
-    ASSERT_TRUE(WRITE_PNG_FILE(fb, path));
+    ASSERT_TRUE(writePngFile(fb, path));
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_EQ(decodePng(bytes.str()).indexes, fb.pixels());
     std::remove(path.c_str());
-    EXPECT_FALSE(WRITE_PNG_FILE(fb, "/nonexistent-dir/x.png"));
+    EXPECT_FALSE(writePngFile(fb, "/nonexistent-dir/x.png"));
 }
 
 TEST(PresentTest, SixelDecodesBackWithSixel2png) {
@@ -153,7 +153,7 @@ TEST(PresentTest, SixelDecodesBackWithSixel2png) {
     }
     for (int height : {48, 47}) {  // a last band of fewer than six rows
         const Framebuffer fb = samplePicture(96, height);
-        const std::string sixel = PRESENT_SIXEL(fb);
+        const std::string sixel = presentSixel(fb);
         ASSERT_EQ(sixel.rfind("\x1bP", 0), 0u);
         const std::string in = testing::TempDir() + "present_test.six";
         const std::string out = testing::TempDir() + "present_test_six.png";
@@ -186,7 +186,7 @@ TEST(PresentTest, KittyChunksCarryThePngOfTheFramebuffer) {
             fb.putPixelAt(x, y, static_cast<int>(state >> 28));
         }
     }
-    const std::string kitty = PRESENT_KITTY(fb, 7, 80, 24);
+    const std::string kitty = presentKitty(fb, 7, 80, 24);
     std::string payload;
     size_t pos = 0;
     int chunks = 0;
@@ -275,7 +275,7 @@ TEST(PresentTest, HalfBlocksKeepOnePixelLinesOverAreas) {
     fb.setColor(12);
     fb.setPixel(600, 50);  // a single light red pixel
 
-    const Cells cells = parseHalfBlocks(PRESENT_HALF_BLOCKS(fb, 80, 24));
+    const Cells cells = parseHalfBlocks(presentHalfBlocks(fb, 80, 24));
     // 640x480 into 80 x 48 half cells keeps 4:3: 64 x 48, centred from column 9.
     EXPECT_EQ(cells.at.size(), 64u * 24u);
     EXPECT_EQ(cells.at.count({1, 9}), 1u);
@@ -311,35 +311,35 @@ TEST(PresentTest, TerminalReplyParsing) {
         bool complete, kitty, sixel;
         TerminalGraphics choice;
     } cases[] = {
-        {"", false, false, false, TerminalGraphics::HALF_BLOCKS},
-        {"\x1b[?62;22c", true, false, false, TerminalGraphics::HALF_BLOCKS},
+        {"", false, false, false, TerminalGraphics::kHalfBlocks},
+        {"\x1b[?62;22c", true, false, false, TerminalGraphics::kHalfBlocks},
         {"\x1b[?62;4;22c", true, false, true, TerminalGraphics::SIXEL},
-        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, TerminalGraphics::HALF_BLOCKS},
+        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, TerminalGraphics::kHalfBlocks},
         {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, true, false, TerminalGraphics::KITTY},
         {"\x1b_Gi=31;OK\x1b\\", false, true, false, TerminalGraphics::KITTY},
         {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?1;2;4c", true, false, true, TerminalGraphics::SIXEL},
-        {"junk\x1b[?1;2c\x1b[?", true, false, false, TerminalGraphics::HALF_BLOCKS},
-        {"\x1b[?14c", true, false, false, TerminalGraphics::HALF_BLOCKS},  // 14 is not 4
+        {"junk\x1b[?1;2c\x1b[?", true, false, false, TerminalGraphics::kHalfBlocks},
+        {"\x1b[?14c", true, false, false, TerminalGraphics::kHalfBlocks},  // 14 is not 4
     };
     for (const auto& c : cases) {
-        const TerminalGraphicsReply r = PARSE_TERMINAL_GRAPHICS_REPLY(c.reply);
+        const TerminalGraphicsReply r = parseTerminalGraphicsReply(c.reply);
         EXPECT_EQ(r.complete, c.complete) << c.reply + 1;
         EXPECT_EQ(r.kitty, c.kitty) << c.reply + 1;
         EXPECT_EQ(r.sixel, c.sixel) << c.reply + 1;
-        EXPECT_EQ(CHOOSE_TERMINAL_GRAPHICS(r), c.choice) << c.reply + 1;
+        EXPECT_EQ(chooseTerminalGraphics(r), c.choice) << c.reply + 1;
     }
-    EXPECT_NE(TERMINAL_GRAPHICS_QUERY().find("a=q"), std::string::npos);
-    EXPECT_EQ(TERMINAL_GRAPHICS_QUERY().substr(TERMINAL_GRAPHICS_QUERY().size() - 3), "\x1b[c");
+    EXPECT_NE(terminalGraphicsQuery().find("a=q"), std::string::npos);
+    EXPECT_EQ(terminalGraphicsQuery().substr(terminalGraphicsQuery().size() - 3), "\x1b[c");
 
-    TerminalGraphics t = TerminalGraphics::HALF_BLOCKS;
-    EXPECT_TRUE(PARSE_TERMINAL_GRAPHICS_CHOICE("Kitty", t));
+    TerminalGraphics t = TerminalGraphics::kHalfBlocks;
+    EXPECT_TRUE(parseTerminalGraphicsChoice("Kitty", t));
     EXPECT_EQ(t, TerminalGraphics::KITTY);
-    EXPECT_TRUE(PARSE_TERMINAL_GRAPHICS_CHOICE("SIXEL", t));
+    EXPECT_TRUE(parseTerminalGraphicsChoice("SIXEL", t));
     EXPECT_EQ(t, TerminalGraphics::SIXEL);
-    EXPECT_TRUE(PARSE_TERMINAL_GRAPHICS_CHOICE("blocks", t));
-    EXPECT_EQ(t, TerminalGraphics::HALF_BLOCKS);
-    EXPECT_FALSE(PARSE_TERMINAL_GRAPHICS_CHOICE("auto", t));
-    EXPECT_FALSE(PARSE_TERMINAL_GRAPHICS_CHOICE("", t));
+    EXPECT_TRUE(parseTerminalGraphicsChoice("blocks", t));
+    EXPECT_EQ(t, TerminalGraphics::kHalfBlocks);
+    EXPECT_FALSE(parseTerminalGraphicsChoice("auto", t));
+    EXPECT_FALSE(parseTerminalGraphicsChoice("", t));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(KeyParserTest, KeySequencesOfCommonTerminals) {
         {"\x1bOP\x1bOQ\x1bOR\x1bOS", {key::f1, key::f2, key::f3, key::f4}},
         {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[24~", {key::f1, key::f5, key::f6, key::f10, key::f12}},
         {"\x1b[1;2P\x1b[15;5~", {0x5400, 0x6200}},
-        {"\xc3\xa9\xe2\x94\x80\xc2\xb0", {0x82, 0xC4, 0xF8}},  // é ─ ° as CP437
-        {"\xe2\x82\xac", {}},                                  // € has no CP437 code
+        {"\xc3\xa9\xe2\x94\x80\xc2\xb0", {0x82, 0xC4, 0xF8}},  // é ─ ° as cp437
+        {"\xe2\x82\xac", {}},                                  // € has no cp437 code
         {"\x1bx\x1b" "1", {0x2D00, 0x7800}},                   // Alt+x, Alt+1
         {"\x1b[?62;4c\x1b]11;rgb:0/0/0\x07\x1b_Gi=1;OK\x1b\\q", {'q'}},  // terminal replies dropped
         {"\x1b[I\x1b[O\x1b[200~", {}},                          // focus, paste marks

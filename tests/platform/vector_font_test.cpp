@@ -14,7 +14,7 @@
 namespace quelvor {
 namespace {
 
-const std::string SHIPPED_FONT = std::string(QUELVOR_SOURCE_DATA_DIR) + "/MODERN.FON";
+const std::string kShippedFont = std::string(QUELVOR_SOURCE_DATA_DIR) + "/MODERN.FON";
 
 std::vector<uint8_t> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +50,7 @@ private:
 
 TEST(VectorFontTest, ShippedFontHasEveryLetterAndDigit) {
     VectorFont font;
-    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0);
+    ASSERT_EQ(registerVectorFont(kShippedFont, font), 0);
     EXPECT_EQ(font.typeface, "MODERN");
     EXPECT_EQ(font.firstCode, 32);
     EXPECT_EQ(font.glyphs.size(), 95u);
@@ -86,7 +86,7 @@ TEST(VectorFontTest, ShippedFontHasEveryLetterAndDigit) {
 
 TEST(VectorFontTest, SmallFontParsesStrokesAndDots) {
     VectorFont font;
-    ASSERT_EQ(PARSE_VECTOR_FONT(smallFont(), font), 0);
+    ASSERT_EQ(parseVectorFont(smallFont(), font), 0);
     ASSERT_EQ(font.glyphs.size(), 2u);
     const VectorGlyph* b = font.glyph('B');
     ASSERT_NE(b, nullptr);
@@ -100,13 +100,13 @@ TEST(VectorFontTest, SmallFontParsesStrokesAndDots) {
 
 TEST(VectorFontTest, MissingFileIsToldApartAndLeavesTheFontAlone) {
     VectorFont font;
-    ASSERT_EQ(PARSE_VECTOR_FONT(smallFont(), font), 0);
-    EXPECT_EQ(REGISTER_VECTOR_FONT(::testing::TempDir() + "no-such-dir/MODERN.FON", font), kVectorFontMissing);
+    ASSERT_EQ(parseVectorFont(smallFont(), font), 0);
+    EXPECT_EQ(registerVectorFont(::testing::TempDir() + "no-such-dir/MODERN.FON", font), kVectorFontMissing);
     EXPECT_EQ(font.glyphs.size(), 2u);
 }
 
 TEST(VectorFontTest, DamagedImagesAreRefused) {
-    const std::vector<uint8_t> shipped = readAll(SHIPPED_FONT);
+    const std::vector<uint8_t> shipped = readAll(kShippedFont);
     ASSERT_GT(shipped.size(), 100u);
     const std::vector<uint8_t> small = smallFont();
     auto edit = [](std::vector<uint8_t> v, size_t at, uint8_t value) {
@@ -144,16 +144,16 @@ TEST(VectorFontTest, DamagedImagesAreRefused) {
     for (const auto& c : cases) {
         VectorFont font;
         font.capHeight = 77;
-        EXPECT_EQ(PARSE_VECTOR_FONT(c.bytes, font), kVectorFontDamaged) << c.what;
+        EXPECT_EQ(parseVectorFont(c.bytes, font), kVectorFontDamaged) << c.what;
         EXPECT_EQ(font.capHeight, 77) << c.what;
         EXPECT_TRUE(font.glyphs.empty()) << c.what;
     }
     // The same through the file reader, which keeps the font already registered.
     VectorFont font;
-    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0);
+    ASSERT_EQ(registerVectorFont(kShippedFont, font), 0);
     for (const auto& c : cases) {
         TempFile file(c.bytes);
-        EXPECT_EQ(REGISTER_VECTOR_FONT(file.path(), font), kVectorFontDamaged) << c.what;
+        EXPECT_EQ(registerVectorFont(file.path(), font), kVectorFontDamaged) << c.what;
         EXPECT_EQ(font.glyphs.size(), 95u) << c.what;
     }
 }
@@ -163,19 +163,19 @@ TEST(VectorFontTest, OversizedFileIsRefused) {
     big.resize(kVectorFontMaxBytes + 10, 0);
     TempFile file(big);
     VectorFont font;
-    EXPECT_EQ(REGISTER_VECTOR_FONT(file.path(), font), kVectorFontDamaged);
+    EXPECT_EQ(registerVectorFont(file.path(), font), kVectorFontDamaged);
 }
 
 TEST(VectorFontTest, RandomBytesNeverCrashTheParser) {
     std::mt19937 random(1234);
-    const std::vector<uint8_t> shipped = readAll(SHIPPED_FONT);
+    const std::vector<uint8_t> shipped = readAll(kShippedFont);
     for (int round = 0; round < 2000; ++round) {
         // Half of the rounds keep a valid header so that the glyph loop is reached.
         std::vector<uint8_t> bytes(random() % 300);
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         if (round % 2 == 0 && bytes.size() >= 8) std::copy(shipped.begin(), shipped.begin() + 5, bytes.begin());
         VectorFont font;
-        const int result = PARSE_VECTOR_FONT(bytes, font);
+        const int result = parseVectorFont(bytes, font);
         ASSERT_TRUE(result == 0 || result == kVectorFontDamaged);
         if (result == 0) {
             EXPECT_EQ(font.glyphs.size(), bytes[6]);
@@ -212,7 +212,7 @@ TEST(VectorFontTest, OptionTexts) {
     for (const auto& c : cases) {
         VectorFontSize size{-1, -1};
         std::string typeface = "unchanged";
-        EXPECT_EQ(PARSE_VECTOR_FONT_OPTION(c.option, size, typeface), c.ok) << c.option;
+        EXPECT_EQ(parseVectorFontOption(c.option, size, typeface), c.ok) << c.option;
         if (c.ok) {
             EXPECT_EQ(size.height, c.height) << c.option;
             EXPECT_EQ(size.width, c.width) << c.option;
@@ -241,7 +241,7 @@ Box inkBox(const Framebuffer& fb, int colour) {
 
 class VectorTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, font), 0); }
+    void SetUp() override { ASSERT_EQ(registerVectorFont(kShippedFont, font), 0); }
     VectorFont font;
 };
 
@@ -249,7 +249,7 @@ TEST_F(VectorTextTest, CapitalHAtTenPixelsHasTwoFullVerticalsInsideItsBox) {
     Framebuffer fb(40, 30, 16, kAdapterVga);  // window = pixels, y down
     fb.setColor(3);
     fb.setLineStyle(0xF0F0);
-    DRAW_VECTOR_TEXT(fb, font, VectorFontSize{10, 10}, 5, 5, "H", 14);
+    drawVectorText(fb, font, VectorFontSize{10, 10}, 5, 5, "H", 14);
     const VectorGlyph* h = font.glyph('H');
     const double advance = (h->right - h->left) * 10.0 / font.capHeight;
 
@@ -295,7 +295,7 @@ TEST_F(VectorTextTest, LettersStandUpright) {
     } cases[] = {{"T", true}, {"L", false}};
     for (const auto& c : cases) {
         Framebuffer fb(40, 40, 16, kAdapterVga);
-        DRAW_VECTOR_TEXT(fb, font, VectorFontSize{20, 20}, 5, 5, c.text, 15);
+        drawVectorText(fb, font, VectorFontSize{20, 20}, 5, 5, c.text, 15);
         const Box b = inkBox(fb, 15);
         auto ink = [&](int py) {
             int n = 0;
@@ -322,9 +322,9 @@ TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
         fb.setWindow(c.left, c.bottom, c.right, c.top);
         int px = 0, py = 0;
         ASSERT_TRUE(fb.windowToPixel(c.x, c.y, px, py)) << c.what;
-        DRAW_VECTOR_TEXT(fb, font, VectorFontSize{20, 10}, c.x, c.y, "EE", 15);
+        drawVectorText(fb, font, VectorFontSize{20, 10}, c.x, c.y, "EE", 15);
         const Box b = inkBox(fb, 15);
-        const double advance = VECTOR_TEXT_WIDTH(font, VectorFontSize{20, 10}, "EE");
+        const double advance = vectorTextWidth(font, VectorFontSize{20, 10}, "EE");
         EXPECT_NEAR(b.top, py, 1) << c.what;
         EXPECT_NEAR(b.bottom, py + 20, 1) << c.what;
         EXPECT_GE(b.left, px) << c.what;
@@ -335,39 +335,39 @@ TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
 
 TEST_F(VectorTextTest, CharactersWithoutGlyphsDrawNothingAndTakeNoRoom) {
     Framebuffer plain(120, 40, 16, kAdapterVga);
-    DRAW_VECTOR_TEXT(plain, font, VectorFontSize{10, 10}, 2, 2, "AB", 12);
+    drawVectorText(plain, font, VectorFontSize{10, 10}, 2, 2, "AB", 12);
     Framebuffer mixed(120, 40, 16, kAdapterVga);
-    DRAW_VECTOR_TEXT(mixed, font, VectorFontSize{10, 10}, 2, 2, std::string("\x01" "A\xC4\x7F" "B", 5), 12);
+    drawVectorText(mixed, font, VectorFontSize{10, 10}, 2, 2, std::string("\x01" "A\xC4\x7F" "B", 5), 12);
     EXPECT_EQ(plain.pixels(), mixed.pixels());
     EXPECT_DOUBLE_EQ(plain.currentPosition().x, mixed.currentPosition().x);
 
     Framebuffer none(120, 40, 16, kAdapterVga);
-    DRAW_VECTOR_TEXT(none, font, VectorFontSize{10, 10}, 2, 2, "\x01\xB3", 12);
+    drawVectorText(none, font, VectorFontSize{10, 10}, 2, 2, "\x01\xB3", 12);
     EXPECT_EQ(inkBox(none, 12).left, -1);
     EXPECT_DOUBLE_EQ(none.currentPosition().x, 2);
 }
 
 TEST_F(VectorTextTest, SelectionNeedsTheRegisteredTypeface) {
-    VectorFont& registered = REGISTERED_VECTOR_FONT();
+    VectorFont& registered = registeredVectorFont();
     const VectorFont saved = registered;
     auto inked = [](const char* text) {
         Framebuffer fb(100, 30, 16, kAdapterVga);
-        DRAW_VECTOR_TEXT(fb, 2, 2, text, 9);
+        drawVectorText(fb, 2, 2, text, 9);
         return inkBox(fb, 9).left >= 0;
     };
 
     registered = VectorFont{};
-    EXPECT_EQ(SELECT_VECTOR_FONT("t'MODERN'h10w10v        "), -1);
+    EXPECT_EQ(selectVectorFont("t'MODERN'h10w10v        "), -1);
     EXPECT_FALSE(inked("N"));
 
-    ASSERT_EQ(REGISTER_VECTOR_FONT(SHIPPED_FONT, registered), 0);
-    EXPECT_EQ(SELECT_VECTOR_FONT("t'MODERN'h10w10v        "), 0);
+    ASSERT_EQ(registerVectorFont(kShippedFont, registered), 0);
+    EXPECT_EQ(selectVectorFont("t'MODERN'h10w10v        "), 0);
     EXPECT_TRUE(inked("N"));
-    EXPECT_EQ(SELECT_VECTOR_FONT("t'SCRIPT'h10w10v"), -1);
+    EXPECT_EQ(selectVectorFont("t'SCRIPT'h10w10v"), -1);
     EXPECT_FALSE(inked("N"));
-    EXPECT_EQ(SELECT_VECTOR_FONT("h10w10v"), 0);
+    EXPECT_EQ(selectVectorFont("h10w10v"), 0);
     EXPECT_TRUE(inked("N"));
-    EXPECT_EQ(SELECT_VECTOR_FONT("h10w10q"), -1);
+    EXPECT_EQ(selectVectorFont("h10w10q"), -1);
     EXPECT_FALSE(inked("N"));
 
     registered = saved;

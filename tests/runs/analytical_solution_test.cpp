@@ -37,7 +37,7 @@ void expectFixture(const std::string& actual, const std::string& name) {
 double julianDate(int32_t year, int32_t month, int32_t day, double hours) {
     double jd = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(month, day, year, hours, jd, dayOfYear);
+    juldatFromCaldatGmt(month, day, year, hours, jd, dayOfYear);
     return jd;
 }
 
@@ -55,7 +55,7 @@ TEST(PassReportPieces, CompassPoints) {
         {248.0, "W "},  {292.9, "W "},  {293.0, "NW"}, {337.9, "NW"}, {338.0, "N "}, {359.99, "N "},
         {360.0, "N "},  {-0.5, "N "},   {-1.0, "SE"},
     };
-    for (const Case& c : cases) EXPECT_EQ(COMPASS_POINT(c.azimuth, "SE"), c.point) << c.azimuth;
+    for (const Case& c : cases) EXPECT_EQ(compassPoint(c.azimuth, "SE"), c.point) << c.azimuth;
 }
 
 TEST(PassReportPieces, DurationSplit) {
@@ -72,7 +72,7 @@ TEST(PassReportPieces, DurationSplit) {
         {0.0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        const DurationSplit d = DURATION_SPLIT(c.hours);
+        const DurationSplit d = durationSplit(c.hours);
         EXPECT_EQ(d.days, c.days) << c.hours;
         EXPECT_EQ(d.hours, c.h) << c.hours;
         EXPECT_EQ(d.minutes, c.m) << c.hours;
@@ -81,9 +81,9 @@ TEST(PassReportPieces, DurationSplit) {
 }
 
 TEST(PassReportPieces, TimeText) {
-    EXPECT_EQ(PASS_TIME_TEXT(5, 7, 9), " 05:07:09 ");
-    EXPECT_EQ(PASS_TIME_TEXT(23, 59, 59), " 23:59:59 ");
-    EXPECT_EQ(PASS_TIME_TEXT(100, 0, 0), " **:00:00 ");
+    EXPECT_EQ(passTimeText(5, 7, 9), " 05:07:09 ");
+    EXPECT_EQ(passTimeText(23, 59, 59), " 23:59:59 ");
+    EXPECT_EQ(passTimeText(100, 0, 0), " **:00:00 ");
 }
 
 PassEvent sampleEvent() {
@@ -99,7 +99,7 @@ PassEvent sampleEvent() {
 
 TEST(PassReportLines, FileLineColumns) {
     const double jd0 = julianDate(2022, 6, 15, 0.0);
-    const std::string line = PASS_FILE_LINE("HST", sampleEvent(), jd0, -5.0);
+    const std::string line = passFileLine("HST", sampleEvent(), jd0, -5.0);
     EXPECT_EQ(line, " HST          15Jun22 13:30:12 15Jun22 08:30:12  N  TO S   45    812  00:07:24 ");
     EXPECT_EQ(line.size(), 79u);
     EXPECT_EQ(line.substr(59, 2), "45");   // columns 60-61
@@ -111,18 +111,18 @@ TEST(PassReportLines, LocalDateAcrossMidnightAndTwoDigitYears) {
     e.riseTime = 2.25;  // 02:15 UTC is the evening before at UTC-6
     e.maxElevation = 7;
     e.minRange = 123456;
-    const std::string file = PASS_FILE_LINE("NOAA 19", e, julianDate(2001, 1, 1, 0.0), -6.0);
+    const std::string file = passFileLine("NOAA 19", e, julianDate(2001, 1, 1, 0.0), -6.0);
     EXPECT_EQ(file, " NOAA 19      01Jan01 02:15:00 31Dec00 20:15:00  N  TO S    7  *****  00:07:24 ");
     // The years print modulo 100, whatever the century.
-    EXPECT_EQ(PASS_FILE_LINE("X", e, julianDate(1999, 12, 31, 0.0), 0.0).substr(14, 7), "31Dec99");
-    EXPECT_EQ(PASS_FILE_LINE("X", e, julianDate(2010, 3, 5, 0.0), 0.0).substr(14, 7), "05Mar10");
+    EXPECT_EQ(passFileLine("X", e, julianDate(1999, 12, 31, 0.0), 0.0).substr(14, 7), "31Dec99");
+    EXPECT_EQ(passFileLine("X", e, julianDate(2010, 3, 5, 0.0), 0.0).substr(14, 7), "05Mar10");
 }
 
 TEST(PassReportLines, ScreenLineColumns) {
     const double jd0 = julianDate(2022, 6, 15, 0.0);
     PassEvent e = sampleEvent();
     e.maxElevation = 5;
-    const std::string line = PASS_SCREEN_LINE("HST", e, jd0, -5.0);
+    const std::string line = passScreenLine("HST", e, jd0, -5.0);
     EXPECT_EQ(line, "HST          15Jun22 13:30:12 15Jun22 08:30:12  N  TO S  05      812  00:07:24  ");
     EXPECT_EQ(line.substr(57, 2), "05");     // columns 58-59
     EXPECT_EQ(line.substr(63, 5), "  812");  // columns 64-68
@@ -139,31 +139,31 @@ TEST(PassReportLines, DurationsOfADayAndMoreKeepTheirHours) {
     for (const auto& c : cases) {
         PassEvent e = sampleEvent();
         e.durationHours = c.hours;
-        EXPECT_EQ(PASS_FILE_LINE("GOES 15", e, jd0, 0.0).substr(69), c.text) << c.hours;
-        EXPECT_EQ(PASS_SCREEN_LINE("GOES 15", e, jd0, 0.0).substr(69, 10), c.text) << c.hours;
+        EXPECT_EQ(passFileLine("GOES 15", e, jd0, 0.0).substr(69), c.text) << c.hours;
+        EXPECT_EQ(passScreenLine("GOES 15", e, jd0, 0.0).substr(69, 10), c.text) << c.hours;
     }
 }
 
 TEST(PassReportLines, OtherLines) {
-    EXPECT_EQ(NOT_FOUND_FILE_LINE("NOSUCH"), " NOSUCH" + std::string(6 + 16, ' ') + "* SATELLITE DATA NOT FOUND *");
-    EXPECT_EQ(EPOCH_AFTER_START_FILE_LINE("LATE"),
+    EXPECT_EQ(notFoundFileLine("NOSUCH"), " NOSUCH" + std::string(6 + 16, ' ') + "* SATELLITE DATA NOT FOUND *");
+    EXPECT_EQ(epochAfterStartFileLine("LATE"),
               " LATE" + std::string(8 + 7, ' ') + "[ Starting Date Is BEFORE Epoch Date ]");
-    EXPECT_EQ(NOT_FOUND_SCREEN_LINE("NOSUCH").size(), 80u);
-    EXPECT_EQ(EPOCH_AFTER_START_SCREEN_LINE("LATE").size(), 80u);
-    EXPECT_EQ(NOT_FOUND_SCREEN_LINE("NOSUCH").substr(32, 28), "* Satellite Data NOT Found *");
-    EXPECT_EQ(EPOCH_AFTER_START_SCREEN_LINE("LATE").substr(37, 38), "[ Starting Date Is BEFORE Epoch Date ]");
+    EXPECT_EQ(notFoundScreenLine("NOSUCH").size(), 80u);
+    EXPECT_EQ(epochAfterStartScreenLine("LATE").size(), 80u);
+    EXPECT_EQ(notFoundScreenLine("NOSUCH").substr(32, 28), "* Satellite Data NOT Found *");
+    EXPECT_EQ(epochAfterStartScreenLine("LATE").substr(37, 38), "[ Starting Date Is BEFORE Epoch Date ]");
 }
 
 TEST(PassReportLines, Headings) {
     PassReportInfo info{"Huntsville,AL", "NASA819.TXT", 'L', -12.0};
-    const std::vector<std::string> file = PASS_FILE_HEADING(info);
+    const std::vector<std::string> file = passFileHeading(info);
     ASSERT_EQ(file.size(), 15u);
     EXPECT_EQ(file[7], std::string(24, ' ') + "Tracking Station: Huntsville,AL       ");
     EXPECT_EQ(file[8], std::string(24, ' ') + "[ Line Of Sight (LOS) Visibility ] ");
     EXPECT_EQ(file[9], std::string(24, ' ') + "Input File: NASA819.TXT  ");
     info.visibility = 'O';
-    EXPECT_EQ(PASS_FILE_HEADING(info)[8], std::string(24, ' ') + "[ Optical Visibility ]Twilight setting = -12.0");
-    const std::vector<std::string> screen = PASS_SCREEN_HEADING(info);
+    EXPECT_EQ(passFileHeading(info)[8], std::string(24, ' ') + "[ Optical Visibility ]Twilight setting = -12.0");
+    const std::vector<std::string> screen = passScreenHeading(info);
     ASSERT_EQ(screen.size(), 4u);
     for (const std::string& row : screen) EXPECT_EQ(row.size(), 79u) << row;
     EXPECT_EQ(screen[1], "Tracking Station: Huntsville,AL        File: NASA819.TXT    Visibility: Optical");
@@ -186,7 +186,7 @@ TEST(PassWindows, WholeDaysFromTheStartTheLastCutAtTheStop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
-        const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + c.days);
+        const std::vector<PassWindowSpan> windows = passWindows(start, start + c.days);
         ASSERT_EQ(windows.size(), c.ends.size());
         for (size_t k = 0; k < windows.size(); ++k) {
             EXPECT_NEAR(windows[k].startHours, 18.0, 1e-6);
@@ -195,7 +195,7 @@ TEST(PassWindows, WholeDaysFromTheStartTheLastCutAtTheStop) {
             EXPECT_NEAR(windows[k].julianDate0, julianDate(2022, 6, 17 + static_cast<int32_t>(k), 0.0), 1e-9);
         }
     }
-    EXPECT_TRUE(PASS_WINDOWS(start, start).empty());
+    EXPECT_TRUE(passWindows(start, start).empty());
 }
 
 TEST(PassListing, NoPassTwiceAndNoneRisingAfterTheStop) {
@@ -206,19 +206,19 @@ TEST(PassListing, NoPassTwiceAndNoneRisingAfterTheStop) {
     report.stopJulianDate = jd0 + 1.0;
     report.satelliteName = "HST";
     PassEvent first = sampleEvent();  // 13:30:12 for 7 min 24 s
-    EXPECT_TRUE(WRITE_PASS_LINE(report, first, jd0, 0.0));
+    EXPECT_TRUE(writePassLine(report, first, jd0, 0.0));
     // The next window sees the same pass again, rising at its start or a little off.
     PassEvent again = first;
     again.riseTime += 3.0 / 60.0;
     again.durationHours -= 3.0 / 60.0;
-    EXPECT_FALSE(WRITE_PASS_LINE(report, again, jd0, 0.0));
+    EXPECT_FALSE(writePassLine(report, again, jd0, 0.0));
     PassEvent later = first;
     later.riseTime += 1.6;
-    EXPECT_TRUE(WRITE_PASS_LINE(report, later, jd0, 0.0));
+    EXPECT_TRUE(writePassLine(report, later, jd0, 0.0));
     // Rising at or after the stop.
     PassEvent past = first;
     past.riseTime = 24.0;
-    EXPECT_FALSE(WRITE_PASS_LINE(report, past, jd0, 0.0));
+    EXPECT_FALSE(writePassLine(report, past, jd0, 0.0));
     EXPECT_EQ(report.linesWritten, 2);
     const std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
@@ -229,7 +229,7 @@ TEST(PassListing, APassCutAtItsWindowsEndIsListedOnByTheNext) {
     // time of day the span starts at (the Julian dates round differently).
     for (int minute = 0; minute < 1440; minute += 7) {
         const double start = julianDate(2022, 6, 17, 0.0) + minute / 1440.0;
-        const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, start + 2.0);
+        const std::vector<PassWindowSpan> windows = passWindows(start, start + 2.0);
         ASSERT_EQ(windows.size(), 2u);
         PassReport report;
         report.stopJulianDate = start + 2.0;
@@ -237,7 +237,7 @@ TEST(PassListing, APassCutAtItsWindowsEndIsListedOnByTheNext) {
             PassEvent e = sampleEvent();
             e.riseTime = w.startHours;
             e.durationHours = w.endHours - w.startHours;
-            EXPECT_TRUE(PASS_TO_BE_LISTED(report, e, w.julianDate0)) << minute;
+            EXPECT_TRUE(passToBeListed(report, e, w.julianDate0)) << minute;
         }
     }
 }
@@ -275,7 +275,7 @@ TEST(AnalyticalSolutionRun, UserListReportMatchesTheFixture) {
     request.satelliteSelection = 2;
     request.analyticalDestination = 2;
     request.visibilityMode = 1;
-    EXPECT_EQ(ANALYTICAL_SOLUTION_RUN(request, run.ctx), RUN_DONE);
+    EXPECT_EQ(analyticalSolutionRun(request, run.ctx), kRunDone);
     expectFixture(run.report.str(), "pass_report_user_los.txt");
     EXPECT_TRUE(run.messages.empty());
     // No satellite stays loaded, and the name of the last one read is gone.
@@ -286,7 +286,7 @@ TEST(AnalyticalSolutionRun, UserListReportMatchesTheFixture) {
 TEST(AnalyticalSolutionRun, AllSatellitesOpticalMatchesTheFixture) {
     PassRun run;
     run.settings.twilightAngle = -6.0;
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'F', 2, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(1, 'F', 2, run.ctx), PassRunOutcome::Done);
     expectFixture(run.report.str(), "pass_report_all_optical.txt");
 }
 
@@ -298,7 +298,7 @@ TEST(AnalyticalSolutionRun, FileReportGoesToTheNextNumberedFile) {
     PassRun run;
     run.ctx.reportStream = nullptr;
     run.ctx.outputDirectory = dir.string();
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(2, 'F', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::Done);
     EXPECT_EQ(run.ctx.outputName, "QUELVOR.001 ");
     EXPECT_EQ(readWholeFile((dir / "QUELVOR.001").string()), readWholeFile(kData + "/pass_report_user_los.txt"));
     EXPECT_EQ(readWholeFile((dir / "QUELVOR.000").string()), "an earlier report\n");
@@ -318,8 +318,8 @@ TEST(AnalyticalSolutionRun, EmptyUserListShowsMessage23AndDoesNothingElse) {
     run.ctx.outputDirectory = dir.string();
     run.ctx.defaultsFile = (dir / "QUELVOR.DEF").string();
     run.console.writeText("menu");
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(2, 'F', 1, run.ctx), PassRunOutcome::NoUserNames);
-    EXPECT_EQ(run.messages, std::vector<int>{MESSAGE_NO_USER_SATELLITES});
+    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::NoUserNames);
+    EXPECT_EQ(run.messages, std::vector<int>{kMessageNoUserSatellites});
     EXPECT_FALSE(std::filesystem::exists(dir / "QUELVOR.000"));
     EXPECT_EQ(run.console.screen().textAt(1, 1, 4), "menu");
     std::filesystem::remove_all(dir);
@@ -328,14 +328,14 @@ TEST(AnalyticalSolutionRun, EmptyUserListShowsMessage23AndDoesNothingElse) {
 TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
     {
         PassRun run;
-        EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'F', 4, run.ctx), PassRunOutcome::NoVisibility);
+        EXPECT_EQ(runAnalyticalSolution(1, 'F', 4, run.ctx), PassRunOutcome::NoVisibility);
         EXPECT_TRUE(run.report.str().empty());
     }
     {
         PassRun run;
         run.ctx.elementFile = kData + "/no_such_file.tle";
-        EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'F', 1, run.ctx), PassRunOutcome::NoElementFile);
-        EXPECT_EQ(run.messages, std::vector<int>{MESSAGE_UNKNOWN_ERROR});
+        EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, run.ctx), PassRunOutcome::NoElementFile);
+        EXPECT_EQ(run.messages, std::vector<int>{kMessageUnknownError});
     }
     {
         // A record whose second line is damaged ends the run after the records before it.
@@ -349,7 +349,7 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
         request.satelliteSelection = 1;
         request.analyticalDestination = 2;
         request.visibilityMode = 1;
-        EXPECT_EQ(ANALYTICAL_SOLUTION_RUN(request, run.ctx), RUN_BAD_INPUT_FILE);
+        EXPECT_EQ(analyticalSolutionRun(request, run.ctx), kRunBadInputFile);
         EXPECT_NE(run.report.str().find(" HST  "), std::string::npos);
         EXPECT_EQ(run.report.str().find(" TIROS N  "), std::string::npos);
         // The console says what went wrong and which key goes on.
@@ -364,11 +364,11 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
 
 TEST(AnalyticalSolutionRun, EscapeEndsTheRun) {
     PassRun whole;
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'F', 1, whole.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, whole.ctx), PassRunOutcome::Done);
     PassRun run;
     run.console.pushKey('x');  // any other key is dropped
     run.console.pushKey(27);
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'F', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, run.ctx), PassRunOutcome::Done);
     EXPECT_NE(run.report.str().find("Analytical Solution"), std::string::npos);
     EXPECT_LT(run.report.str().size(), whole.report.str().size());
     EXPECT_EQ(whole.report.str().compare(0, run.report.str().size(), run.report.str()), 0);
@@ -377,7 +377,7 @@ TEST(AnalyticalSolutionRun, EscapeEndsTheRun) {
 TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScreen) {
     PassRun run;
     run.ctx.reportStream = nullptr;
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(2, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(2, 'S', 1, run.ctx), PassRunOutcome::Done);
     int top = 0, left = 0, bottom = 0, right = 0;
     run.console.textWindow(top, left, bottom, right);
     EXPECT_EQ(top, 1);
@@ -400,7 +400,7 @@ TEST(AnalyticalSolutionRun, ScreenRunScrollsItsLastLinesClearOfTheClosingMessage
     run.console.setFrontend(std::move(frontend));
     run.ctx.reportStream = nullptr;
     run.ctx.clock.stopJulianDate = run.ctx.clock.startJulianDate + 3.0;  // more lines than the window holds
-    EXPECT_EQ(RUN_ANALYTICAL_SOLUTION(1, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(1, 'S', 1, run.ctx), PassRunOutcome::Done);
     const auto over = std::find_if(recording.frames.begin(), recording.frames.end(), [](const TextScreen& s) {
         return s.textAt(23, 32, 21) == " Simulation is over  ";
     });

@@ -43,7 +43,7 @@ TEST(ReadNextElementSet, SkipsBlankAndDashLinesBetweenSets) {
     ElementSet e;
     std::vector<std::string> names;
     int result = 0;
-    while ((result = READ_NEXT_ELEMENT_SET(in, e)) == 0) names.emplace_back(e.name);
+    while ((result = readNextElementSet(in, e)) == 0) names.emplace_back(e.name);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(names, (std::vector<std::string>{"ATLAS CENTAU", "THOR AGENA D", "SL-3 R/B    ", "CALSPHERE 1 "}));
     EXPECT_EQ(std::string(e.reportName), "CALSPHERE 1      ");
@@ -63,18 +63,18 @@ TEST(ReadNextElementSet, EndOfFileAndUnreadableRecords) {
     for (const Case& c : cases) {
         std::istringstream in(c.text);
         ElementSet e;
-        EXPECT_EQ(READ_NEXT_ELEMENT_SET(in, e), c.result) << c.text;
+        EXPECT_EQ(readNextElementSet(in, e), c.result) << c.text;
     }
 }
 
 TEST(UserSatelliteNames, AtMost25FromLine12On) {
-    const std::vector<std::string> names = READ_USER_SATELLITE_NAMES(dataFile("batch_user30.def"), nullptr, 0);
+    const std::vector<std::string> names = readUserSatelliteNames(dataFile("batch_user30.def"), nullptr, 0);
     ASSERT_EQ(names.size(), 25u);
     EXPECT_EQ(names.front(), "ECHOSTAR 14");
     EXPECT_EQ(names.back(), "NO SUCH SAT");
     // Without a defaults file, the list of the settings record.
     Settings settings;
-    EXPECT_EQ(READ_USER_SATELLITE_NAMES("no such file", settings.userSatelliteNames, settings.userSatelliteCount),
+    EXPECT_EQ(readUserSatelliteNames("no such file", settings.userSatelliteNames, settings.userSatelliteCount),
               (std::vector<std::string>{"MIR", "NOAA 10"}));
 }
 
@@ -93,13 +93,13 @@ protected:
     }
     void span(int32_t month, int32_t day, int32_t year, const char* length, const char* start = "00:00:00") {
         ElementSet none;
-        SET_DELTA_SPAN(month, day, year, start, length, 1.0, none, 0, ctx_->clock, now_);
+        setDeltaSpan(month, day, year, start, length, 1.0, none, 0, ctx_->clock, now_);
     }
     fs::path output(const std::string& name = "QUELVOR.000") const { return dir_ / name; }
 };
 
 TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "QUELVOR.000 ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 4 * 2);
@@ -119,7 +119,7 @@ TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
 TEST_F(BatchFixture, UserDefinedSatellitesInListOrderOnlyTheFirst25) {
     ctx_->elementFile = dataFile("catalogue-1000.tle");
     request_.satelliteSelection = 2;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const std::vector<std::string> expected = {
         "ECHOSTAR 14", "ASTRA 2D", "FENGYUN 3B", "COSMOS 1844", "NSS-12",     "AIM",         "COSMOS 2428", "COSMOS 1975",
         "FENGYUN 2F",  "GOES 9",   "NOAA 13",    "RADUGA 31",   "AMSC 1",     "TEMPSAT 1",   "RADUGA-1 6",  "COMSATBW-2",
@@ -139,7 +139,7 @@ TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
     ctx_->elementFile = (dir_ / "mixed.tle").string();
     request_.passFilter = 1;
     span(3, 7, 1991, "01:00:00:00", "20:09:00");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const std::vector<std::string> lines = readLines(output());
     ASSERT_GT(lines.size(), kHeadingRecords);
     EXPECT_EQ(namesInOrder(lines), std::vector<std::string>{" Mir"});
@@ -150,8 +150,8 @@ TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
 }
 
 TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
-    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 5 * DISK_BYTES_PER_LINE; };
-    ASSERT_EQ(run(), RUN_DISK_FULL);
+    ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 5 * kDiskBytesPerLine; };
+    ASSERT_EQ(run(), kRunDiskFull);
     EXPECT_EQ(elements_.meanMotion, 0.0);
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 5);
@@ -161,8 +161,8 @@ TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
 TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
     // A JSON row takes the room of about three table lines: fewer rows fit, and the array is closed.
     ctx_->reportFormat = ReportFormat::Json;
-    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 5 * DISK_BYTES_PER_LINE; };
-    ASSERT_EQ(run(), RUN_DISK_FULL);
+    ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 5 * kDiskBytesPerLine; };
+    ASSERT_EQ(run(), kRunDiskFull);
     const std::string text = readWholeFile(output());
     const nlohmann::json rows = nlohmann::json::parse(text);
     ASSERT_TRUE(rows.is_array());
@@ -175,27 +175,27 @@ TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
 TEST_F(BatchFixture, FilesWithoutUsableRecords) {
     std::ofstream(dir_ / "empty.tle") << "";
     ctx_->elementFile = (dir_ / "empty.tle").string();
-    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+    EXPECT_EQ(run(), kRunBadInputFile);
 
     // A bad record after a good one: the good one's lines stay.
     std::ofstream(dir_ / "broken.tle") << std::ifstream(dataFile("run_mir.tle")).rdbuf() << "BROKEN\nxx\nyy\n";
     ctx_->elementFile = (dir_ / "broken.tle").string();
     span(3, 7, 1991, "00:00:03:00");
-    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+    EXPECT_EQ(run(), kRunBadInputFile);
     EXPECT_EQ(readLines(output("QUELVOR.001")).size(), kHeadingRecords + 2);
 
     // No user names at all.
     std::ofstream(dir_ / "short.def") << "only\nten\nlines\n";
     ctx_->defaultsFile = (dir_ / "short.def").string();
     request_.satelliteSelection = 2;
-    EXPECT_EQ(run(), RUN_BAD_INPUT_FILE);
+    EXPECT_EQ(run(), kRunBadInputFile);
 }
 
 TEST_F(BatchFixture, ScreenOutputAndEsc) {
     request_.tabularDestination = 1;
     TextScreen atEnd;
     frontend_->setOnStarved([&] { atEnd = console().screen(); });
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(atEnd.textAt(1, 29, 21), "QUELVOR  Version 2.80");
     EXPECT_EQ(atEnd.textAt(2, 55, 15), "Visibility: LOS");
     EXPECT_EQ(atEnd.textAt(4, 2, 10), " Satellite");
@@ -210,7 +210,7 @@ TEST_F(BatchFixture, ScreenOutputAndEsc) {
     console().reset();
     console().setFrontend(std::move(frontend));
     request_.tabularDestination = 2;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(readLines(output()).size(), kHeadingRecords + 3);
 }
 

@@ -139,7 +139,7 @@ TEST_F(CommandRun, MirTableAgreesWithAnIndependentEllipse) {
         EXPECT_NEAR(az, look.azimuth, 0.5) << line;
         EXPECT_NEAR(el, look.elevation, 0.5) << line;
     }
-    // SGP4's short-period terms and mean-to-osculating differences are tens of km at most.
+    // sgp4's short-period terms and mean-to-osculating differences are tens of km at most.
     EXPECT_LT(worstPosition, 20.0);
     EXPECT_LT(worstRange, 20.0);
     std::printf("largest difference from the two-body ellipse: %.1f km in position, %.1f km in range, "

@@ -33,12 +33,12 @@ class GroundTracksRunTest : public testing::RunContextTest {
 protected:
     static void SetUpTestSuite() {
         int16_t code = 0, loaded = 0;
-        LOAD_WORLD_MAP(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
         ASSERT_EQ(loaded, 1);
     }
     void SetUp() override {
         startRunContext("quelvor_map");
-        ctx_->graphicsDisplay = PROGRAM_GRAPHICS_DISPLAY;
+        ctx_->graphicsDisplay = programGraphicsDisplay;
         ctx_->showMessage = [this](int n) {
             messages_.push_back(n);
             messageInGraphics_.push_back(!console().inTextMode());
@@ -57,7 +57,7 @@ protected:
         RunContextTest::TearDown();
     }
     void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(SET_DELTA_SPAN(6, 15, 2022, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock,
+        ASSERT_NE(setDeltaSpan(6, 15, 2022, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock,
                                  now_),
                   1);
     }
@@ -75,12 +75,12 @@ protected:
 
 TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
     script("<idle 5>P<idle 40>P<Esc>");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_NEAR(minutesRun(), 48.0, 1e-6);
     EXPECT_TRUE(messages_.empty());
     // Esc put the text screen back, blank, and left no picture device running.
     EXPECT_TRUE(console().inTextMode());
-    EXPECT_FALSE(GRAPHICS_DEVICE().active());
+    EXPECT_FALSE(graphicsDevice().active());
     EXPECT_EQ(console().screen().rowText(1), std::string(80, ' '));
     EXPECT_TRUE(console().cursorVisible());
 
@@ -118,7 +118,7 @@ TEST_F(GroundTracksRunTest, PauseResumesWithoutSkippingAStepAndEscInAPauseEnds) 
     };
     for (const Case& c : cases) {
         script(c.keys);
-        ASSERT_EQ(run(), RUN_DONE) << c.keys;
+        ASSERT_EQ(run(), kRunDone) << c.keys;
         EXPECT_NEAR(minutesRun(), c.minutes, 1e-6) << c.keys;
         EXPECT_EQ(fs::exists(dir_ / "MAP000.PNG"), c.pictures == 1) << c.keys;
         EXPECT_TRUE(console().inTextMode()) << c.keys;
@@ -135,7 +135,7 @@ TEST_F(GroundTracksRunTest, SimulationOverBannerAtTheAdaptersRowThenAKeyEndsTheR
         settings_.egaOption = c.egaOption;
         span("00:00:00", "00:00:30:00");
         script("<idle 10000>P");  // the key that ends the wait saves the screen first
-        ASSERT_EQ(run(), RUN_DONE);
+        ASSERT_EQ(run(), kRunDone);
         EXPECT_NEAR(minutesRun(), 30.0, 1e-6);  // the stop instant
         EXPECT_TRUE(console().inTextMode());
         const IndexedPicture over = picture("MAP000.PNG");
@@ -152,12 +152,12 @@ TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
     // a three-hour track back to its last turn.
     settings_.refreshRevs = 1;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const int wholeTrack = countInMap(picture("MAP000.PNG"), 10);
     fs::remove(dir_ / "MAP000.PNG");
     request_.refreshRevs = 2;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_LT(countInMap(picture("MAP000.PNG"), 10), wholeTrack * 2 / 3);
     fs::remove(dir_ / "MAP000.PNG");
 
@@ -165,13 +165,13 @@ TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
     request_.refreshRevs = 1;
     span("00:00:00", "00:00:10:00");
     script("<idle 10000>P");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const IndexedPicture plain = picture("MAP000.PNG");
     fs::remove(dir_ / "MAP000.PNG");
     request_.showSensor = 1;
     request_.showSunTerminator = 1;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const IndexedPicture withBoth = picture("MAP000.PNG");
     EXPECT_EQ(countInMap(plain, 12), 0);
     EXPECT_GT(countInMap(withBoth, 12), 300);  // terminator and sub-solar cross
@@ -181,21 +181,21 @@ TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
 TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
     for (const int16_t mode : {int16_t{3}, int16_t{5}}) {
         request_.runMode = mode;
-        EXPECT_EQ(run(), RUN_UNKNOWN_MODE) << mode;
+        EXPECT_EQ(run(), kRunUnknownMode) << mode;
         EXPECT_TRUE(console().inTextMode()) << mode;
-        EXPECT_FALSE(GRAPHICS_RUN_OFFERED(mode));
+        EXPECT_FALSE(graphicsRunOffered(mode));
     }
-    EXPECT_TRUE(GRAPHICS_RUN_OFFERED(2));
+    EXPECT_TRUE(graphicsRunOffered(2));
     EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     load("run_decaying.tle", "DECAYER");
-    ASSERT_EQ(SET_DELTA_SPAN(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, elements_, settings_.utcOffsetHours,
+    ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, elements_, settings_.utcOffsetHours,
                              ctx_->clock, now_),
               0);
-    EXPECT_EQ(run(), RUN_REENTRY);
-    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_REENTRY});
+    EXPECT_EQ(run(), kRunReentry);
+    EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});
     EXPECT_TRUE(console().inTextMode());
     EXPECT_EQ(elements_.meanMotion, 0.0);
@@ -209,8 +209,8 @@ TEST(ScreenPictureTest, NextFreeNumberWithoutReplacingAndRefusalWhenItCannotWrit
     Framebuffer fb = Framebuffer::forMode(true);
     fb.setColor(13);
     fb.setPixel(0.5, 0.5);
-    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, dir.string()), "MAP001.PNG");
-    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, dir.string()), "MAP002.PNG");
+    EXPECT_EQ(saveScreenPicture(fb, dir.string()), "MAP001.PNG");
+    EXPECT_EQ(saveScreenPicture(fb, dir.string()), "MAP002.PNG");
     std::ifstream kept(dir / "MAP000.PNG");
     std::string text;
     kept >> text;
@@ -219,7 +219,7 @@ TEST(ScreenPictureTest, NextFreeNumberWithoutReplacingAndRefusalWhenItCannotWrit
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.height, 350);
     EXPECT_EQ(p.index, fb.pixels());
-    EXPECT_EQ(SAVE_SCREEN_PICTURE(fb, (dir / "missing").string()), "");
+    EXPECT_EQ(saveScreenPicture(fb, (dir / "missing").string()), "");
     fs::remove_all(dir);
 }
 

@@ -23,17 +23,17 @@ namespace {
 using testing::bruteForcePasses;
 using testing::comparePasses;
 using testing::listedPasses;
-using testing::PASS_TEST_STATION;
+using testing::passTestStation;
 using testing::PassComparison;
 using testing::TruePass;
 
 ElementSet loadSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
     std::string n, l1, l2;
-    while (READ_ELEMENT_LINE(in, n) && READ_ELEMENT_LINE(in, l1) && READ_ELEMENT_LINE(in, l2)) {
+    while (readElementLine(in, n) && readElementLine(in, l1) && readElementLine(in, l2)) {
         if (n.rfind(name, 0) == 0) {
             ElementSet set;
-            if (PARSE_ELEMENT_RECORD(n, l1, l2, set) == 0) return set;
+            if (parseElementRecord(n, l1, l2, set) == 0) return set;
         }
     }
     ADD_FAILURE() << name << " not in the catalogue";
@@ -49,7 +49,7 @@ struct AccuracyCase {
 double june17() {
     double start = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
+    juldatFromCaldatGmt(6, 17, 2022, 0.0, start, dayOfYear);
     return start;
 }
 
@@ -57,10 +57,10 @@ double june17() {
 PassComparison twoDays(const ElementSet& set, const char* stationName, double latitude, double longitude) {
     TrackingStation station;
     PassSite site;
-    PASS_TEST_STATION(latitude, longitude, station, site);
+    passTestStation(latitude, longitude, station, site);
     const double start = june17(), stop = start + 2.0;
-    const std::string name = TEXT_FIELD(set.name, 12) + " over " + stationName;
-    return comparePasses(name, bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION),
+    const std::string name = textField(set.name, 12) + " over " + stationName;
+    return comparePasses(name, bruteForcePasses(set, station, start, stop, kPassRadioMinElevation),
                          listedPasses(set, site, start, stop), start, stop, 2.0);
 }
 
@@ -96,9 +96,9 @@ std::vector<ElementSet> catalogue() {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", std::ios::binary);
     std::vector<ElementSet> sets;
     std::string n, l1, l2;
-    while (READ_ELEMENT_LINE(in, n) && READ_ELEMENT_LINE(in, l1) && READ_ELEMENT_LINE(in, l2)) {
+    while (readElementLine(in, n) && readElementLine(in, l1) && readElementLine(in, l2)) {
         ElementSet set;
-        if (PARSE_ELEMENT_RECORD(n, l1, l2, set) == 0) sets.push_back(set);
+        if (parseElementRecord(n, l1, l2, set) == 0) sets.push_back(set);
     }
     return sets;
 }
@@ -137,11 +137,11 @@ TEST(PassEccentricOrbit, MolniyaLeastRangeOverAlbuquerque) {
     ASSERT_GT(set.meanMotion, 0.0);
     TrackingStation station;
     PassSite site;
-    PASS_TEST_STATION(35.08, 360.0 - 106.65, station, site);
+    passTestStation(35.08, 360.0 - 106.65, station, site);
     station.altitude = site.stationAltitude = 1600.0;
-    SET_STATION_RADIUS(station);
+    setStationRadius(station);
     const double start = june17(), stop = start + 2.0;
-    const std::vector<TruePass> truth = bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION);
+    const std::vector<TruePass> truth = bruteForcePasses(set, station, start, stop, kPassRadioMinElevation);
     const std::vector<TruePass> listed = listedPasses(set, site, start, stop);
     const PassComparison c = comparePasses("MOLNIYA 1-53 over Albuquerque", truth, listed, start, stop, 2.0);
     print("MOLNIYA 1-53 Albuquerque", c);
@@ -151,7 +151,7 @@ TEST(PassEccentricOrbit, MolniyaLeastRangeOverAlbuquerque) {
     listing.stopJulianDate = stop;
     double worst = 0.0;
     auto writer = [&](const PassEvent& e, double julianDate0, double) {
-        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
+        if (!passToBeListed(listing, e, julianDate0)) return;
         const double rise = julianDate0 + e.riseTime / 24.0;
         for (const TruePass& s : truth) {
             if (rise < s.set && rise + e.durationHours / 24.0 > s.rise) {
@@ -159,7 +159,7 @@ TEST(PassEccentricOrbit, MolniyaLeastRangeOverAlbuquerque) {
             }
         }
     };
-    SATELLITE_PASSES(set, site, PASS_WINDOWS(start, stop), writer, {}, PassTiming::EllipseOnly);
+    satellitePasses(set, site, passWindows(start, stop), writer, {}, PassTiming::EllipseOnly);
     EXPECT_GT(worst, 100.0);
     std::printf("[ accuracy ] MOLNIYA 1-53 Albuquerque, ellipse alone: least range off by up to %.0f km\n", worst);
 }

@@ -28,7 +28,7 @@ void stateFromElements(const Elements& el, double r[3], double v[3]) {
                                        std::sqrt(1.0 - el.e) * std::cos(ecc / 2.0));
     const double radius = p / (1.0 + el.e * std::cos(nu));
     const double xw = radius * std::cos(nu), yw = radius * std::sin(nu);
-    const double k = std::sqrt(PASS_GM / p);
+    const double k = std::sqrt(kPassGm / p);
     const double vxw = -k * std::sin(nu), vyw = k * (el.e + std::cos(nu));
     const double O = el.node / kDeg, w = el.perigee / kDeg, i = el.i / kDeg;
     const double r11 = std::cos(O) * std::cos(w) - std::sin(O) * std::sin(w) * std::cos(i);
@@ -45,7 +45,7 @@ void stateFromElements(const Elements& el, double r[3], double v[3]) {
     v[2] = r31 * vxw + r32 * vyw;
 }
 
-double twoBodyRevsPerDay(double a) { return std::sqrt(PASS_GM / (a * a * a)) * 86400.0 / (2.0 * kPi); }
+double twoBodyRevsPerDay(double a) { return std::sqrt(kPassGm / (a * a * a)) * 86400.0 / (2.0 * kPi); }
 
 PassWindow windowFromElements(const Elements& el, double startHours, double endHours,
                               double gmst0 = 100.0) {
@@ -72,7 +72,7 @@ PassSite siteAt(double latitude, double longitude, char visibility = 'L') {
 
 std::vector<PassEvent> predict(const PassWindow& window, const PassSite& site) {
     std::vector<PassEvent> events;
-    PREDICT_PASSES(window, site, [&](const PassEvent& e, double, double) { events.push_back(e); }, {});
+    predictPasses(window, site, [&](const PassEvent& e, double, double) { events.push_back(e); }, {});
     return events;
 }
 
@@ -94,13 +94,13 @@ TEST(PassElementsFromState, ReproduceTheStateItCameFrom) {
         {"equatorial prograde", {7000.0, 0.0, 0.0}, {0.0, 7.6, 0.0}},
         {"equatorial retrograde", {0.0, -7000.0, 0.0}, {7.4, 0.0, 0.0}},
         {"equatorial, z below", {4000.0, 5500.0, -1e-9}, {-5.9, 4.3, 0.0}},
-        {"circular polar", {0.0, 0.0, 7000.0}, {std::sqrt(PASS_GM / 7000.0), 0.0, 0.0}},
+        {"circular polar", {0.0, 0.0, 7000.0}, {std::sqrt(kPassGm / 7000.0), 0.0, 0.0}},
         {"south of the equator, falling", {-3000.0, 2000.0, -5800.0}, {1.0, -6.9, -2.0}},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
         PassOrbit orbit;
-        ASSERT_EQ(ELEMENTS_FROM_STATE(c.r, c.v, orbit), 0);
+        ASSERT_EQ(elementsFromState(c.r, c.v, orbit), 0);
         double r[3], v[3];
         stateFromElements({orbit.semiMajorAxis, orbit.eccentricity, orbit.inclination, orbit.node0,
                            orbit.perigee0, orbit.meanAnomaly0},
@@ -110,11 +110,11 @@ TEST(PassElementsFromState, ReproduceTheStateItCameFrom) {
             EXPECT_NEAR(v[k], c.v[k], 1e-9);
         }
         // The engine's own position functions agree at t0.
-        orbit.meanMotion = std::sqrt(PASS_GM / std::pow(orbit.semiMajorAxis, 3)) * 3600.0;
+        orbit.meanMotion = std::sqrt(kPassGm / std::pow(orbit.semiMajorAxis, 3)) * 3600.0;
         double p[3];
-        POSITION_AT_ECCENTRIC_ANOMALY(orbit, orbit.eccentricAnomaly0, orbit.startHours, p);
+        positionAtEccentricAnomaly(orbit, orbit.eccentricAnomaly0, orbit.startHours, p);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.r[k], 1e-6);
-        ORBIT_POSITION_AT_TIME(orbit, orbit.startHours, p);
+        orbitPositionAtTime(orbit, orbit.startHours, p);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.r[k], 1e-3);
     }
 }
@@ -129,7 +129,7 @@ TEST(PassElementsFromState, RecoverKnownElements) {
         double r[3], v[3];
         stateFromElements(el, r, v);
         PassOrbit orbit;
-        ASSERT_EQ(ELEMENTS_FROM_STATE(r, v, orbit), 0);
+        ASSERT_EQ(elementsFromState(r, v, orbit), 0);
         EXPECT_NEAR(orbit.semiMajorAxis, el.a, 1e-6);
         EXPECT_NEAR(orbit.eccentricity, el.e, 1e-10);
         EXPECT_NEAR(orbit.inclination, el.i, 1e-9);
@@ -147,9 +147,9 @@ TEST(PassElementsFromState, RefusesWhatIsNoEllipse) {
     const double escape[3] = {0.0, 11.0, 0.0};
     const double radial[3] = {3.0, 0.0, 0.0};
     const double origin[3] = {0.0, 0.0, 0.0};
-    EXPECT_EQ(ELEMENTS_FROM_STATE(r, escape, orbit), 1);
-    EXPECT_EQ(ELEMENTS_FROM_STATE(r, radial, orbit), 1);
-    EXPECT_EQ(ELEMENTS_FROM_STATE(origin, escape, orbit), 1);
+    EXPECT_EQ(elementsFromState(r, escape, orbit), 1);
+    EXPECT_EQ(elementsFromState(r, radial, orbit), 1);
+    EXPECT_EQ(elementsFromState(origin, escape, orbit), 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -157,9 +157,9 @@ TEST(PassElementsFromState, RefusesWhatIsNoEllipse) {
 
 // Classical first-order J2 rates, degrees per day.
 void classicalRates(double a, double e, double iDeg, double& node, double& perigee) {
-    const double n = std::sqrt(PASS_GM / (a * a * a));
+    const double n = std::sqrt(kPassGm / (a * a * a));
     const double p = a * (1.0 - e * e);
-    const double k = 1.5 * n * PASS_J2 * (PASS_EARTH_RADIUS / p) * (PASS_EARTH_RADIUS / p) * kDeg * 86400.0;
+    const double k = 1.5 * n * kPassJ2 * (kPassEarthRadius / p) * (kPassEarthRadius / p) * kDeg * 86400.0;
     const double c = std::cos(iDeg / kDeg);
     node = -k * c;
     perigee = 0.5 * k * (5.0 * c * c - 1.0);
@@ -170,14 +170,14 @@ TEST(PassSecularRates, SunSynchronousNodeTurnsWithTheSun) {
     // The inclination at which the classical node rate is one turn a year.
     double node1 = 0.0, perigee1 = 0.0;
     classicalRates(a, e, 90.0 + 1e-9, node1, perigee1);
-    const double n = std::sqrt(PASS_GM / (a * a * a));
-    const double k = 1.5 * n * PASS_J2 * std::pow(PASS_EARTH_RADIUS / (a * (1 - e * e)), 2) * kDeg * 86400.0;
+    const double n = std::sqrt(kPassGm / (a * a * a));
+    const double k = 1.5 * n * kPassJ2 * std::pow(kPassEarthRadius / (a * (1 - e * e)), 2) * kDeg * 86400.0;
     const double inclination = std::acos(-0.985647 / k) * kDeg;
     PassOrbit orbit;
     orbit.semiMajorAxis = a;
     orbit.eccentricity = e;
     orbit.inclination = inclination;
-    SECULAR_RATES(orbit);
+    secularRates(orbit);
     EXPECT_NEAR(orbit.nodeRate, 0.9856, 0.004);
     double node = 0.0, perigee = 0.0;
     classicalRates(a, e, inclination, node, perigee);
@@ -195,7 +195,7 @@ TEST(PassSecularRates, AgreeWithTheClassicalRatesToSecondOrder) {
         orbit.semiMajorAxis = el.a;
         orbit.eccentricity = el.e;
         orbit.inclination = el.i;
-        SECULAR_RATES(orbit);
+        secularRates(orbit);
         double node = 0.0, perigee = 0.0;
         classicalRates(el.a, el.e, el.i, node, perigee);
         EXPECT_NEAR(orbit.nodeRate, node, std::fabs(node) * 0.005 + 1e-6);
@@ -219,15 +219,15 @@ TEST(PassHorizonScan, MarginNeverChangesFasterThanItsBound) {
     for (const Elements& el : orbits) {
         for (const double latitude : {34.7, -33.9, 80.0}) {
             PassOrbit orbit;
-            ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(windowFromElements(el, 0.0, 24.0), orbit), 0);
-            const PassStation station = PASS_STATION_FROM_SITE(siteAt(latitude, 20.0));
-            const double bound = MARGIN_RATE_BOUND(orbit, 0.5);
+            ASSERT_EQ(passOrbitFromWindow(windowFromElements(el, 0.0, 24.0), orbit), 0);
+            const PassStation station = passStationFromSite(siteAt(latitude, 20.0));
+            const double bound = marginRateBound(orbit, 0.5);
             const double period = 2.0 * kPi / orbit.meanMotion;
             constexpr double h = 1.0 / 3600.0;
             double fastest = 0.0;
             for (double t = 0.0; t < period; t += period / 5000.0) {
-                const double rate = std::fabs(ELEVATION_MARGIN_AT_TIME(orbit, station, 0.5, t + h) -
-                                              ELEVATION_MARGIN_AT_TIME(orbit, station, 0.5, t)) / h;
+                const double rate = std::fabs(elevationMarginAtTime(orbit, station, 0.5, t + h) -
+                                              elevationMarginAtTime(orbit, station, 0.5, t)) / h;
                 fastest = std::max(fastest, rate);
             }
             EXPECT_LE(fastest, bound) << el.a << " " << el.e << " at latitude " << latitude;
@@ -243,10 +243,10 @@ TEST(PassHorizonScan, AnOrbitAboveTheStationAllDayIsOnePassOverTheWindow) {
     const Elements geo{42164.0, 0.0001, 0.05, 0.0, 0.0, 0.0};
     const PassWindow window = windowFromElements(geo, 6.0, 30.0, 0.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
     const double p[3] = {42164.0, 0.0, 0.0};
-    const PassSite site = siteAt(20.0, -PASS_EARTH_RATE * 6.0);
-    ASSERT_GT(PASS_LOOK_ANGLES(orbit, PASS_STATION_FROM_SITE(site), p, 6.0).elevation, 60.0);
+    const PassSite site = siteAt(20.0, -kPassEarthRate * 6.0);
+    ASSERT_GT(passLookAngles(orbit, passStationFromSite(site), p, 6.0).elevation, 60.0);
     const std::vector<PassEvent> passes = predict(window, site);
     ASSERT_EQ(passes.size(), 1u);
     EXPECT_DOUBLE_EQ(passes[0].riseTime, 6.0);
@@ -289,11 +289,11 @@ TEST(PassRootSearch, FindsKnownRoots) {
             EXPECT_LE(e, 360.0);
             return c.f(e);
         };
-        const RootSearch result = BRACKET_AND_REFINE(c.start, c.step, f, c.crossing, c.lower);
+        const RootSearch result = bracketAndRefine(c.start, c.step, f, c.crossing, c.lower);
         EXPECT_EQ(result.found, c.found);
         EXPECT_NEAR(result.eccentricAnomaly, c.root, 0.02);
         if (c.found) {
-            EXPECT_LE(std::fabs(c.f(result.eccentricAnomaly)), PASS_ROOT_TOLERANCE);
+            EXPECT_LE(std::fabs(c.f(result.eccentricAnomaly)), kPassRootTolerance);
         }
         EXPECT_LT(evaluations, 120);
     }
@@ -305,45 +305,45 @@ TEST(PassRootSearch, FindsKnownRoots) {
 TEST(PassGeometry, MarginAndSlopeAgreeWithTheLookAnglesAndTheRange) {
     PassWindow window = windowFromElements({7000.0, 0.02, 70.0, 40.0, 120.0, 10.0}, 3.0, 27.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
     // Exaggerated drift so that a slope without it would show.
     orbit.nodeRate = -300.0;
     orbit.perigeeRate = 500.0;
-    const PassStation station = PASS_STATION_FROM_SITE(siteAt(-33.9, 151.2));
+    const PassStation station = passStationFromSite(siteAt(-33.9, 151.2));
     for (double anomaly = 20.0; anomaly < 360.0; anomaly += 37.0) {
         SCOPED_TRACE(anomaly);
-        const double t = TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, false, 5.0);
+        const double t = timeAtEccentricAnomaly(orbit, anomaly, false, 5.0);
         double range = 0.0;
-        const double margin = ELEVATION_MARGIN(orbit, station, 0.5, anomaly, t, &range);
+        const double margin = elevationMargin(orbit, station, 0.5, anomaly, t, &range);
         double p[3];
-        POSITION_AT_ECCENTRIC_ANOMALY(orbit, anomaly, t, p);
-        const PassLookAngles look = PASS_LOOK_ANGLES(orbit, station, p, t);
+        positionAtEccentricAnomaly(orbit, anomaly, t, p);
+        const PassLookAngles look = passLookAngles(orbit, station, p, t);
         EXPECT_NEAR(range, look.range, 1e-6);
         EXPECT_NEAR(margin, look.range * (std::sin(look.elevation / kDeg) - std::sin(0.5 / kDeg)), 1e-6);
 
         auto halfSquare = [&](double e) {
             double r = 0.0;
-            ELEVATION_MARGIN(orbit, station, 0.5, e, TIME_AT_ECCENTRIC_ANOMALY(orbit, e, false, 5.0), &r);
+            elevationMargin(orbit, station, 0.5, e, timeAtEccentricAnomaly(orbit, e, false, 5.0), &r);
             return 0.5 * r * r;
         };
         const double h = 1e-4;  // degrees
         const double numeric = (halfSquare(anomaly + h) - halfSquare(anomaly - h)) / (2.0 * h / kDeg);
-        EXPECT_NEAR(RANGE_SLOPE(orbit, station, anomaly, t), numeric, std::fabs(numeric) * 1e-6 + 1.0);
+        EXPECT_NEAR(rangeSlope(orbit, station, anomaly, t), numeric, std::fabs(numeric) * 1e-6 + 1.0);
     }
 }
 
 TEST(PassGeometry, TimeOfAnAnomalyMatchesThePositionAtThatTime) {
     PassWindow window = windowFromElements({26560.0, 0.7, 63.4, 95.0, 270.0, 200.0}, 6.0, 30.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
-    EXPECT_DOUBLE_EQ(TIME_AT_ECCENTRIC_ANOMALY(orbit, orbit.eccentricAnomaly0, true, 0.0), 6.0);
+    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+    EXPECT_DOUBLE_EQ(timeAtEccentricAnomaly(orbit, orbit.eccentricAnomaly0, true, 0.0), 6.0);
     for (double anomaly : {0.0, 45.0, 180.0, 300.0, 359.0}) {
         for (bool first : {true, false}) {
             const double revolutionStart = 9.5;
-            const double t = TIME_AT_ECCENTRIC_ANOMALY(orbit, anomaly, first, revolutionStart);
+            const double t = timeAtEccentricAnomaly(orbit, anomaly, first, revolutionStart);
             double fromAnomaly[3], fromTime[3];
-            POSITION_AT_ECCENTRIC_ANOMALY(orbit, anomaly, t, fromAnomaly);
-            ORBIT_POSITION_AT_TIME(orbit, first ? t : t, fromTime);
+            positionAtEccentricAnomaly(orbit, anomaly, t, fromAnomaly);
+            orbitPositionAtTime(orbit, first ? t : t, fromTime);
             if (!first) {
                 // Later revolutions count from a perigee: the time must be one.
                 const double perigeeShift = (360.0 - orbit.meanAnomaly0) / (orbit.meanMotion * kDeg);
@@ -404,7 +404,7 @@ TEST(PassPrediction, PassInProgressAtTheWindowStartRisesAtTheWindowStart) {
     const std::vector<PassEvent> passes = predict(day, site);
     ASSERT_GE(passes.size(), 3u);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
     // A high pass with no perigee passage in it (M0 = 0: perigees fall on whole periods).
     const double period = 360.0 / (orbit.meanMotion * kDeg);
     const PassEvent* high = nullptr;
@@ -434,7 +434,7 @@ TEST(PassPrediction, RiseBeforeAPerigeeIsSearchedInTheRevolutionBefore) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = firstPassAbove(passes, 30);
     ASSERT_NE(high, nullptr);
@@ -459,7 +459,7 @@ TEST(PassPrediction, PassRecedingAtTheWindowStartRisesThere) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 2.0, 26.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = firstPassAbove(passes, 20);
     ASSERT_NE(high, nullptr);
@@ -483,7 +483,7 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = nullptr;
     for (const PassEvent& p : passes) {
@@ -499,17 +499,17 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     const PassWindow moved = perigeeMovedTo(day, orbit, perigeeTime);
 
     PassOrbit movedOrbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(moved, movedOrbit), 0);
-    PassStation station = PASS_STATION_FROM_SITE(site);
+    ASSERT_EQ(passOrbitFromWindow(moved, movedOrbit), 0);
+    PassStation station = passStationFromSite(site);
     double start = movedOrbit.startHours;
     bool first = true;
     double culmination = -1.0, rise = -1.0;
     while (start < 24.0) {
-        const double next = FIND_PASS_IN_REVOLUTION(movedOrbit, station, 0.5, first, start);
+        const double next = findPassInRevolution(movedOrbit, station, 0.5, first, start);
         if (station.culminationTime >= 0.0 && std::fabs(station.culminationTime - perigeeTime) < 0.2) {
             culmination = station.culminationTime;
             rise = station.riseTime;
-            EXPECT_EQ(station.setTime, PASS_NOT_FOUND);
+            EXPECT_EQ(station.setTime, kPassNotFound);
             EXPECT_LT(culmination, next);
             EXPECT_GT(culmination, start);
             break;
@@ -531,8 +531,8 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     EXPECT_NEAR(same->durationHours, high->durationHours, 30.0 / 3600.0);
     // The set azimuth is that of the reported set time, not of an unfound one.
     double p[3];
-    ORBIT_POSITION_AT_TIME(movedOrbit, rise + same->durationHours, p);
-    EXPECT_NEAR(same->setAzimuth, PASS_LOOK_ANGLES(movedOrbit, station, p, rise + same->durationHours).azimuth,
+    orbitPositionAtTime(movedOrbit, rise + same->durationHours, p);
+    EXPECT_NEAR(same->setAzimuth, passLookAngles(movedOrbit, station, p, rise + same->durationHours).azimuth,
                 1e-9);
     EXPECT_NEAR(angleDifference(same->setAzimuth, high->setAzimuth), 0.0, 3.0);
 }
@@ -544,10 +544,10 @@ double latitudeForCulmination(double radius, double elevation) {
     double low = 0.0, high = 60.0;
     for (int k = 0; k < 100; ++k) {
         const double middle = 0.5 * (low + high);
-        const PassStation station = PASS_STATION_FROM_SITE(siteAt(middle, 0.0));
+        const PassStation station = passStationFromSite(siteAt(middle, 0.0));
         const double p[3] = {radius, 0.0, 0.0};
         orbit.gmst0 = 0.0;
-        const double e = PASS_LOOK_ANGLES(orbit, station, p, 0.0).elevation;
+        const double e = passLookAngles(orbit, station, p, 0.0).elevation;
         (e > elevation ? low : high) = middle;
     }
     return 0.5 * (low + high);
@@ -557,7 +557,7 @@ TEST(PassPrediction, PassUnderOneDegreeIsFoundButNotReported) {
     const Elements equatorial{7000.0, 0.0005, 0.0, 0.0, 0.0, 0.0};
     const PassWindow window = windowFromElements(equatorial, 0.0, 24.0, 0.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
+    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
     struct Case {
         double elevation;
         int reported;
@@ -565,17 +565,17 @@ TEST(PassPrediction, PassUnderOneDegreeIsFoundButNotReported) {
     for (const Case c : {Case{0.75, 0}, Case{1.5, 1}}) {
         SCOPED_TRACE(c.elevation);
         const PassSite site = siteAt(latitudeForCulmination(7000.0, c.elevation), 0.0);
-        PassStation station = PASS_STATION_FROM_SITE(site);
+        PassStation station = passStationFromSite(site);
         double start = orbit.startHours;
         bool first = true;
         int found = 0;
         while (start < orbit.endHours) {
-            const double next = FIND_PASS_IN_REVOLUTION(orbit, station, 0.5, first, start);
+            const double next = findPassInRevolution(orbit, station, 0.5, first, start);
             if (station.culminationTime >= 0.0) {
                 ++found;
                 double p[3];
-                ORBIT_POSITION_AT_TIME(orbit, station.culminationTime, p);
-                EXPECT_NEAR(PASS_LOOK_ANGLES(orbit, station, p, station.culminationTime).elevation, c.elevation,
+                orbitPositionAtTime(orbit, station.culminationTime, p);
+                EXPECT_NEAR(passLookAngles(orbit, station, p, station.culminationTime).elevation, c.elevation,
                             0.1);
             }
             start = next;
@@ -606,7 +606,7 @@ TEST(PassVisibility, SunlitTest) {
         {{-7000.0, 0.0, 6450.0}, true},    // just outside it
         {{-40000.0, 0.0, 7000.0}, true},   // high above the shadow
     };
-    for (const Case& c : cases) EXPECT_EQ(SUNLIT_TEST(sun, c.p), c.sunlit) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+    for (const Case& c : cases) EXPECT_EQ(sunlitTest(sun, c.p), c.sunlit) << c.p[0] << " " << c.p[1] << " " << c.p[2];
 }
 
 // An inclined orbit 1000 km high over a mid-latitude station in autumn, its plane turned a
@@ -618,19 +618,19 @@ TEST(PassVisibility, OpticalPassesAreJudgedAtTheCulmination) {
         const double jd0 = 2459850.5 + day;  // from 2022 September 28
         PassWindow window = windowFromElements({7378.0, 0.001, 65.0, 45.0 * day, 0.0, 37.0 * day}, 0.0, 24.0);
         window.julianDate0 = jd0;
-        window.gmst0 = GMST_FROM_JULDAT(jd0, 0.0) * kDeg;
+        window.gmst0 = gmstFromJuldat(jd0, 0.0) * kDeg;
         PassOrbit orbit;
-        ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(window, orbit), 0);
-        PassStation station = PASS_STATION_FROM_SITE(site);
+        ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+        PassStation station = passStationFromSite(site);
         std::vector<double> expectedRises;
         double start = orbit.startHours;
         bool first = true;
         while (true) {
-            const double next = FIND_PASS_IN_REVOLUTION(orbit, station, PASS_OPTICAL_MIN_ELEVATION, first, start);
+            const double next = findPassInRevolution(orbit, station, kPassOpticalMinElevation, first, start);
             if (station.culminationTime >= 0.0 && station.riseTime >= 0.0 && station.setTime >= 0.0) {
-                const bool atRise = PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, station.riseTime);
-                const bool atTop = PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, station.culminationTime);
-                const bool atSet = PASS_OPTICALLY_VISIBLE(orbit, station, site.twilightAngle, station.setTime);
+                const bool atRise = passOpticallyVisible(orbit, station, site.twilightAngle, station.riseTime);
+                const bool atTop = passOpticallyVisible(orbit, station, site.twilightAngle, station.culminationTime);
+                const bool atSet = passOpticallyVisible(orbit, station, site.twilightAngle, station.setTime);
                 if (atRise && !atTop) ++enteringShadow;
                 if (!atRise && atTop) ++leavingShadow;
                 if (atTop) expectedRises.push_back(station.riseTime);
@@ -663,12 +663,12 @@ TEST(PassPrediction, EscapeStopsTheWindowAndOtherKeysAreDropped) {
     int polls = 0;
     std::vector<PassEvent> events;
     auto writer = [&](const PassEvent& e, double, double) { events.push_back(e); };
-    EXPECT_EQ(PREDICT_PASSES(window, site, writer, [&] { return ++polls % 3 == 0 ? 'x' : 0; }), 0);
+    EXPECT_EQ(predictPasses(window, site, writer, [&] { return ++polls % 3 == 0 ? 'x' : 0; }), 0);
     EXPECT_EQ(events.size(), all);
 
     events.clear();
     int remaining = 5;
-    EXPECT_EQ(PREDICT_PASSES(window, site, writer, [&] { return --remaining == 0 ? PASS_ESCAPE_KEY : 0; }), 1);
+    EXPECT_EQ(predictPasses(window, site, writer, [&] { return --remaining == 0 ? kPassEscapeKey : 0; }), 1);
     EXPECT_LT(events.size(), all);
 }
 
@@ -676,15 +676,15 @@ TEST(PassPrediction, TheRevolutionStartingAtTheEndIsStillSearched) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(PASS_ORBIT_FROM_WINDOW(day, orbit), 0);
-    PassStation station = PASS_STATION_FROM_SITE(site);
+    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    PassStation station = passStationFromSite(site);
     // Revolution starts, and the rise of the last pass found before hour 20.
     std::vector<double> starts;
     double start = orbit.startHours, passRevolution = -1.0, rise = -1.0;
     bool first = true;
     while (start < 20.0) {
         starts.push_back(start);
-        const double next = FIND_PASS_IN_REVOLUTION(orbit, station, 0.5, first, start);
+        const double next = findPassInRevolution(orbit, station, 0.5, first, start);
         if (station.culminationTime >= 0.0 && station.riseTime >= 0.0 && !first) {
             passRevolution = start;
             rise = station.riseTime;

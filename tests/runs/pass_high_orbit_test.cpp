@@ -25,8 +25,8 @@ namespace {
 using testing::bruteForcePasses;
 using testing::comparePasses;
 using testing::listedPasses;
-using testing::PASS_TEST_STATION;
-using testing::STEPPED_PASSES;
+using testing::passTestStation;
+using testing::steppedPasses;
 using testing::PassComparison;
 using testing::SteppedPass;
 using testing::TruePass;
@@ -36,7 +36,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 ElementSet highOrbitSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/pass_high_orbits.tle");
     ElementSet set;
-    while (READ_NEXT_ELEMENT_SET(in, set) == 0) {
+    while (readNextElementSet(in, set) == 0) {
         std::string n(set.name);
         n.erase(n.find_last_not_of(' ') + 1);
         if (n == name) return set;
@@ -69,19 +69,19 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
 
     TrackingStation station;
     PassSite site;
-    PASS_TEST_STATION(c.latitude, c.longitude, station, site);
+    passTestStation(c.latitude, c.longitude, station, site);
 
     double start = 0.0;
     int32_t dayOfYear = 0;
-    JULDAT_FROM_CALDAT_GMT(6, 17, 2022, 0.0, start, dayOfYear);
+    juldatFromCaldatGmt(6, 17, 2022, 0.0, start, dayOfYear);
     const double stop = start + c.days;
-    const std::vector<PassWindowSpan> windows = PASS_WINDOWS(start, stop);
+    const std::vector<PassWindowSpan> windows = passWindows(start, stop);
     ASSERT_EQ(windows.size(), static_cast<size_t>(c.days));
 
     const std::vector<TruePass> listed = listedPasses(set, site, start, stop);
     for (const TruePass& a : listed) EXPECT_GE(a.highestElevation, 1.0) << c.satellite << " listed below a degree";
     const std::vector<SteppedPass> stepped =
-        STEPPED_PASSES(set, station, start, stop, PASS_RADIO_MIN_ELEVATION, 10.0, false);
+        steppedPasses(set, station, start, stop, kPassRadioMinElevation, 10.0, false);
 
     if (c.sky == Sky::NeverUp) {
         EXPECT_TRUE(stepped.empty());
@@ -139,7 +139,7 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
     // And within a second, 0.05 degree and a kilometre of the one-second brute force.
     const PassComparison close =
         comparePasses(std::string(c.satellite) + " over " + c.stationName,
-                      bruteForcePasses(set, station, start, stop, PASS_RADIO_MIN_ELEVATION), listed, start, stop, 2.0);
+                      bruteForcePasses(set, station, start, stop, kPassRadioMinElevation), listed, start, stop, 2.0);
     EXPECT_EQ(close.missed + close.twice + close.phantom, 0);
     for (const std::string& fault : close.faults) ADD_FAILURE() << fault;
     // Nothing listed where the satellite was not up.

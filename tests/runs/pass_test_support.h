@@ -25,7 +25,7 @@ struct SteppedPass {
 // Intervals at or above minElevation, sampled every stepSeconds. With skipFarBelow, steps of
 // 20 seconds pass over the time the satellite is more than 4 degrees below that, which keeps
 // one-second sampling of a low orbit affordable.
-inline std::vector<SteppedPass> STEPPED_PASSES(const ElementSet& set, const TrackingStation& station, double start,
+inline std::vector<SteppedPass> steppedPasses(const ElementSet& set, const TrackingStation& station, double start,
                                                double stop, double minElevation, double stepSeconds,
                                                bool skipFarBelow) {
     const double step = stepSeconds / 86400.0;
@@ -38,9 +38,9 @@ inline std::vector<SteppedPass> STEPPED_PASSES(const ElementSet& set, const Trac
     bool up = false;
     double t = start;
     while (t < stop) {
-        CURRENT_TIME_FROM_JULDAT(t, station.utcOffsetHours, now);
-        PROPAGATE(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state);
-        LOOK_ANGLES(state, station, now);
+        currentTimeFromJuldat(t, station.utcOffsetHours, now);
+        propagate(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state);
+        lookAngles(state, station, now);
         const double e = state.elevation;
         if (skipFarBelow && !up && e < minElevation - 4.0 && t + coarse < stop) {
             t += coarse;
@@ -66,12 +66,12 @@ inline std::vector<SteppedPass> STEPPED_PASSES(const ElementSet& set, const Trac
 }
 
 // A station 100 m up on UTC, as the engine's site and as the geometry's station.
-inline void PASS_TEST_STATION(double latitude, double longitudeEast, TrackingStation& station, PassSite& site) {
+inline void passTestStation(double latitude, double longitudeEast, TrackingStation& station, PassSite& site) {
     station.latitude = latitude;
     station.longitudeEast = longitudeEast;
     station.altitude = 100.0;
     station.utcOffsetHours = 0;
-    SET_STATION_RADIUS(station);
+    setStationRadius(station);
     site.stationLatitude = latitude;
     site.stationLongitude = longitudeEast;
     site.stationAltitude = station.altitude;
@@ -88,7 +88,7 @@ struct TruePass {
 };
 
 // Every interval at or above minElevation between start and stop, from the propagator and
-// LOOK_ANGLES at one-second steps (twenty seconds while the satellite is more than ten degrees
+// lookAngles at one-second steps (twenty seconds while the satellite is more than ten degrees
 // below, which it cannot climb in twenty seconds), each crossing and the best samples of the
 // elevation and the range then stepped again at ten milliseconds over the second about them.
 inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const TrackingStation& station, double start,
@@ -101,11 +101,11 @@ inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const Track
     };
     auto sample = [&](double t) {
         CurrentTime now;
-        CURRENT_TIME_FROM_JULDAT(t, station.utcOffsetHours, now);
+        currentTimeFromJuldat(t, station.utcOffsetHours, now);
         SatelliteState state;
         Sample s;
-        if (PROPAGATE(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state) != 0) return s;
-        LOOK_ANGLES(state, station, now);
+        if (propagate(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state) != 0) return s;
+        lookAngles(state, station, now);
         return Sample{state.elevation, state.range / 1000.0, true};
     };
     // The first instant after `from` (a second before `to`) at which up(sample) holds.
@@ -187,11 +187,11 @@ inline std::vector<TruePass> listedPasses(const ElementSet& set, const PassSite&
     listing.stopJulianDate = stop;
     std::vector<TruePass> listed;
     auto writer = [&](const PassEvent& e, double julianDate0, double) {
-        if (!PASS_TO_BE_LISTED(listing, e, julianDate0)) return;
+        if (!passToBeListed(listing, e, julianDate0)) return;
         const double rise = julianDate0 + e.riseTime / 24.0;
         listed.push_back(TruePass{rise, rise + e.durationHours / 24.0, e.highestElevation, e.leastRange});
     };
-    SATELLITE_PASSES(set, site, PASS_WINDOWS(start, stop), writer, {});
+    satellitePasses(set, site, passWindows(start, stop), writer, {});
     return listed;
 }
 

@@ -13,7 +13,7 @@ ElementSet loadedSatellite() {
     e.meanMotion = 15.5;
     double jd = 0.0;
     int32_t doy = 0;
-    JULDAT_FROM_CALDAT_GMT(3, 1, 2026, 6.0, jd, doy);  // epoch 1 March 2026, 06:00 UTC
+    juldatFromCaldatGmt(3, 1, 2026, 6.0, jd, doy);  // epoch 1 March 2026, 06:00 UTC
     e.epochJulianDate = jd;
     return e;
 }
@@ -21,7 +21,7 @@ ElementSet loadedSatellite() {
 double julianDate(int32_t month, int32_t day, int32_t year, double hours) {
     double jd = 0.0;
     int32_t doy = 0;
-    JULDAT_FROM_CALDAT_GMT(month, day, year, hours, jd, doy);
+    juldatFromCaldatGmt(month, day, year, hours, jd, doy);
     return jd;
 }
 
@@ -29,7 +29,7 @@ TEST(DeltaSpan, OneHourAtOneMinuteSteps) {
     const ElementSet e = loadedSatellite();
     RunClock clock;
     CurrentTime now;
-    ASSERT_EQ(SET_DELTA_SPAN(3, 5, 26, "12:30:00", "00:01:00:00", 1.0, e, -5, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "12:30:00", "00:01:00:00", 1.0, e, -5, clock, now), 0);
     EXPECT_EQ(clock.totalRecords, 60);
     EXPECT_EQ(clock.recordNumber, 2);
     EXPECT_NEAR(clock.startJulianDate, julianDate(3, 5, 2026, 12.5), 1e-9);
@@ -45,9 +45,9 @@ TEST(DeltaSpan, OneHourAtOneMinuteSteps) {
     std::vector<int32_t> shownRecords;
     clock.firstStep = 0;
     for (int guard = 0; guard < 100; ++guard) {
-        ADVANCE_RUN_CLOCK(clock, e, -5, now);
+        advanceRunClock(clock, e, -5, now);
         clock.firstStep = 1;
-        if (RUN_CLOCK_EXPIRED(clock, now)) break;
+        if (runClockExpired(clock, now)) break;
         minutesAfterStart.push_back((now.julianDate - clock.startJulianDate) * 1440.0);
         shownRecords.push_back(clock.recordNumber++);
     }
@@ -65,13 +65,13 @@ TEST(DeltaSpan, SteppedClockMatchesTheFullConversionAcrossMidnights) {
     const ElementSet e = loadedSatellite();
     RunClock clock;
     CurrentTime now;
-    ASSERT_EQ(SET_DELTA_SPAN(12, 31, 2025, "22:00:00", "02:00:00:00", 7.0, e, -5, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(12, 31, 2025, "22:00:00", "02:00:00:00", 7.0, e, -5, clock, now), 0);
     int steps = 0;
     for (clock.firstStep = 0;; clock.firstStep = 1, ++steps) {
-        ADVANCE_RUN_CLOCK(clock, e, -5, now);
-        if (RUN_CLOCK_EXPIRED(clock, now)) break;
+        advanceRunClock(clock, e, -5, now);
+        if (runClockExpired(clock, now)) break;
         CurrentTime full;
-        CURRENT_TIME_FROM_JULDAT(now.julianDate, -5, full);
+        currentTimeFromJuldat(now.julianDate, -5, full);
         ASSERT_EQ(now.year, full.year) << steps;
         ASSERT_EQ(now.month, full.month) << steps;
         ASSERT_EQ(now.day, full.day) << steps;
@@ -88,17 +88,17 @@ TEST(DeltaSpan, RefusalsAndYears) {
     RunClock clock;
     CurrentTime now;
     // A zero length puts the start on the stop.
-    EXPECT_EQ(SET_DELTA_SPAN(3, 5, 26, "00:00:00", "00:00:00:00", 1.0, loaded, 0, clock, now), 1);
+    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "00:00:00:00", 1.0, loaded, 0, clock, now), 1);
     // No satellite loaded: the span is kept but the run is refused.
     ElementSet unloaded;
-    EXPECT_EQ(SET_DELTA_SPAN(3, 5, 26, "00:00:00", "01:00:00:00", 1.0, unloaded, 0, clock, now), -1);
+    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "01:00:00:00", 1.0, unloaded, 0, clock, now), -1);
     EXPECT_EQ(clock.totalRecords, 1440);
 
     struct Case {
         int32_t year, expected;
     } years[] = {{26, 2026}, {0, 2000}, {56, 2056}, {57, 1957}, {99, 1999}, {2031, 2031}};
     for (const Case& c : years) {
-        ASSERT_EQ(SET_DELTA_SPAN(1, 2, c.year, "00:00:00", "00:00:10:00", 1.0, loaded, 0, clock, now), 0);
+        ASSERT_EQ(setDeltaSpan(1, 2, c.year, "00:00:00", "00:00:10:00", 1.0, loaded, 0, clock, now), 0);
         EXPECT_EQ(now.year, c.expected) << c.year;
         EXPECT_EQ(clock.totalRecords, 10);
     }
@@ -109,13 +109,13 @@ TEST(DeltaSpan, DigitsAreReadAtFixedPositionsWithoutChecks) {
     RunClock clock;
     CurrentTime now;
     // 'A' is 17 past '0': "0A" reads as 17 hours; a day count and a step of 2.5 minutes.
-    ASSERT_EQ(SET_DELTA_SPAN(3, 5, 26, "0A:15:30", "02:03:04:05", 2.5, e, 0, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "0A:15:30", "02:03:04:05", 2.5, e, 0, clock, now), 0);
     EXPECT_NEAR(now.utHours, 17.0 + 15.0 / 60.0 + 30.0 / 3600.0, 1e-6);
     const double lengthMinutes = 2 * 1440.0 + 3 * 60.0 + 4.0 + 5.0 / 60.0;
     EXPECT_NEAR((clock.stopJulianDate - clock.startJulianDate) * 1440.0, lengthMinutes, 1e-5);
     EXPECT_EQ(clock.totalRecords, static_cast<int32_t>(lengthMinutes / 2.5));
     // A short text reads its missing digits as zero rather than past its end.
-    ASSERT_EQ(SET_DELTA_SPAN(3, 5, 26, "06", "00:02", 1.0, e, 0, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "06", "00:02", 1.0, e, 0, clock, now), 0);
     EXPECT_NEAR(now.utHours, 6.0, 1e-6);
     EXPECT_EQ(clock.totalRecords, 120);
 }

@@ -44,7 +44,7 @@ protected:
         request_.tabularCoordinates = 2;
     }
     void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(SET_DELTA_SPAN(3, 7, 1991, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock, now_), 1);
+        ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock, now_), 1);
     }
     fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
     std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "SAT.000     ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 9));
@@ -74,14 +74,14 @@ TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
     EXPECT_EQ(screenText(13, 37, 17), " Simulation Over ");
     EXPECT_TRUE(stops_.empty());
     // Run again without a new span: the same steps, and a counter that again ends at the total.
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "SAT.001     ");
     EXPECT_EQ(readLines(output("SAT.001")), lines);
     EXPECT_EQ(screenText(14, 33, 2), "10");
     EXPECT_EQ(screenText(14, 53, 3), "10 ");
     // The next run takes the next name.
     span("20:09:00", "00:00:02:00");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "SAT.002     ");
 }
 
@@ -90,7 +90,7 @@ TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {
     settings_.stationLatitude = 89.0;
     request_.passFilter = 1;
     span("00:00:00", "01:00:00:00");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords));
     EXPECT_EQ(lines.back(), std::string(15, ' ') + "HR:MN:Sec    Deg      Deg      Km       Deg    Deg       Km     ");
@@ -99,9 +99,9 @@ TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {
 TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     load("run_decaying.tle", "DECAYER");
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), RUN_REENTRY);
+    ASSERT_EQ(run(), kRunReentry);
     EXPECT_EQ(elements_.meanMotion, 0.0);
-    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_REENTRY});
+    EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     // The lines written before the decay are all there and whole.
     const std::string text = readWholeFile(output());
     EXPECT_EQ(text.back(), '\n');
@@ -109,13 +109,13 @@ TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     ASSERT_GT(lines.size(), static_cast<size_t>(kHeadingRecords + 1));
     EXPECT_EQ(lines.back().size(), 78u);
     // A following run has no satellite.
-    EXPECT_EQ(run(), RUN_NO_SATELLITE);
+    EXPECT_EQ(run(), kRunNoSatellite);
 }
 
 TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
-    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES + 3 * DISK_BYTES_PER_LINE; };
+    ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 3 * kDiskBytesPerLine; };
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), RUN_DISK_FULL);
+    ASSERT_EQ(run(), kRunDiskFull);
     const std::string text = readWholeFile(output());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
@@ -125,27 +125,27 @@ TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
     EXPECT_EQ(lines.back().size(), 78u);
 
     // With no more than the reserve free, nothing is written at all.
-    ctx_->freeDiskBytes = [](const std::string&) { return DISK_RESERVE_BYTES; };
-    ASSERT_EQ(run(), RUN_DISK_FULL);
+    ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes; };
+    ASSERT_EQ(run(), kRunDiskFull);
     EXPECT_EQ(fs::file_size(output("SAT.001")), 0u);
 }
 
 TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
-    for (int n = 0; n < OUTPUT_SERIES_SIZE; ++n)
-        std::ofstream(output(OUTPUT_FILE_NAME(OutputSeries::TableFiles, n))) << "earlier report\n";
-    EXPECT_EQ(run(), RUN_OUTPUT_REFUSED);
+    for (int n = 0; n < kOutputSeriesSize; ++n)
+        std::ofstream(output(outputFileName(OutputSeries::TableFiles, n))) << "earlier report\n";
+    EXPECT_EQ(run(), kRunOutputRefused);
     EXPECT_EQ(stops_, std::vector<std::string>{"Can not open output file"});
     EXPECT_EQ(readWholeFile(output("SAT.000")), "earlier report\n");
     EXPECT_EQ(readWholeFile(output("SAT.999")), "earlier report\n");
 }
 
 TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     std::ostringstream stream;
     ctx_->reportStream = &stream;
     propagator_ = Propagator{};
     request_.settingsChanged = 1;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(stream.str(), readWholeFile(output()));
     EXPECT_FALSE(fs::exists(output("SAT.001")));
 }
@@ -153,14 +153,14 @@ TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
 TEST_F(RunFixture, AnotherSatelliteIsNeverPropagatedWithTheLastOnesCoefficients) {
     std::ostringstream first, again;
     ctx_->reportStream = &first;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     // A different satellite, with no word of a change in the request.
     load("run_decaying.tle", "DECAYER");
     request_.settingsChanged = 0;
     span("20:09:00", "00:00:02:00");
     std::ostringstream other;
     ctx_->reportStream = &other;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_NE(other.str().find("Satellite: DECAYER"), std::string::npos);
     // Its own orbit: some 190 km lower than Mir's at the same minute.
     const auto lineAt = [](const std::string& table) {
@@ -173,7 +173,7 @@ TEST_F(RunFixture, AnotherSatelliteIsNeverPropagatedWithTheLastOnesCoefficients)
     load("run_mir.tle", "MIR");
     span("20:09:00", "00:00:10:00");
     ctx_->reportStream = &again;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(again.str(), first.str());
 }
 
@@ -184,13 +184,13 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     settings_.utcOffsetHours = 0;
     setClockSource([] { return int64_t{668376600} * 1000000; });
     // Wired as the program wires it at start-up.
-    SET_CLOCK_SOURCE(programClockSource());
+    setOrbitClockSource(programClockSource());
     request_.timeMode = 1;
     script("<idle 2><Esc>");
     const int16_t status = run();
-    SET_CLOCK_SOURCE({});
+    setOrbitClockSource({});
     setClockSource(nullptr);
-    ASSERT_EQ(status, RUN_DONE);
+    ASSERT_EQ(status, kRunDone);
     EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 3));
@@ -201,12 +201,12 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
 class RecordingDisplay : public RunDisplay {
 public:
     RecordingDisplay(std::vector<int>& flags, bool afterShow) : flags_(flags), afterShow_(afterShow) {}
-    int16_t begin(RunContext&) override { return RUN_DONE; }
+    int16_t begin(RunContext&) override { return kRunDone; }
     int16_t show(RunContext& ctx) override {
         flags_.push_back(ctx.state.aboveHorizon);
-        return RUN_DONE;
+        return kRunDone;
     }
-    int16_t simulationOver(RunContext&) override { return RUN_DONE; }
+    int16_t simulationOver(RunContext&) override { return kRunDone; }
     void end(RunContext&, int16_t) override {}
     bool visibilityAfterShow() const override { return afterShow_; }
 
@@ -228,10 +228,10 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
     };
     request_.runMode = 5;
     state_.aboveHorizon = 0;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     afterShow = true;
     state_.aboveHorizon = 0;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     ASSERT_EQ(ofTheStep.size(), 39u);
     ASSERT_EQ(ofThePrevious.size(), 39u);
     EXPECT_NE(std::count(ofTheStep.begin(), ofTheStep.end(), 1), 0);
@@ -243,28 +243,28 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
 TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
     script("<idle 3><Esc>");
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     const std::vector<std::string> lines = readLines(output());
     EXPECT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 4));
 }
 
 TEST_F(RunFixture, RefusalsBeforeAnythingIsWritten) {
     elements_.meanMotion = 0.0;
-    EXPECT_EQ(run(), RUN_NO_SATELLITE);
+    EXPECT_EQ(run(), kRunNoSatellite);
     EXPECT_FALSE(fs::exists(output()));
 
     load("run_mir.tle", "MIR");
     request_.runMode = 2;  // Ground Tracks, with no graphics display wired
-    EXPECT_EQ(run(), RUN_NO_GRAPHICS);
-    EXPECT_EQ(messages_, std::vector<int>{MESSAGE_NO_GRAPHICS});
+    EXPECT_EQ(run(), kRunNoGraphics);
+    EXPECT_EQ(messages_, std::vector<int>{kMessageNoGraphics});
     request_.runMode = 9;
-    EXPECT_EQ(run(), RUN_UNKNOWN_MODE);
+    EXPECT_EQ(run(), kRunUnknownMode);
 }
 
 TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
     request_.visibilityMode = 2;
     request_.tabularCoordinates = 1;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     std::vector<std::string> lines = readLines(output());
     EXPECT_EQ(lines[6].substr(0, 46), std::string(24, ' ') + "[ Optical Visibility ]");
     EXPECT_EQ(lines[13].substr(0, 20), "     Date    Time (U");
@@ -277,7 +277,7 @@ TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
     request_.visibilityMode = 3;
     request_.tabularCoordinates = 2;
     settings_.frequencyHz = 145.0e6;
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     lines = readLines(output("SAT.001"));
     EXPECT_EQ(lines[13], "   Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ");
     // The shift scales with the satellite's speed against the station's: at most a few
@@ -299,7 +299,7 @@ TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
     TextScreen atEnd;
     frontend_->setOnStarved([&] { atEnd = console().screen(); });
     script("<idle 5>x<idle 2>y");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
 
     EXPECT_EQ(atEnd.textAt(1, 1, 19), "Visibility: LOS    ");
     EXPECT_EQ(atEnd.textAt(1, 29, 23), " QUELVOR  Version 2.80 ");
@@ -327,7 +327,7 @@ TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
     request_.tabularDestination = 1;
     span("20:09:00", "01:00:00:00");
     script("<idle 2><Esc>");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(console().screen().textAt(5, 2, 47), std::string(30, ' ') + "-- Rev # 28929 --");
     // The third line came before the Esc was seen; no fourth.
     EXPECT_EQ(console().screen().textAt(8, 2, 23), "Thr 07Mar91  20:12:00.0");
@@ -335,7 +335,7 @@ TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
 
     // Esc while paused ends the run as well.
     script("<idle 1>p<Esc>");
-    ASSERT_EQ(run(), RUN_DONE);
+    ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(console().screen().textAt(7, 2, 23), "Thr 07Mar91  20:11:00.0");
     EXPECT_EQ(console().screen().textAt(8, 2, 23), std::string(23, ' '));
 }

@@ -34,14 +34,14 @@ protected:
         const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
         SatelliteFile satelliteFile;
         char found[13] = {};
-        ASSERT_EQ(LOAD_SATELLITE(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
+        ASSERT_EQ(loadSatellite(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
         ctx_->elementFile = path;
     }
     void script(const std::string& keys) {
         std::string error;
         ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
     }
-    int16_t run() { return RUN_SIMULATION(request_, *ctx_); }
+    int16_t run() { return runSimulation(request_, *ctx_); }
 
     std::filesystem::path dir_;
     Settings settings_;

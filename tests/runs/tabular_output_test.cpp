@@ -53,7 +53,7 @@ void expectColumns(const std::string& line, const std::vector<Column>& columns, 
 
 TEST(TableLines, FileLayoutsColumnByColumn) {
     Sample s;
-    const std::string latLon = TABLE_FILE_LINE(TableLayout::LatitudeLongitude, s.step());
+    const std::string latLon = tableFileLine(TableLayout::LatitudeLongitude, s.step());
     EXPECT_EQ(latLon.size(), 78u);
     expectColumns(latLon,
                   {{1, 1, " "}, {2, 4, "Thr"}, {5, 6, "  "}, {7, 8, "05"}, {9, 11, "Mar"}, {12, 13, "26"},
@@ -62,7 +62,7 @@ TEST(TableLines, FileLayoutsColumnByColumn) {
                    {78, 78, "Y"}},
                   "lat/long file");
 
-    const std::string raDec = TABLE_FILE_LINE(TableLayout::RaDec, s.step());
+    const std::string raDec = tableFileLine(TableLayout::RaDec, s.step());
     EXPECT_EQ(raDec.size(), 78u);
     expectColumns(raDec,
                   {{2, 4, "Thr"}, {6, 7, "05"}, {8, 10, "Mar"}, {11, 12, "26"}, {13, 23, " 07:08:09.4"},
@@ -70,7 +70,7 @@ TEST(TableLines, FileLayoutsColumnByColumn) {
                    {52, 59, "05:06:07"}, {60, 60, " "}, {61, 69, "-00:30:00"}, {71, 75, "  345"}, {78, 78, "Y"}},
                   "ra/dec file");
 
-    const std::string ham = TABLE_FILE_LINE(TableLayout::Ham, s.step(-3456.9));
+    const std::string ham = tableFileLine(TableLayout::Ham, s.step(-3456.9));
     EXPECT_EQ(ham.size(), 70u);
     expectColumns(ham,
                   {{1, 1, " "}, {2, 3, "05"}, {4, 6, "Mar"}, {7, 8, "26"}, {9, 19, " 07:08:09.4"}, {21, 25, "123.5"},
@@ -81,7 +81,7 @@ TEST(TableLines, FileLayoutsColumnByColumn) {
 
 TEST(TableLines, ScreenLayoutsAre79ColumnsWide) {
     Sample s;
-    const std::string latLon = TABLE_SCREEN_LINE(TableLayout::LatitudeLongitude, s.step());
+    const std::string latLon = tableScreenLine(TableLayout::LatitudeLongitude, s.step());
     EXPECT_EQ(latLon.size(), 79u);
     expectColumns(latLon,
                   {{1, 3, "Thr"}, {5, 6, "05"}, {7, 9, "Mar"}, {10, 11, "26"}, {13, 23, " 07:08:09.4"},
@@ -89,7 +89,7 @@ TEST(TableLines, ScreenLayoutsAre79ColumnsWide) {
                    {61, 69, "-160.0000"}, {71, 75, "  345"}, {77, 79, "Y  "}},
                   "lat/long screen");
 
-    const std::string raDec = TABLE_SCREEN_LINE(TableLayout::RaDec, s.step());
+    const std::string raDec = tableScreenLine(TableLayout::RaDec, s.step());
     EXPECT_EQ(raDec.size(), 79u);
     expectColumns(raDec,
                   {{1, 3, "Thr"}, {5, 11, "05Mar26"}, {12, 22, " 07:08:09.4"}, {26, 31, "123.46"},
@@ -99,18 +99,18 @@ TEST(TableLines, ScreenLayoutsAre79ColumnsWide) {
 
     s.state.decSign = 1;
     s.state.decDegrees = 7;
-    expectColumns(TABLE_SCREEN_LINE(TableLayout::RaDec, s.step()), {{60, 68, " 07:30:00"}}, "north screen");
-    expectColumns(TABLE_FILE_LINE(TableLayout::RaDec, s.step()), {{61, 69, "+07:30:00"}}, "north file");
+    expectColumns(tableScreenLine(TableLayout::RaDec, s.step()), {{60, 68, " 07:30:00"}}, "north screen");
+    expectColumns(tableFileLine(TableLayout::RaDec, s.step()), {{61, 69, "+07:30:00"}}, "north file");
 
     // The screen marks any non-zero flag, the file only a flag of exactly 1.
     s.state.aboveHorizon = 2;
-    expectColumns(TABLE_SCREEN_LINE(TableLayout::LatitudeLongitude, s.step()), {{77, 77, "Y"}}, "screen flag 2");
-    expectColumns(TABLE_FILE_LINE(TableLayout::LatitudeLongitude, s.step()), {{78, 78, " "}}, "file flag 2");
+    expectColumns(tableScreenLine(TableLayout::LatitudeLongitude, s.step()), {{77, 77, "Y"}}, "screen flag 2");
+    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()), {{78, 78, " "}}, "file flag 2");
 }
 
 TEST(TableLines, BatchLayoutColumnByColumn) {
     Sample s;
-    const std::string line = BATCH_LINE("NOAA 10     ", s.step());
+    const std::string line = batchLine("NOAA 10     ", s.step());
     EXPECT_EQ(line.size(), 79u);
     expectColumns(line,
                   {{1, 1, " "}, {2, 13, "NOAA 10     "}, {14, 14, " "}, {15, 16, "05"}, {17, 19, "Mar"},
@@ -118,27 +118,27 @@ TEST(TableLines, BatchLayoutColumnByColumn) {
                    {50, 57, " 1234.57"}, {60, 67, "05:06:07"}, {69, 69, "-"}, {70, 77, "00:30:00"}, {79, 79, "Y"}},
                   "batch");
     // A name longer than the column is cut to its first 12 characters.
-    expectColumns(BATCH_LINE("ABCDEFGHIJKLMNOP", s.step()), {{2, 13, "ABCDEFGHIJKL"}, {14, 14, " "}}, "long name");
+    expectColumns(batchLine("ABCDEFGHIJKLMNOP", s.step()), {{2, 13, "ABCDEFGHIJKL"}, {14, 14, " "}}, "long name");
 }
 
 TEST(TableLines, FieldsThatDoNotFitPrintAsterisks) {
     Sample s;
     s.state.range = 100000.0e3;  // 100000.00 km needs 9 columns
     s.state.altitudeKm = 123456.0;
-    expectColumns(TABLE_FILE_LINE(TableLayout::LatitudeLongitude, s.step()),
+    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()),
                   {{44, 51, "********"}, {71, 75, "*****"}}, "lat/long");
-    expectColumns(TABLE_FILE_LINE(TableLayout::RaDec, s.step()), {{42, 49, "********"}}, "ra/dec");
-    expectColumns(BATCH_LINE("X", s.step()), {{50, 57, "********"}}, "batch");
-    expectColumns(TABLE_FILE_LINE(TableLayout::Ham, s.step()), {{34, 38, "*****"}}, "ham range");
+    expectColumns(tableFileLine(TableLayout::RaDec, s.step()), {{42, 49, "********"}}, "ra/dec");
+    expectColumns(batchLine("X", s.step()), {{50, 57, "********"}}, "batch");
+    expectColumns(tableFileLine(TableLayout::Ham, s.step()), {{34, 38, "*****"}}, "ham range");
     // The largest value that fits is printed as is.
     s.state.range = 99999.99e3;
-    expectColumns(TABLE_FILE_LINE(TableLayout::LatitudeLongitude, s.step()), {{44, 51, "99999.99"}}, "fits");
+    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()), {{44, 51, "99999.99"}}, "fits");
 
-    EXPECT_EQ(FIXED_FIELD(-1234.5, 6, 2), "******");
-    EXPECT_EQ(INTEGER_FIELD(-1000000, 6), "******");
-    EXPECT_EQ(TWO_DIGITS(100), "**");
+    EXPECT_EQ(fixedField(-1234.5, 6, 2), "******");
+    EXPECT_EQ(integerField(-1000000, 6), "******");
+    EXPECT_EQ(twoDigits(100), "**");
     s.now.month = 13;
-    expectColumns(TABLE_FILE_LINE(TableLayout::LatitudeLongitude, s.step()), {{9, 11, "***"}}, "month 13");
+    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()), {{9, 11, "***"}}, "month 13");
 }
 
 TEST(TableLines, YearsPrintModulo100) {
@@ -146,7 +146,7 @@ TEST(TableLines, YearsPrintModulo100) {
         int32_t year;
         const char* printed;
     } cases[] = {{2026, "26"}, {2000, "00"}, {1999, "99"}, {2105, "05"}, {1991, "91"}};
-    for (const Case& c : cases) EXPECT_EQ(TWO_DIGIT_YEAR(c.year), c.printed) << c.year;
+    for (const Case& c : cases) EXPECT_EQ(twoDigitYear(c.year), c.printed) << c.year;
 }
 
 TEST(TableLines, LongitudeFoldsWestAbove180) {
@@ -157,8 +157,8 @@ TEST(TableLines, LongitudeFoldsWestAbove180) {
 }
 
 TEST(TableLines, RevolutionSeparators) {
-    EXPECT_EQ(REVOLUTION_SEPARATOR_FILE(1234), std::string(31, ' ') + "-- Rev #  1234 --");
-    const std::string screen = REVOLUTION_SEPARATOR_SCREEN(56789);
+    EXPECT_EQ(revolutionSeparatorFile(1234), std::string(31, ' ') + "-- Rev #  1234 --");
+    const std::string screen = revolutionSeparatorScreen(56789);
     EXPECT_EQ(screen.size(), 79u);
     EXPECT_EQ(screen.substr(0, 47), std::string(30, ' ') + "-- Rev # 56789 --");
 }
@@ -167,7 +167,7 @@ TEST(TableHeadings, FileHeadingRecords) {
     TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "MIR              ",
                           "1 16609U 86 17  A 91 66.83991262  .00046826  00000-0  52346-3 0  3023",
                           "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296", -12.0, 1, "", ""};
-    std::vector<std::string> los = TABLE_FILE_HEADING(info, TableLayout::LatitudeLongitude);
+    std::vector<std::string> los = tableFileHeading(info, TableLayout::LatitudeLongitude);
     ASSERT_EQ(los.size(), 15u);
     EXPECT_EQ(los[0], " ");
     EXPECT_EQ(los[1], "");
@@ -183,13 +183,13 @@ TEST(TableHeadings, FileHeadingRecords) {
 
     info.visibilityMode = 2;
     info.twilightAngle = -6.0;
-    std::vector<std::string> optical = TABLE_FILE_HEADING(info, TableLayout::RaDec);
+    std::vector<std::string> optical = tableFileHeading(info, TableLayout::RaDec);
     EXPECT_EQ(optical[6], std::string(24, ' ') + "[ Optical Visibility ]  Twilight Setting =  -6.0");
     EXPECT_EQ(optical[13], "     Date    Time (UTC)   Azim     Elev   Range    Ra        Dec        Alt  V ");
     EXPECT_EQ(optical[14], std::string(13, ' ') + "HR:MN:Sec    Deg      Deg    Km       HH:MM:SS  DD:MM:SS   Km   ");
 
     info.visibilityMode = 3;
-    std::vector<std::string> ham = TABLE_FILE_HEADING(info, TableLayout::Ham);
+    std::vector<std::string> ham = tableFileHeading(info, TableLayout::Ham);
     EXPECT_EQ(ham[6], std::string(24, ' ') + "[ Line Of Sight (LOS) Visibility ] ");
     EXPECT_EQ(ham[13], "   Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ");
     EXPECT_EQ(ham[14], std::string(9, ' ') + "HR:MN:Sec  Deg   Deg    Km    Deg    Deg     Km    256  Hz        ");
@@ -197,7 +197,7 @@ TEST(TableHeadings, FileHeadingRecords) {
 
 TEST(TableHeadings, BatchHeadingRecords) {
     TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "", "", "", -12.0, 2, "", ""};
-    std::vector<std::string> h = BATCH_FILE_HEADING(info);
+    std::vector<std::string> h = batchFileHeading(info);
     ASSERT_EQ(h.size(), 15u);
     EXPECT_EQ(h[3], std::string(30, ' ') + "QUELVOR  Version 2.80");
     EXPECT_EQ(h[5], std::string(20, ' ') + "Tracking Station: Huntsville,AL        ");

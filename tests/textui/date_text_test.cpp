@@ -32,59 +32,59 @@ TEST(DateCheck, CalendarRulesWithTwoDigitYearWindow) {
         {6, 15, 99, true},
     };
     for (const DateCase& c : cases) {
-        EXPECT_EQ(VALID_DATE(c.month, c.day, c.yy), c.valid) << c.month << "/" << c.day << "/" << c.yy;
+        EXPECT_EQ(validDate(c.month, c.day, c.yy), c.valid) << c.month << "/" << c.day << "/" << c.yy;
     }
 }
 
 TEST(DateCheck, YearWindowAndDayNumbers) {
-    EXPECT_EQ(FULL_YEAR(57), 1957);
-    EXPECT_EQ(FULL_YEAR(99), 1999);
-    EXPECT_EQ(FULL_YEAR(0), 2000);
-    EXPECT_EQ(FULL_YEAR(56), 2056);
+    EXPECT_EQ(fullYear(57), 1957);
+    EXPECT_EQ(fullYear(99), 1999);
+    EXPECT_EQ(fullYear(0), 2000);
+    EXPECT_EQ(fullYear(56), 2056);
     // Julian day number of 2000 January 1 is 2451545.
-    EXPECT_EQ(DAY_NUMBER_FROM_DATE(1, 1, 2000), 2451545);
-    EXPECT_EQ(DAY_NUMBER_FROM_DATE(3, 1, 2000) - DAY_NUMBER_FROM_DATE(2, 28, 2000), 2);
-    EXPECT_EQ(DAY_NUMBER_FROM_DATE(12, 31, 1583), 0);
-    for (int32_t n = DAY_NUMBER_FROM_DATE(1, 1, 1990); n < DAY_NUMBER_FROM_DATE(1, 1, 2031); n += 17) {
+    EXPECT_EQ(dayNumberFromDate(1, 1, 2000), 2451545);
+    EXPECT_EQ(dayNumberFromDate(3, 1, 2000) - dayNumberFromDate(2, 28, 2000), 2);
+    EXPECT_EQ(dayNumberFromDate(12, 31, 1583), 0);
+    for (int32_t n = dayNumberFromDate(1, 1, 1990); n < dayNumberFromDate(1, 1, 2031); n += 17) {
         int32_t m = 0, d = 0, y = 0;
-        DATE_FROM_DAY_NUMBER(n, m, d, y);
-        EXPECT_EQ(DAY_NUMBER_FROM_DATE(m, d, y), n);
+        dateFromDayNumber(n, m, d, y);
+        EXPECT_EQ(dayNumberFromDate(m, d, y), n);
     }
 }
 
 TEST(TextHelpers, TrimAndUpperCaseInPlace) {
     char text[16];
     std::strcpy(text, "  ab c  ");
-    TRIM_BOTH(text);
+    trimBoth(text);
     EXPECT_STREQ(text, "ab c");
     std::strcpy(text, "   ");
-    TRIM_BOTH(text);
+    trimBoth(text);
     EXPECT_STREQ(text, "");
     std::strcpy(text, "nasa819.txt");
-    UPPER_CASE_TEXT(text);
+    upperCaseText(text);
     EXPECT_STREQ(text, "NASA819.TXT");
 
     std::string s = "  mir  ";
-    TRIM_RIGHT(s);
+    trimRight(s);
     EXPECT_EQ(s, "  mir");
-    TRIM_LEFT(s);
-    UPPER_CASE_TEXT(s);
+    trimLeft(s);
+    upperCaseText(s);
     EXPECT_EQ(s, "MIR");
 }
 
 TEST(TextHelpers, FieldsAndGroups) {
-    EXPECT_EQ(PAD_FIELD("MIR", 6), "MIR   ");
-    EXPECT_EQ(PAD_FIELD("NASA819.TXTX", 11), "NASA819.TXT");
-    EXPECT_EQ(PAD_FIELD(std::string("AB\0CD", 5), 4), "AB  ");
+    EXPECT_EQ(padField("MIR", 6), "MIR   ");
+    EXPECT_EQ(padField("NASA819.TXTX", 11), "NASA819.TXT");
+    EXPECT_EQ(padField(std::string("AB\0CD", 5), 4), "AB  ");
     char field[6];
     std::memset(field, 'x', sizeof field);
-    STORE_TEXT(field, sizeof field, "ABCDEFGH");
+    storeText(field, sizeof field, "ABCDEFGH");
     EXPECT_STREQ(field, "ABCDE");
-    STORE_TEXT(field, sizeof field, "AB");
+    storeText(field, sizeof field, "AB");
     EXPECT_EQ(std::string(field, 6), std::string("AB\0DE\0", 6));  // bytes after the terminator kept
-    EXPECT_EQ(TWO_DIGIT_GROUP("06/15/26", 0), 6);
-    EXPECT_EQ(TWO_DIGIT_GROUP("06/15/26", 3), 15);
-    EXPECT_EQ(TWO_DIGIT_GROUP("06/15/26", 6), 26);
+    EXPECT_EQ(twoDigitGroup("06/15/26", 0), 6);
+    EXPECT_EQ(twoDigitGroup("06/15/26", 3), 15);
+    EXPECT_EQ(twoDigitGroup("06/15/26", 6), 26);
 }
 
 }  // namespace

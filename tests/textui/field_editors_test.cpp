@@ -49,7 +49,7 @@ TEST_F(FieldEditors, TextFieldEditingKeys) {
         std::string field = c.start;
         keys(c.script);
         console().setTextPosition(5, 10);
-        EDIT_TEXT_FIELD(field, FILTER_ANY);
+        editTextField(field, kFilterAny);
         EXPECT_EQ(field, c.expected);
     }
 }
@@ -63,7 +63,7 @@ TEST_F(FieldEditors, TextFieldReturnsEndingKeyAndShowsFieldInPlace) {
         console().setTextColor(14);
         console().setBackgroundColor(1);
         console().setTextPosition(14, 18);
-        EXPECT_EQ(EDIT_TEXT_FIELD(field, FILTER_NAME), code);
+        EXPECT_EQ(editTextField(field, kFilterName), code);
         EXPECT_EQ(field, "satA819.TXT ");
         EXPECT_EQ(text(14, 18, 12), "satA819.TXT ");
         EXPECT_EQ(attr(14, 18), 0x1E);  // yellow on blue
@@ -81,7 +81,7 @@ std::pair<int, int> cursorWhileWaiting(HeadlessFrontend& frontend, const std::st
     frontend.setOnStarved([&] { console().cursorShape(shape.first, shape.second); });
     std::string field = "ABCD";
     console().setTextPosition(1, 1);
-    EDIT_TEXT_FIELD(field, FILTER_ANY);
+    editTextField(field, kFilterAny);
     return shape;
 }
 
@@ -100,25 +100,25 @@ TEST_F(FieldEditors, FiltersByType) {
         const char* refused;
     };
     const FilterCase cases[] = {
-        {FILTER_NUMBER, "0123456789./", "-aZ +"},
-        {FILTER_DECIMAL, "09./", "-e "},
-        {FILTER_SIGNED, "-09./", "+e a"},
-        {FILTER_ANY, " a~-'\x80\xff", ""},
-        {FILTER_NAME, "09azAZ./_[-", " +'{~"},
+        {kFilterNumber, "0123456789./", "-aZ +"},
+        {kFilterDecimal, "09./", "-e "},
+        {kFilterSigned, "-09./", "+e a"},
+        {kFilterAny, " a~-'\x80\xff", ""},
+        {kFilterName, "09azAZ./_[-", " +'{~"},
     };
     for (const FilterCase& c : cases) {
         for (const char* p = c.accepted; *p; ++p) {
-            EXPECT_TRUE(FIELD_ACCEPTS(c.type, static_cast<unsigned char>(*p))) << c.type << " '" << *p << "'";
+            EXPECT_TRUE(fieldAccepts(c.type, static_cast<unsigned char>(*p))) << c.type << " '" << *p << "'";
         }
         for (const char* p = c.refused; *p; ++p) {
-            EXPECT_FALSE(FIELD_ACCEPTS(c.type, static_cast<unsigned char>(*p))) << c.type << " '" << *p << "'";
+            EXPECT_FALSE(fieldAccepts(c.type, static_cast<unsigned char>(*p))) << c.type << " '" << *p << "'";
         }
-        EXPECT_FALSE(FIELD_ACCEPTS(c.type, key::f1));
+        EXPECT_FALSE(fieldAccepts(c.type, key::f1));
     }
     std::string field = "      ";
     keys("-1 2.5<Enter>");
     console().setTextPosition(1, 1);
-    EDIT_TEXT_FIELD(field, FILTER_DECIMAL);
+    editTextField(field, kFilterDecimal);
     EXPECT_EQ(field, "12.5  ");
 }
 
@@ -139,14 +139,14 @@ TEST_F(FieldEditors, MaskedFieldSkipsSeparators) {
         std::string field = c.start;
         keys(c.script);
         console().setTextPosition(15, 37);
-        EXPECT_EQ(EDIT_MASKED_FIELD(field), key::enter);
+        EXPECT_EQ(editMaskedField(field), key::enter);
         EXPECT_EQ(field, c.expected);
         EXPECT_EQ(text(15, 37, static_cast<int>(field.size())), c.expected);
     }
     std::string field = "00:00:00";
     keys("1<Down>");
     console().setTextPosition(15, 37);
-    EXPECT_EQ(EDIT_MASKED_FIELD(field), key::down);
+    EXPECT_EQ(editMaskedField(field), key::down);
     EXPECT_EQ(field, "10:00:00");
 }
 
@@ -168,29 +168,29 @@ TEST_F(FieldEditors, MouseBecomesKeys) {
     frontend_->setMouse(true);
     for (const MouseCase& c : cases) {
         keys(c.script);
-        EXPECT_EQ(READ_KEY(), c.expected) << c.script;
-        EXPECT_EQ(MOUSE_STATE(), 1);
+        EXPECT_EQ(readKey(), c.expected) << c.script;
+        EXPECT_EQ(mouseStateNow(), 1);
     }
     // A press made before the call does not answer it.
     console().addMousePress(0);
     keys("q");
-    EXPECT_EQ(READ_KEY(), 'q');
+    EXPECT_EQ(readKey(), 'q');
 }
 
 TEST_F(FieldEditors, WithoutMouseMotionIsIgnored) {
     keys("<mouse 100 100><click left>z");
     frontend_->setMouse(false);
-    EXPECT_EQ(READ_KEY(), 'z');
-    EXPECT_EQ(MOUSE_STATE(), -1);
+    EXPECT_EQ(readKey(), 'z');
+    EXPECT_EQ(mouseStateNow(), -1);
 }
 
 TEST_F(FieldEditors, ExtendedAndEndOfInput) {
     keys("<F1><Ctrl+Right>");
-    EXPECT_EQ(READ_KEY(), key::f1);
-    EXPECT_EQ(READ_KEY(), key::ctrlRight);
-    EXPECT_FALSE(INPUT_ENDED());
-    EXPECT_EQ(READ_KEY(), key::esc);
-    EXPECT_TRUE(INPUT_ENDED());
+    EXPECT_EQ(readKey(), key::f1);
+    EXPECT_EQ(readKey(), key::ctrlRight);
+    EXPECT_FALSE(keyInputEnded());
+    EXPECT_EQ(readKey(), key::esc);
+    EXPECT_TRUE(keyInputEnded());
 }
 
 }  // namespace

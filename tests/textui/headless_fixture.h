@@ -18,12 +18,12 @@ protected:
         frontend_ = frontend.get();
         console().setFrontend(std::move(frontend));
         console().reset();
-        RESET_KEY_INPUT();
+        resetKeyInput();
     }
 
     void TearDown() override {
         console().setFrontend(nullptr);
-        RESET_KEY_INPUT();
+        resetKeyInput();
     }
 
     void keys(const std::string& script) {

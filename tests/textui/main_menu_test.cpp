@@ -42,7 +42,7 @@ protected:
         frontend_ = frontend.get();
         console().setFrontend(std::move(frontend));
         console().reset();
-        RESET_KEY_INPUT();
+        resetKeyInput();
         dir_ = testing::freshTestDirectory("menu");
         state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
 
@@ -86,8 +86,8 @@ protected:
 
     void TearDown() override {
         console().setFrontend(nullptr);
-        RESET_KEY_INPUT();
-        SET_BOX_COLORS(MONOCHROME_BOX_COLORS);
+        resetKeyInput();
+        setBoxColors(kMonochromeBoxColors);
         resetProgramClock();
         fs::remove_all(dir_);
     }
@@ -96,9 +96,9 @@ protected:
     void run(const std::string& script) {
         std::string error;
         ASSERT_TRUE(frontend_->addScript(script, error)) << error;
-        MAIN_MENU(settings_, state_, hooks_);
+        mainMenu(settings_, state_, hooks_);
         EXPECT_EQ(state_.quitRequested, 1) << "the script did not reach the quit";
-        EXPECT_FALSE(INPUT_ENDED());
+        EXPECT_FALSE(keyInputEnded());
     }
 
     // Whether any screen shown had the text at (row, column).
@@ -110,7 +110,7 @@ protected:
         }
         return false;
     }
-    bool shownUtf8(int row, int column, const char* text) const { return shown(row, column, CP437(text)); }
+    bool shownUtf8(int row, int column, const char* text) const { return shown(row, column, cp437(text)); }
 
     std::string now(int row, int column, int length) const { return console().screen().textAt(row, column, length); }
 
@@ -416,18 +416,18 @@ TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
     EXPECT_EQ(settings_.visibilityMode, 2);
     EXPECT_EQ(settings_.twilightIndex, 10);
     EXPECT_DOUBLE_EQ(settings_.twilightAngle, -13.0);
-    EXPECT_TRUE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
-    EXPECT_EQ(now(17, 63, 4), CP437("-13°"));
+    EXPECT_TRUE(shown(21, 36, cp437("The Recommended Twilight Setting is -12°")));
+    EXPECT_EQ(now(17, 63, 4), cp437("-13°"));
     EXPECT_EQ(now(22, 58, 7), "Optical");
 
     frontend_->frames.clear();
     run("v<Enter><Enter>o<Enter><Up><Enter>" + std::string(kQuit));  // back to -12: no warning
-    EXPECT_FALSE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
+    EXPECT_FALSE(shown(21, 36, cp437("The Recommended Twilight Setting is -12°")));
     EXPECT_DOUBLE_EQ(settings_.twilightAngle, -12.0);
 
     frontend_->frames.clear();
     run("v<Enter><Enter>o<Enter><Esc>x" + std::string(kQuit));  // Esc still warns
-    EXPECT_TRUE(shown(21, 36, CP437("The Recommended Twilight Setting is -12°")));
+    EXPECT_TRUE(shown(21, 36, cp437("The Recommended Twilight Setting is -12°")));
 }
 
 TEST_F(MainMenuTest, AmateurRadioFrequency) {
@@ -516,7 +516,7 @@ TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
     settings_.settingsChanged = 1;
     run("r<Enter>" + std::string(kQuit));
     ASSERT_EQ(runs_.size(), 1u);
-    EXPECT_EQ(runScreen_.textAt(12, 30, 20), CP437("┤ Tabulated Output ├"));
+    EXPECT_EQ(runScreen_.textAt(12, 30, 20), cp437("┤ Tabulated Output ├"));
     EXPECT_EQ(runScreen_.textAt(13, 17, 7), "  File:");
     EXPECT_EQ(settings_.settingsChanged, 0);
 
@@ -641,8 +641,8 @@ TEST_F(MainMenuTest, StationUtcLimitAndMissingDatabase) {
 TEST_F(MainMenuTest, EndOfInputLeavesTheMenu) {
     std::string error;
     ASSERT_TRUE(frontend_->addScript("<Enter>", error));
-    MAIN_MENU(settings_, state_, hooks_);
-    EXPECT_TRUE(INPUT_ENDED());
+    mainMenu(settings_, state_, hooks_);
+    EXPECT_TRUE(keyInputEnded());
     EXPECT_EQ(state_.quitRequested, 0);
 }
 

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         console().setVideoMode(VideoMode::colourText);
-        SET_BOX_COLORS(COLOUR_BOX_COLORS);
+        setBoxColors(kColourBoxColors);
         console().setBackgroundColor(1);
         console().clearScreen();
         for (int r = 1; r <= 25; ++r) {  // a recognisable background
@@ -24,7 +24,7 @@ protected:
         }
     }
     void TearDown() override {
-        SET_BOX_COLORS(MONOCHROME_BOX_COLORS);
+        setBoxColors(kMonochromeBoxColors);
         HeadlessTest::TearDown();
     }
 };
@@ -35,13 +35,13 @@ TEST_F(Menus, StaticBoxGeometryColoursShadowAndRestore) {
     const TextScreen before = console().screen();
     console().setTextPosition(3, 4);
     console().setTextColor(12);
-    SavedAreaPtr area = SHOW_BOX(5, 10, {CP437("┤ ERROR ├"), "abc", "longer line", CP437("┤ Press ├")});
+    SavedAreaPtr area = showBox(5, 10, {cp437("┤ ERROR ├"), "abc", "longer line", cp437("┤ Press ├")});
     // Four texts, the longest 11 characters: rows 5-8, columns 10-24.
     EXPECT_EQ(text(5, 10, 1), "\xDA");
     EXPECT_EQ(text(5, 24, 1), "\xBF");
     EXPECT_EQ(text(8, 10, 1), "\xC0");
     EXPECT_EQ(text(8, 24, 1), "\xD9");
-    EXPECT_EQ(text(5, 13, 9), CP437("┤ ERROR ├"));  // centred: 10 + (11 - 9 + 4) / 2
+    EXPECT_EQ(text(5, 13, 9), cp437("┤ ERROR ├"));  // centred: 10 + (11 - 9 + 4) / 2
     EXPECT_EQ(text(6, 11, 13), " abc         ");
     EXPECT_EQ(text(7, 12, 11), "longer line");
     EXPECT_EQ(attr(6, 12), 0x12);  // body green on blue
@@ -59,19 +59,19 @@ TEST_F(Menus, StaticBoxGeometryColoursShadowAndRestore) {
     EXPECT_EQ(console().textRow(), 3);
     EXPECT_EQ(console().textColumn(), 4);
     EXPECT_EQ(console().textColor(), 12);
-    CLOSE_BOX(area);
+    closeBox(area);
     EXPECT_EQ(console().screen().cells, before.cells);
     EXPECT_EQ(area, nullptr);
 }
 
 TEST_F(Menus, BoxWithoutBodyAndWithoutShadow) {
-    BOX_COLORS().shadows = 0;
+    boxColorsInUse().shadows = 0;
     const TextScreen before = console().screen();
-    SavedAreaPtr area = SHOW_BOX(10, 10, {"T", ""});
+    SavedAreaPtr area = showBox(10, 10, {"T", ""});
     EXPECT_EQ(text(10, 10, 5), "\xDA\xC4T\xC4\xBF");
     EXPECT_EQ(text(11, 10, 5), "\xC0\xC4\xC4\xC4\xD9");
     EXPECT_EQ(attr(12, 12), 0x17);
-    CLOSE_BOX(area);
+    closeBox(area);
     EXPECT_EQ(console().screen().cells, before.cells);
 }
 
@@ -82,7 +82,7 @@ struct PickCase {
 };
 
 TEST_F(Menus, PickListKeys) {
-    const BoxText accept = {CP437("< Accept? >"), "No", "Yes", ""};
+    const BoxText accept = {cp437("< Accept? >"), "No", "Yes", ""};
     const BoxText multi = {"", "Ground Tracks", "Tabular Output", "Display Names", ""};
     const PickCase acceptCases[] = {
         {"y<Enter>", 1, 2},  // a hot key selects ...
@@ -99,9 +99,9 @@ TEST_F(Menus, PickListKeys) {
     for (const PickCase& c : acceptCases) {
         keys(c.script);
         int selection = -1;
-        SavedAreaPtr area = PICK_LIST(12, 59, accept, selection, c.first);
+        SavedAreaPtr area = pickList(12, 59, accept, selection, c.first);
         EXPECT_EQ(selection, c.expected) << c.script;
-        CLOSE_BOX(area);
+        closeBox(area);
     }
     const PickCase multiCases[] = {
         {"g<Enter>", 3, 1},  // the search wraps to the first item
@@ -111,16 +111,16 @@ TEST_F(Menus, PickListKeys) {
     for (const PickCase& c : multiCases) {
         keys(c.script);
         int selection = -1;
-        SavedAreaPtr area = PICK_LIST(13, 34, multi, selection, c.first);
+        SavedAreaPtr area = pickList(13, 34, multi, selection, c.first);
         EXPECT_EQ(selection, c.expected) << c.script;
-        CLOSE_BOX(area);
+        closeBox(area);
     }
 }
 
 TEST_F(Menus, PickListColoursAndBoxStaysAfterEsc) {
     keys("<Down><Esc>");
     int selection = -1;
-    SavedAreaPtr area = PICK_LIST(12, 59, {CP437("< Accept? >"), "No", "Yes", ""}, selection, 1);
+    SavedAreaPtr area = pickList(12, 59, {cp437("< Accept? >"), "No", "Yes", ""}, selection, 1);
     EXPECT_EQ(selection, 0);
     EXPECT_EQ(text(14, 61, 3), "Yes");  // still drawn until closed
     EXPECT_EQ(attr(14, 60), 0x1F);      // hot-key columns white on blue
@@ -128,7 +128,7 @@ TEST_F(Menus, PickListColoursAndBoxStaysAfterEsc) {
     EXPECT_EQ(attr(14, 62), 0x7E);      // the selected item yellow on grey
     EXPECT_EQ(attr(14, 71), 0x7E);
     EXPECT_EQ(attr(13, 62), 0x12);      // the others green on blue
-    CLOSE_BOX(area);
+    closeBox(area);
     EXPECT_NE(text(14, 61, 3), "Yes");
 }
 
@@ -149,20 +149,20 @@ TEST_F(Menus, MenuBarKeys) {
     for (const PickCase& c : cases) {
         keys(c.script);
         int selection = c.first;
-        SavedAreaPtr area = MENU_BAR(11, 15, kBar, selection);
+        SavedAreaPtr area = menuBar(11, 15, kBar, selection);
         EXPECT_EQ(selection, c.expected) << c.script;
-        CLOSE_BOX(area);
+        closeBox(area);
     }
 }
 
 TEST_F(Menus, MenuBarColoursAndCursor) {
-    BOX_COLORS().shadows = 0;
+    boxColorsInUse().shadows = 0;
     const TextScreen before = console().screen();
     keys("<Right>");  // then the script runs out: Esc
     int cursorColumn = 0;
     frontend_->setOnStarved([&] { cursorColumn = console().textColumn(); });
     int selection = 1;
-    SavedAreaPtr area = MENU_BAR(11, 15, kBar, selection);
+    SavedAreaPtr area = menuBar(11, 15, kBar, selection);
     EXPECT_EQ(selection, 0);
     EXPECT_EQ(text(11, 15, static_cast<int>(kBar.size())), std::string(kBar));
     EXPECT_EQ(cursorColumn, 15 + 8);  // the S of System
@@ -174,7 +174,7 @@ TEST_F(Menus, MenuBarColoursAndCursor) {
     EXPECT_EQ(attr(11, 29), 0x7E);
     EXPECT_EQ(attr(11, 30), 0x12);
     EXPECT_EQ(attr(11, 17), 0x1F);  // the F of File
-    CLOSE_BOX(area);
+    closeBox(area);
     EXPECT_EQ(console().screen().cells, before.cells);
 }
 
@@ -192,34 +192,34 @@ TEST_F(Menus, FixedMessages) {
     };
     for (const Case& c : cases) {
         std::string a, b;
-        FIXED_MESSAGE_LINES(static_cast<uint8_t>(c.number), a, b);
+        fixedMessageLines(static_cast<uint8_t>(c.number), a, b);
         EXPECT_EQ(a, c.line1);
         EXPECT_EQ(b, c.line2);
         EXPECT_EQ(a.size(), 29u);
         EXPECT_EQ(b.size(), 29u);
     }
     keys("q");
-    SHOW_MESSAGE(5);
-    EXPECT_EQ(text(22, 1, 33), CP437("╔╡ ERROR ╞══════════════════════╗"));
-    EXPECT_EQ(text(23, 1, 33), CP437("║ EARTH.DAT File NOT Found,     ║"));
-    EXPECT_EQ(text(24, 1, 33), CP437("║ or Damaged, NO Plotting       ║"));
-    EXPECT_EQ(text(25, 1, 33), CP437("╚═╡ Press Any Key to Continue ╞═╝"));
+    showMessage(5);
+    EXPECT_EQ(text(22, 1, 33), cp437("╔╡ ERROR ╞══════════════════════╗"));
+    EXPECT_EQ(text(23, 1, 33), cp437("║ EARTH.DAT File NOT Found,     ║"));
+    EXPECT_EQ(text(24, 1, 33), cp437("║ or Damaged, NO Plotting       ║"));
+    EXPECT_EQ(text(25, 1, 33), cp437("╚═╡ Press Any Key to Continue ╞═╝"));
     EXPECT_EQ(attr(23, 2), 0xC7);  // blinking light grey on red
 }
 
 TEST_F(Menus, MessageBoxKeysTypedAhead) {
     keys("x");
     console().keyWaiting();  // typed before the box appears
-    SHOW_MESSAGE(6);
-    EXPECT_EQ(READ_KEY(), 'x');  // the box returned at once and left the key
+    showMessage(6);
+    EXPECT_EQ(readKey(), 'x');  // the box returned at once and left the key
 
     keys("<F1>yz");
     console().keyWaiting();
-    SHOW_MESSAGE(6);  // the extended key is dropped, the next key answers the box
-    EXPECT_EQ(READ_KEY(), 'z');
+    showMessage(6);  // the extended key is dropped, the next key answers the box
+    EXPECT_EQ(readKey(), 'z');
 
     keys("<idle 1>w");
-    SHOW_MESSAGE(6);  // nothing waiting: the box waits for a key and takes it
+    showMessage(6);  // nothing waiting: the box waits for a key and takes it
     EXPECT_FALSE(console().keyWaiting());
 }
 

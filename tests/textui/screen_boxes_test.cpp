@@ -32,7 +32,7 @@ TEST_F(ScreenBoxesTest, SetAttributesUsesTheAttributeFormulaAndKeepsCharacters) 
     for (const auto& c : cases) {
         console().setTextColor(c.text);
         console().setBackgroundColor(c.background);
-        SET_ATTRIBUTES(3, 4, 5, 9);
+        setAttributes(3, 4, 5, 9);
         for (int r = 3; r <= 5; ++r) {
             for (int col = 4; col <= 9; ++col) {
                 EXPECT_EQ(screen().at(r, col).attr, c.attr);
@@ -45,43 +45,43 @@ TEST_F(ScreenBoxesTest, SetAttributesUsesTheAttributeFormulaAndKeepsCharacters) 
 }
 
 TEST_F(ScreenBoxesTest, SaveAndRestoreGiveBackExactlyTheArea) {
-    SavedAreaPtr one = SAVE_AREA(7, 9, 7, 9);
+    SavedAreaPtr one = saveArea(7, 9, 7, 9);
     ASSERT_TRUE(one);
     console().writeCell(7, 9, Cell{'x', 0x4F});
     console().writeCell(7, 10, Cell{'y', 0x4F});
-    EXPECT_EQ(RESTORE_AND_FREE(one), 1);
+    EXPECT_EQ(restoreAndFree(one), 1);
     EXPECT_FALSE(one);
     EXPECT_EQ(screen().at(7, 9), before_.at(7, 9));
     EXPECT_EQ(screen().at(7, 10), (Cell{'y', 0x4F}));  // outside the area: untouched
 
-    SavedAreaPtr box = SAVE_AREA(10, 20, 14, 60);
+    SavedAreaPtr box = saveArea(10, 20, 14, 60);
     EXPECT_EQ(box->top, 10);
     EXPECT_EQ(box->right, 60);
     console().setTextColor(15);
     console().setBackgroundColor(4);
-    CLEAR_AREA(1, 1, 25, 80);
-    EXPECT_EQ(RESTORE_AREA(*box), 5);
-    EXPECT_EQ(RESTORE_AREA(*box), 5);  // may be restored again until freed
+    clearArea(1, 1, 25, 80);
+    EXPECT_EQ(restoreArea(*box), 5);
+    EXPECT_EQ(restoreArea(*box), 5);  // may be restored again until freed
     for (int r = 10; r <= 14; ++r) {
         for (int c = 20; c <= 60; ++c) EXPECT_EQ(screen().at(r, c), before_.at(r, c));
     }
     EXPECT_EQ(screen().at(9, 20), (Cell{' ', 0x4F}));
     SavedAreaPtr none;
-    EXPECT_EQ(RESTORE_AND_FREE(none), 0);
+    EXPECT_EQ(restoreAndFree(none), 0);
 }
 
 TEST_F(ScreenBoxesTest, AreasReachingOffTheScreenKeepToIt) {
-    SavedAreaPtr edge = SAVE_AREA(23, 75, 27, 85);
+    SavedAreaPtr edge = saveArea(23, 75, 27, 85);
     EXPECT_EQ(edge->bottom, 25);
     EXPECT_EQ(edge->right, 80);
-    FILL_CHARS(20, 70, 30, 90, '#');
+    fillChars(20, 70, 30, 90, '#');
     EXPECT_EQ(screen().at(25, 80).ch, '#');
-    EXPECT_EQ(RESTORE_AND_FREE(edge), 3);
+    EXPECT_EQ(restoreAndFree(edge), 3);
     EXPECT_EQ(screen().at(25, 80), before_.at(25, 80));
-    SavedAreaPtr off = SAVE_AREA(30, 90, 40, 100);
-    EXPECT_EQ(RESTORE_AND_FREE(off), 0);
-    SavedAreaPtr inverted = SAVE_AREA(10, 10, 5, 5);
-    EXPECT_EQ(RESTORE_AND_FREE(inverted), 0);
+    SavedAreaPtr off = saveArea(30, 90, 40, 100);
+    EXPECT_EQ(restoreAndFree(off), 0);
+    SavedAreaPtr inverted = saveArea(10, 10, 5, 5);
+    EXPECT_EQ(restoreAndFree(inverted), 0);
 }
 
 TEST_F(ScreenBoxesTest, BorderStyles) {
@@ -92,8 +92,8 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
         SCOPED_TRACE(c.style);
         console().setTextColor(7);
         console().setBackgroundColor(0);
-        FILL_CHARS(1, 1, 25, 80, '.');
-        DRAW_BORDER(5, 10, 9, 20, c.style);
+        fillChars(1, 1, 25, 80, '.');
+        drawBorder(5, 10, 9, 20, c.style);
         EXPECT_EQ(screen().at(5, 10).ch, c.tl);
         EXPECT_EQ(screen().at(5, 20).ch, c.tr);
         EXPECT_EQ(screen().at(9, 10).ch, c.bl);
@@ -112,7 +112,7 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
 TEST_F(ScreenBoxesTest, ClearAreaTakesTheCurrentColours) {
     console().setTextColor(14);
     console().setBackgroundColor(1);
-    CLEAR_AREA(2, 3, 4, 80);
+    clearArea(2, 3, 4, 80);
     EXPECT_EQ(screen().at(2, 3), (Cell{' ', 0x1E}));
     EXPECT_EQ(screen().at(4, 80), (Cell{' ', 0x1E}));
     EXPECT_EQ(screen().at(2, 2), before_.at(2, 2));
@@ -123,7 +123,7 @@ TEST_F(ScreenBoxesTest, ClearAreaTakesTheCurrentColours) {
 TEST_F(ScreenBoxesTest, FramedScreenCoversRowsOneToTwentyFiveAndColumnsOneToSeventyNine) {
     console().setTextColor(14);
     console().setBackgroundColor(1);
-    DRAW_FRAMED_SCREEN(2, 2, 25, 80);
+    drawFramedScreen(2, 2, 25, 80);
     EXPECT_EQ(screen().at(1, 1).ch, 201);
     EXPECT_EQ(screen().at(1, 40).ch, 205);
     EXPECT_EQ(screen().at(1, 79).ch, 187);
@@ -141,7 +141,7 @@ TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
     s.stationLongitude = -86.5967;
     s.stationLongitudeEast = 273.4033;
     std::memcpy(s.satelliteName, "NOAA 10     ", 13);
-    DRAW_MAIN_SCREEN(s, "NOAA 10     ");
+    drawMainScreen(s, "NOAA 10     ");
     struct Expect { int row, col; const char* text; } texts[] = {
         {16, 30, "\xB4 CURRENT STATUS BOX \xC3"},
         {10, 30, "\xB4 M A I N    M E N U \xC3"},
@@ -194,7 +194,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
         s.runMode = c.runMode, s.satelliteSet = c.set, s.multiTrackDisplay = c.display;
         s.tabularDestination = c.destination, s.lookDirection = c.look, s.satelliteSelection = c.selection;
         s.timeMode = c.timeMode, s.visibilityMode = c.visibility;
-        DRAW_MAIN_SCREEN(s, "");
+        drawMainScreen(s, "");
         EXPECT_EQ(screen().textAt(21, 34, static_cast<int>(std::strlen(c.mode))), c.mode);
         EXPECT_EQ(screen().textAt(21, 58, static_cast<int>(std::strlen(c.detail))), c.detail);
         EXPECT_EQ(screen().textAt(22, 34, 5), c.time);
@@ -205,7 +205,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
 TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
     Settings s;
     s.monochrome = 1;
-    DRAW_MAIN_SCREEN(s, "");
+    drawMainScreen(s, "");
     EXPECT_EQ(screen().at(13, 2), (Cell{' ', 0x70}));
     EXPECT_EQ(screen().at(24, 12).attr, 0x70);
     EXPECT_EQ(screen().at(17, 31).attr, 0x7E);
@@ -229,7 +229,7 @@ TEST(ScreenBoxesDeathTest, BoxesOutsideTextModeStopTheProgram) {
             static Graphics graphics;
             console().setGraphicsDevice(&graphics);
             console().setVideoMode(VideoMode::vgaGraphics);
-            SAVE_AREA(1, 1, 2, 2);
+            saveArea(1, 1, 2, 2);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -58,31 +58,31 @@ protected:
 constexpr const char* kPrompt = "Press any key to continue,  Q to QUIT";
 
 TEST_F(TextViewer, FilesThatCannotBeRead) {
-    EXPECT_EQ(VIEW_TEXT_FILE((dir_ / "MISSING.TXT").string()), -1);
-    EXPECT_EQ(VIEW_TEXT_FILE(dir_.string()), -1);  // a directory opens but does not read
-    EXPECT_FALSE(OPENS_FOR_READING(dir_.string()));
+    EXPECT_EQ(viewTextFile((dir_ / "MISSING.TXT").string()), -1);
+    EXPECT_EQ(viewTextFile(dir_.string()), -1);  // a directory opens but does not read
+    EXPECT_FALSE(opensForReading(dir_.string()));
     const std::string locked = file("LOCKED.TXT", "secret\n");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) {  // the super-user reads it all the same
-        EXPECT_EQ(VIEW_TEXT_FILE(locked), -1);
-        EXPECT_FALSE(OPENS_FOR_READING(locked));
+        EXPECT_EQ(viewTextFile(locked), -1);
+        EXPECT_FALSE(opensForReading(locked));
     }
-    EXPECT_TRUE(OPENS_FOR_READING(file("EMPTY.TXT", "")));
-    EXPECT_FALSE(INPUT_ENDED());  // nothing waited for a key
+    EXPECT_TRUE(opensForReading(file("EMPTY.TXT", "")));
+    EXPECT_FALSE(keyInputEnded());  // nothing waited for a key
 }
 
 TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
     console().writeCell(5, 5, Cell{'X', 0x1E});
-    EXPECT_EQ(VIEW_TEXT_FILE(file("EMPTY.TXT", "")), 0);
+    EXPECT_EQ(viewTextFile(file("EMPTY.TXT", "")), 0);
     EXPECT_EQ(text(5, 5, 1), " ");
-    EXPECT_FALSE(INPUT_ENDED());
+    EXPECT_FALSE(keyInputEnded());
 }
 
 TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
     keys("x");
     captureWhenStarved();
-    EXPECT_EQ(VIEW_TEXT_FILE(file("SHORT.TXT", numberedLines(23))), 0);
-    EXPECT_FALSE(INPUT_ENDED());  // exactly one key was read
+    EXPECT_EQ(viewTextFile(file("SHORT.TXT", numberedLines(23))), 0);
+    EXPECT_FALSE(keyInputEnded());  // exactly one key was read
     keys("");
     // Shown in the window from column 2, the prompt after the 23rd line.
     console().setTextWindow(1, 1, 25, 80);
@@ -96,7 +96,7 @@ TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
 TEST_F(TextViewer, PagesOf24Then23Lines) {
     keys("ab");  // answers the first two prompts; the third finds the script used up
     captureWhenStarved();
-    EXPECT_EQ(VIEW_TEXT_FILE(file("LONG.TXT", numberedLines(50))), 0);
+    EXPECT_EQ(viewTextFile(file("LONG.TXT", numberedLines(50))), 0);
     ASSERT_TRUE(captured_);
     // Third page: lines 48 to 50, then the prompt.
     EXPECT_EQ(shotText(1, 2, 7), "line 48");
@@ -108,7 +108,7 @@ TEST_F(TextViewer, PagesOf24Then23Lines) {
 TEST_F(TextViewer, SecondPageStartsWithLine25) {
     keys("a");
     captureWhenStarved();
-    VIEW_TEXT_FILE(file("LONG.TXT", numberedLines(50)));
+    viewTextFile(file("LONG.TXT", numberedLines(50)));
     ASSERT_TRUE(captured_);
     EXPECT_EQ(shotText(1, 2, 7), "line 25");
     EXPECT_EQ(shotText(23, 2, 7), "line 47");
@@ -117,22 +117,22 @@ TEST_F(TextViewer, SecondPageStartsWithLine25) {
 
 TEST_F(TextViewer, TwentyFourLinesOnePromptAndTheKeyEnds) {
     keys("x");
-    EXPECT_EQ(VIEW_TEXT_FILE(file("24.TXT", numberedLines(24))), 0);
-    EXPECT_FALSE(INPUT_ENDED());
+    EXPECT_EQ(viewTextFile(file("24.TXT", numberedLines(24))), 0);
+    EXPECT_FALSE(keyInputEnded());
 }
 
 TEST_F(TextViewer, QuitKeys) {
     for (const char* key : {"q", "Q", "0"}) {
         keys(key);
-        EXPECT_EQ(VIEW_TEXT_FILE(file("LONG.TXT", numberedLines(100))), 0) << key;
-        EXPECT_FALSE(INPUT_ENDED()) << key;  // no further page asked for a key
+        EXPECT_EQ(viewTextFile(file("LONG.TXT", numberedLines(100))), 0) << key;
+        EXPECT_FALSE(keyInputEnded()) << key;  // no further page asked for a key
     }
 }
 
 TEST_F(TextViewer, LongLinesContinueOnTheNextScreenLine) {
     keys("x");
     const std::string longLine = std::string(79, 'A') + "BCDEFGHIJ";
-    VIEW_TEXT_FILE(file("WIDE.TXT", longLine + "\nnext\n"));
+    viewTextFile(file("WIDE.TXT", longLine + "\nnext\n"));
     EXPECT_EQ(text(1, 2, 79), std::string(79, 'A'));
     EXPECT_EQ(text(2, 2, 9), "BCDEFGHIJ");
     EXPECT_EQ(text(3, 2, 4), "next");
@@ -141,7 +141,7 @@ TEST_F(TextViewer, LongLinesContinueOnTheNextScreenLine) {
 TEST_F(TextViewer, SeventyNineColumnLinesTakeOneRowEach) {
     keys("x");
     const std::string row(79, '-');
-    VIEW_TEXT_FILE(file("TABLE.TXT", row + "\r\n" + row + "\r\nend\r\n"));
+    viewTextFile(file("TABLE.TXT", row + "\r\n" + row + "\r\nend\r\n"));
     EXPECT_EQ(text(1, 2, 79), row);
     EXPECT_EQ(text(2, 2, 79), row);
     EXPECT_EQ(text(3, 2, 3), "end");
