@@ -218,7 +218,7 @@ ReportRow tableRow(TableLayout layout, const TableHeadingInfo& info, const Table
         row.push_back(number(s.declination, 5));
     } else {
         row.push_back(number(s.subLatitude, 5));
-        row.push_back(number(SIGNED_LONGITUDE(s.subLongitudeEast), 5));
+        row.push_back(number(signedLongitude(s.subLongitudeEast), 5));
     }
     row.push_back(number(s.altitudeKm, 3));
     if (layout == TableLayout::Ham) {

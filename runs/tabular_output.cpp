@@ -102,7 +102,7 @@ std::string reportTime(double utHours) {
     return timeString(h, m, static_cast<int32_t>(whole), static_cast<int32_t>((s - whole) * 10.0));
 }
 
-double SIGNED_LONGITUDE(double longitudeEast) {
+double signedLongitude(double longitudeEast) {
     return longitudeEast > 180.0 ? longitudeEast - 360.0 : longitudeEast;
 }
 
@@ -239,13 +239,13 @@ std::string tableFileLine(TableLayout layout, const TableStep& step) {
         case TableLayout::Ham:
             return " " + date + time + " " + fixedField(s.azimuth, 5, 1) + " " + fixedField(s.elevation, 5, 1) +
                    "  " + integerField(truncated(rangeKm), 5) + " " + fixedField(s.subLatitude, 6, 2) + " " +
-                   fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) + " " + altitude + " " +
+                   fixedField(signedLongitude(s.subLongitudeEast), 7, 2) + " " + altitude + " " +
                    integerField(truncated(s.phase), 3) + " " + integerField(truncated(step.dopplerHz), 6);
         case TableLayout::LatitudeLongitude:
         default:
             return " " + std::string(weekday) + "  " + date + " " + time + " " + fixedField(s.azimuth, 7, 2) + "  " +
                    fixedField(s.elevation, 6, 2) + "  " + fixedField(rangeKm, 8, 2) + "  " +
-                   fixedField(s.subLatitude, 6, 2) + "  " + fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 7, 2) +
+                   fixedField(s.subLatitude, 6, 2) + "  " + fixedField(signedLongitude(s.subLongitudeEast), 7, 2) +
                    "  " + altitude + "  " + mark;
     }
 }
@@ -269,7 +269,7 @@ std::string tableScreenLine(TableLayout layout, const TableStep& step) {
             return pad79(std::string(weekday) + " " + date + " " + time + "   " + fixedField(s.azimuth, 6, 2) + "  " +
                          fixedField(s.elevation, 6, 2) + " " + fixedField(rangeKm, 9, 2) + " " +
                          fixedField(s.subLatitude, 8, 4) + " " +
-                         fixedField(SIGNED_LONGITUDE(s.subLongitudeEast), 9, 4) + " " + altitude + " " + mark);
+                         fixedField(signedLongitude(s.subLongitudeEast), 9, 4) + " " + altitude + " " + mark);
     }
 }
 

@@ -26,7 +26,7 @@ std::string textField(std::string_view text, int width);
 // Pieces shared by every dated report line.
 std::string twoDigitYear(int32_t year);          // year modulo 100: 2026 -> "26"
 std::string reportTime(double utHours);           // " HH:MM:SS.T"
-double SIGNED_LONGITUDE(double longitudeEast);     // above 180 becomes west negative
+double signedLongitude(double longitudeEast);     // above 180 becomes west negative
 
 enum class TableLayout { LatitudeLongitude, RaDec, Ham };
 // Ra & Dec wins over HAM; HAM is the Latitude & Longitude table with phase and Doppler.

@@ -153,7 +153,7 @@ TEST(TableLines, LongitudeFoldsWestAbove180) {
     struct Case {
         double east, printed;
     } cases[] = {{200.0, -160.0}, {180.0, 180.0}, {359.5, -0.5}, {0.0, 0.0}, {90.0, 90.0}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(SIGNED_LONGITUDE(c.east), c.printed) << c.east;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(signedLongitude(c.east), c.printed) << c.east;
 }
 
 TEST(TableLines, RevolutionSeparators) {
