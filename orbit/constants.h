@@ -15,6 +15,8 @@ inline constexpr double kLatitudeFactor = 0.993305615;  // (1 - f)^2: tan(geocen
 inline constexpr double kGM = 398601.2e9;               // m^3/s^2
 inline constexpr double kGMKm = 398601.2;               // km^3/s^2
 inline constexpr double kJ2 = 1.082616e-3;
+// The globe view's Earth, held as a 32-bit float (6378.134765625) as its drawing uses it.
+inline constexpr float kGlobeRadiusKm = 6378.1348f;
 }  // namespace earth
 
 inline constexpr double kMinutesPerDay = 1440.0;
