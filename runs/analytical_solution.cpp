@@ -14,7 +14,7 @@
 #include "platform/keys.h"
 #include "runs/batch_mode.h"
 #include "runs/machine_report.h"
-#include "runs/pass_refinement.h"
+#include "orbit/pass_refinement.h"
 #include "runs/run_dispatcher.h"
 #include "runs/tabular_output.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runs/pass_engine.h"
+#include "orbit/pass_geometry.h"
 
 namespace quelvor {
 

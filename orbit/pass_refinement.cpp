@@ -1,4 +1,4 @@
-#include "runs/pass_refinement.h"
+#include "orbit/pass_refinement.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "orbit/time_calendar.h"
-#include "runs/event_search.h"
+#include "orbit/event_search.h"
 
 namespace quelvor {
 

@@ -1,11 +1,11 @@
-#include "runs/pass_engine.h"
+#include "orbit/pass_geometry.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "orbit/sun_moon_planets.h"
 #include "orbit/time_calendar.h"
-#include "runs/event_search.h"
+#include "orbit/event_search.h"
 
 namespace quelvor {
 

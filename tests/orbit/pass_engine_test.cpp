@@ -1,4 +1,4 @@
-#include "runs/pass_engine.h"
+#include "orbit/pass_geometry.h"
 
 #include <gtest/gtest.h>
 

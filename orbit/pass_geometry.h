@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "orbit/constants.h"
-#include "runs/event_search.h"
+#include "orbit/event_search.h"
 
 namespace quelvor {
 

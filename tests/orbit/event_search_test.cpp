@@ -1,6 +1,6 @@
 // The search core every pass event is found with: humps anywhere in the interval, at a limit
 // or just before one, and roots bracketed from a guess.
-#include "runs/event_search.h"
+#include "orbit/event_search.h"
 
 #include <gtest/gtest.h>
 
