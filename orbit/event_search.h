@@ -1,7 +1,8 @@
 #pragma once
-// The two searches every pass event is found with: a bracketed root finder and a bracketed
-// extremum finder, each with the walk that finds its bracket from a guess. The analytic
-// engine searches its ellipse with them; the refinement searches the propagator with them.
+// The one search core every event search is built on: a bracketed root finder and a bracketed
+// extremum finder, with the walks that find a bracket from a starting point. The pass engine
+// searches its ellipse with them, in eccentric anomaly and in time; the refinement searches
+// the propagator with them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,11 +10,19 @@
 
 namespace quelvor {
 
-// A sign change of f between a and b (fa, fb are f there), or none.
+// A sign change of f between a and b (fa, fb are f there). When none was found, b and fb
+// are the last point the walk reached.
 struct SignChange {
     double a = 0.0, fa = 0.0;
     double b = 0.0, fb = 0.0;
     bool found = false;
+};
+
+// Which sign changes a walk accepts, seen with x increasing.
+enum class Crossing {
+    Any,
+    Rising,   // negative to positive
+    Falling,  // positive to negative
 };
 
 // Illinois false position on [a, b], f(a) and f(b) of opposite signs (one >= 0, the other
@@ -52,11 +61,19 @@ double refineRoot(Function&& f, double a, double fa, double b, double fb, double
     return std::fabs(fa) < std::fabs(fb) ? a : b;
 }
 
+// refineRoot on a bracket that a walk found.
+template <class Function>
+double refineRoot(Function&& f, const SignChange& bracket, double valueTolerance, double argumentTolerance,
+                  int maxIterations = 200) {
+    return refineRoot(f, bracket.a, bracket.fa, bracket.b, bracket.fb, valueTolerance, argumentTolerance,
+                      maxIterations);
+}
+
 // Walks from x0 (f0 = f(x0)) by step, doubling it each time, until f changes sign or x
 // reaches limit (which is evaluated last). The sign change lies between the last two points.
 template <class Function>
 SignChange walkToSignChange(Function&& f, double x0, double f0, double step, double limit) {
-    SignChange change;
+    SignChange change{x0, f0, x0, f0, false};
     double x = x0, fx = f0;
     const bool forward = limit > x0;
     if (limit == x0 || step == 0.0) return change;
@@ -64,14 +81,33 @@ SignChange walkToSignChange(Function&& f, double x0, double f0, double step, dou
     for (;;) {
         const double next = forward ? std::fmin(x + step, limit) : std::fmax(x + step, limit);
         const double fNext = f(next);
-        if ((fNext >= 0.0) != (fx >= 0.0)) {
-            change = {x, fx, next, fNext, true};
-            return change;
-        }
-        if (next == limit) return change;
+        if ((fNext >= 0.0) != (fx >= 0.0)) return {x, fx, next, fNext, true};
+        if (next == limit) return {x, fx, next, fNext, false};
         x = next;
         fx = fNext;
         step *= 2.0;
+    }
+}
+
+// Walks from x0 (f0 = f(x0)) by a fixed step, each point kept within [lower, upper], until
+// f changes sign the way crossing asks; sign changes of the other way are walked past. A
+// forward walk gives up once x is beyond forwardEnd (at most upper, so that a walk from just
+// short of upper does not take a step of nothing), a backward one once x reaches lower.
+template <class Function>
+SignChange stepToSignChange(Function&& f, double x0, double f0, double step, Crossing crossing, double lower,
+                            double upper, double forwardEnd) {
+    double x = x0, fx = f0;
+    if (step == 0.0) return {x, fx, x, fx, false};
+    for (;;) {
+        if ((step > 0.0 && x > forwardEnd) || (step < 0.0 && x <= lower)) return {x, fx, x, fx, false};
+        const double previous = x, fPrevious = fx;
+        x = std::fmin(std::fmax(x + step, lower), upper);
+        fx = f(x);
+        if ((fPrevious >= 0.0) == (fx >= 0.0)) continue;
+        const double below = step > 0.0 ? fPrevious : fx;  // f on the side of smaller x
+        if (crossing == Crossing::Rising && below >= 0.0) continue;
+        if (crossing == Crossing::Falling && below < 0.0) continue;
+        return {previous, fPrevious, x, fx, true};
     }
 }
 

@@ -1,15 +1,10 @@
 #pragma once
-// Analytic pass engine: finds the passes of one satellite over the station within a
-// window of about a day from a single state vector, on a two-body ellipse whose node
-// and perigee drift at their secular rates, searching each revolution (perigee to
-// perigee) by root finding in the eccentric anomaly.
+// The analytic pass engine's geometry: a two-body ellipse fitted to one state vector, whose
+// node and perigee drift at their secular rates, and the station turning under it, with the
+// functions the pass search (orbit/pass_search.h) finds its events as roots of.
 #include <cmath>
-#include <cstdint>
-#include <functional>
-#include <vector>
 
 #include "orbit/constants.h"
-#include "orbit/event_search.h"
 
 namespace quelvor {
 
@@ -20,12 +15,11 @@ inline constexpr double kPassEarthRate = 15.04106705;    // degrees per hour
 inline constexpr double kPassJ2 = earth::kJ2;
 inline constexpr double kPassK4 = 7.875e-6;
 inline constexpr double kPassKeplerTolerance = 0.01;     // degrees
-inline constexpr double kPassRootTolerance = static_cast<double>(0.001f);
-inline constexpr double kPassApproachStep = 90.0;        // degrees of eccentric anomaly
-inline constexpr double kPassHorizonStep = 5.0;
-inline constexpr double kPassForwardLimit = 359.98;
 inline constexpr double kPassOpticalMinElevation = 10.0;
 inline constexpr double kPassRadioMinElevation = 0.5;
+// The engine's own conversion, a unit in the last place below 180/pi (kDegreesPerRadian):
+// the listings were made with it, and folding it into the shared one could move a printed
+// second.
 inline constexpr double kPassDegreesPerRadian = 57.29577951308231;
 inline constexpr double kPassNotFound = -1.0;
 
@@ -76,22 +70,6 @@ struct PassStation {
     mutable SteadyAngle geocentricTrig, geodeticTrig;
 };
 
-// One reported pass.
-struct PassEvent {
-    double riseTime = 0.0;       // hours from 0 h of the window's date
-    double durationHours = 0.0;
-    double riseAzimuth = 0.0;    // degrees 0..360
-    double setAzimuth = 0.0;
-    int maxElevation = 0;        // whole degrees, the highest of the pass, truncated
-    int32_t minRange = 0;        // whole km, the least of the pass, truncated
-    // The same untruncated, and the culmination (on the ellipse the closest approach, or for
-    // a pass without one above the horizon its highest point; once refined, the highest
-    // point), for callers that compare.
-    double highestElevation = 0.0;  // degrees
-    double leastRange = 0.0;        // km
-    double culminationTime = 0.0;   // hours from 0 h of the window's date
-};
-
 struct PassLookAngles {
     double azimuth = 0.0;    // degrees 0..360
     double elevation = 0.0;  // degrees
@@ -118,12 +96,8 @@ struct PassSite {
     double twilightAngle = -12.0;   // degrees
 };
 
-// Receives every pass found, with the window's 0 h Julian date and the UTC offset.
-using PassWriter = std::function<void(const PassEvent&, double julianDate0, double utcOffset)>;
-// Polls the keyboard without waiting: 0 when no key waits, else the key, which is taken.
-using KeyPoll = std::function<int()>;
-
-inline constexpr int kPassEscapeKey = 27;
+// The least elevation of a pass (degrees): higher for an optical pass.
+double passMinElevation(const PassSite& site);
 
 // Fills the station record: geocentric latitude and distance from the Earth's centre.
 PassStation passStationFromSite(const PassSite& site);
@@ -165,66 +139,6 @@ double rangeSlope(const PassOrbit& orbit, const PassStation& station, double ecc
 double timeAtEccentricAnomaly(const PassOrbit& orbit, double eccentricAnomaly,
                                  bool firstRevolution, double revolutionStart);
 
-// Which sign changes a root search accepts, seen with E increasing.
-enum class Crossing {
-    Any,
-    Rising,   // negative to positive: for rangeSlope a range minimum, for elevationMargin a rise
-    Falling,  // positive to negative: for elevationMargin a set
-};
-
-struct RootSearch {
-    double eccentricAnomaly = 0.0;  // the root, or where the search stopped
-    bool found = false;
-};
-
-// Steps E (degrees) from start by step until f changes sign as crossing allows, then refines
-// by false position until |f| <= the root tolerance. E stays within [lowerLimit, 360]; a
-// forward search fails once E passes 359.98, a backward one once E reaches lowerLimit (which
-// may be negative: a search back into the revolution before).
-template <class Function>
-RootSearch bracketAndRefine(double start, double step, Function&& f, Crossing crossing,
-                              double lowerLimit = 0.0) {
-    RootSearch result;
-    double e = start;
-    double fe = f(e);
-    double oldE = e, oldF = fe;
-    for (;;) {
-        if ((step > 0.0 && e > kPassForwardLimit) || (step < 0.0 && e <= lowerLimit)) {
-            result.eccentricAnomaly = e;
-            return result;
-        }
-        oldE = e;
-        oldF = fe;
-        e = std::fmin(std::fmax(e + step, lowerLimit), 360.0);
-        fe = f(e);
-        if ((oldF >= 0.0) == (fe >= 0.0)) continue;
-        // The sign change as seen with E increasing.
-        const double lowF = step > 0.0 ? oldF : fe;
-        if (crossing == Crossing::Rising && lowF >= 0.0) continue;
-        if (crossing == Crossing::Falling && lowF < 0.0) continue;
-        break;
-    }
-    result.eccentricAnomaly = refineRoot(f, oldE, oldF, e, fe, kPassRootTolerance, 1e-12);
-    result.found = true;
-    return result;
-}
-
-// Searches one revolution for a pass, filling the station's culmination, rise and set times
-// (hours; -1 when not found). The culmination is the closest approach; for a high orbit that
-// rises only after a closest approach below the horizon, it is the highest point of the pass.
-// With fromAnomaly (degrees) the search takes up the rest of the revolution from there, after
-// a pass that set there. Returns the start of the next revolution.
-double findPassInRevolution(const PassOrbit& orbit, PassStation& station, double minElevation,
-                               bool firstRevolution, double revolutionStart,
-                               double fromAnomaly = kPassNotFound);
-
-// The highest elevation between two times (hours) and when it is reached.
-struct PassHighestPoint {
-    double time = 0.0;
-    double elevation = 0.0;  // degrees
-};
-PassHighestPoint highestPoint(const PassOrbit& orbit, const PassStation& station, double from, double to);
-
 // True when the satellite at positionKm is outside the Earth's shadow; sunDirection is a unit vector.
 bool sunlitTest(const double sunDirection[3], const double positionKm[3]);
 
@@ -236,15 +150,6 @@ bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
 // Returns 0, or 1 when the state gives no ellipse to search.
 int passOrbitFromWindow(const PassWindow& window, PassOrbit& orbit);
 
-// Orbits at or below this mean motion (revolutions per day; a period of 225 minutes or more),
-// or at least this eccentric, are searched by the horizon scan below instead of revolution by
-// revolution: a closest approach says little about a satellite that hangs over the station
-// for hours or days, or whose highest point lies well away from its closest approach.
-inline constexpr double kPassLongPeriodMeanMotion = 6.4;
-inline constexpr double kPassScanEccentricity = 0.1;
-// The shortest step of the horizon scan, hours.
-inline constexpr double kPassScanMinStep = 20.0 / 3600.0;
-
 // elevationMargin at a time t (hours), the eccentric anomaly from Kepler's equation.
 double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station, double minElevation,
                                 double t);
@@ -252,27 +157,5 @@ double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station,
 // An upper bound (km per hour) of how fast elevationMargin can change: (1 + sin of the
 // minimum elevation) times the satellite's greatest speed over the turning Earth.
 double marginRateBound(const PassOrbit& orbit, double minElevation);
-
-// One interval at or above the minimum elevation; rise and set in hours.
-struct PassInterval {
-    double rise = kPassNotFound;
-    double set = kPassNotFound;
-};
-
-// The passes of a long-period orbit found by the sign of the elevation margin in time,
-// stepping no further than the margin allows by its rate bound, so no crossing is stepped
-// over (bar a pass shorter than kPassScanMinStep). A pass up at the window start rises
-// there; a pass rising before endHours is followed to its set up to a day past endHours,
-// and one still up then sets at endHours, so the next window lists the rest of it.
-std::vector<PassInterval> scanHorizon(const PassOrbit& orbit, const PassStation& station, double minElevation);
-
-// Times a pass found on the ellipse again before it is reported, given the time (hours) of
-// its highest point on the ellipse; false drops the pass.
-using PassRefiner = std::function<bool(PassEvent& event, double highestPointTime)>;
-
-// Finds and reports every pass of one window, each refined first when refine is given.
-// Returns 1 when Esc stopped it, else 0.
-int predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
-                   const KeyPoll& pollKey, const PassRefiner& refine = {});
 
 }  // namespace quelvor

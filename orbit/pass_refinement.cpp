@@ -138,7 +138,7 @@ bool refinePassEvent(PassSky& sky, const PassRefineLimits& limits, PassEvent& ev
         const SignChange change =
             walkToSignChange(margin, guess, g, kEdgeStep, g >= 0.0 ? limits.startHours : top.x);
         if (change.found) {
-            rise = refineRoot(margin, change.a, change.fa, change.b, change.fb, 0.0, kRootTolerance);
+            rise = refineRoot(margin, change, 0.0, kRootTolerance);
         } else {
             rise = g >= 0.0 ? limits.startHours : top.x;
         }
@@ -152,7 +152,7 @@ bool refinePassEvent(PassSky& sky, const PassRefineLimits& limits, PassEvent& ev
         const double g = margin(guess);
         const SignChange change = walkToSignChange(margin, guess, g, kEdgeStep, g >= 0.0 ? ceiling : top.x);
         if (change.found) {
-            set = refineRoot(margin, change.a, change.fa, change.b, change.fb, 0.0, kRootTolerance);
+            set = refineRoot(margin, change, 0.0, kRootTolerance);
         } else {
             // Up for a day past the window: cut at its end, where the next window goes on.
             set = g >= 0.0 ? std::fmax(limits.endHours, top.x) : top.x;

@@ -5,7 +5,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
-#include "orbit/pass_geometry.h"
+#include "orbit/pass_search.h"
 
 namespace quelvor {
 

@@ -228,7 +228,7 @@ int satellitePasses(const ElementSet& elements, const PassSite& site, const std:
     Propagator propagator;
     SatelliteState state;
     PassSky sky(elements, propagator, site);
-    const double minElevation = site.visibility == 'O' ? kPassOpticalMinElevation : kPassRadioMinElevation;
+    const double minElevation = passMinElevation(site);
     for (const PassWindowSpan& span : windows) {
         propagatorReset(propagator);
         const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;

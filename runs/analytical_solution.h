@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orbit/pass_geometry.h"
+#include "orbit/pass_search.h"
 
 namespace quelvor {
 

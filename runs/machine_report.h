@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "orbit/time_calendar.h"
-#include "orbit/pass_geometry.h"
+#include "orbit/pass_search.h"
 #include "runs/tabular_output.h"
 
 namespace quelvor {

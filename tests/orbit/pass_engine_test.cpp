@@ -1,4 +1,4 @@
-#include "orbit/pass_geometry.h"
+#include "orbit/pass_search.h"
 
 #include <gtest/gtest.h>
 

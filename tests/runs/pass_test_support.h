@@ -12,7 +12,7 @@
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
-#include "orbit/pass_geometry.h"
+#include "orbit/pass_search.h"
 
 namespace quelvor::testing {
 
