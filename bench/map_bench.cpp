@@ -1,11 +1,12 @@
-// The map's cost per run step (panel, track step, sensor circle) and of a whole map
-// drawing with its fills. A real-time run needs well under 100 ms per step.
+// The map's cost per run step (panel, track step, sensor circle), of the terminator and of
+// a whole map drawing with its fills. A real-time run needs well under 100 ms per step.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "graphics/ground_track.h"
 #include "graphics/world_map.h"
+#include "orbit/sun_terminator.h"
 #include "platform/present_png.h"
 #include "platform/present_terminal.h"
 
@@ -74,6 +75,19 @@ void BM_SunTerminator(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SunTerminator)->Unit(benchmark::kMicrosecond);
+
+// The curve alone, as the globe and sky views would take it: the part of the above that is
+// not drawing.
+void BM_TraceSunTerminator(benchmark::State& state) {
+    CurrentTime now;
+    double jd = 2459736.0;
+    for (auto _ : state) {
+        currentTimeFromJuldat(jd, 0, now);
+        benchmark::DoNotOptimize(traceSunTerminator(now, 273.4));
+        jd += 4.0 / 1440.0;
+    }
+}
+BENCHMARK(BM_TraceSunTerminator)->Unit(benchmark::kMicrosecond);
 
 // What the terminal front-end does with each changed picture.
 void BM_Present(benchmark::State& state) {

@@ -15,6 +15,7 @@
 
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
+#include "orbit/pass_search.h"
 #include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "orbit/constants.h"
-#include "orbit/sun_moon_planets.h"
 
 namespace quelvor {
 
@@ -402,64 +401,25 @@ void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& 
     state.previousHemisphere = hemisphere;
 }
 
-void subsolarPoint(const CurrentTime& now, double& latitude, double& longitude) {
-    double rightAscension = 0.0, declination = 0.0;
-    sunPosition(now.julianDate, rightAscension, declination);
-    latitude = declination;
-    longitude = std::fmod(rightAscension - now.gmst / DEG, 360.0);
-    if (longitude < 0.0) longitude += 360.0;
-    if (longitude > 180.0) longitude -= 360.0;
-}
-
 void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
                          double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
                          const KeyPeekHook& peekKey) {
     auto& curve = state.terminatorCurve;
     auto& cross = state.subsolarCross;
-    double subLatitude = 0.0, subLongitude = 0.0;
-    subsolarPoint(now, subLatitude, subLongitude);
+    const GeoPoint subsolar = subsolarPoint(now);
+    const double subLatitude = subsolar.latitude, subLongitude = subsolar.longitude;
 
-    // Clock time of solar noon at Greenwich, with a monthly correction.
-    static constexpr double kMonthCorrection[13] = {0,    -0.1, 0.23,  0.26, 0.1,  0.1,  0.15,
-                                                    0.3,  0.275, 0.25, 0.25, -0.26, -0.1};
-    const double g = now.gmst;
-    const int month = std::clamp(now.month, 1, 12);
-    const double noon = 12.0 + 0.13 * std::sin(g) + 0.156 * std::sin(2.0 * g) + kMonthCorrection[month];
-    const double stationLongitude = stationLongitudeEast * DEG;
-    double psi = std::fmod(-(now.utHours - noon) * 2.0 * PI / 24.0 + stationLongitude, 2.0 * PI);
-    if (psi < 0.0) psi += 2.0 * PI;
-    if (std::fabs(psi - 2.0 * PI) < 1e-6) psi = 0.0;
-    double delta = subLatitude * DEG;
-    if (std::fabs(delta) < 0.1) delta = delta < 0.0 ? -0.1 : 0.1;
-    if (std::fabs(psi) < 0.1) psi = psi < 0.0 ? -0.1 : 0.1;
-
-    const double sd = std::sin(delta), cd = std::cos(delta), sp = std::sin(psi), cp = std::cos(psi);
-    int filled = 0;
-    for (int k = 0; k < 731 && filled < 360; ++k) {
-        const double theta = k * 0.017432164;
-        const double x = -(sd * cp * std::cos(theta) + sp * std::sin(theta));
-        const double y = cp * std::sin(theta) - sd * sp * std::cos(theta);
-        const double z = cd * std::cos(theta);
-        double lat = std::asin(std::clamp(z, -1.0, 1.0)) / DEG;
-        if (lat > kMapLimit) lat = 83.75;
-        if (lat < -kMapLimit) lat = -83.75;
-        double lon = std::atan2(y, x) / DEG - stationLongitudeEast;
-        if (std::fabs(lon) > 180.0) lon -= lon > 0 ? 360.0 : -360.0;
-        if (filled >= 1 && std::fabs(lon - curve.longitude[static_cast<size_t>(filled - 1)]) > 60.0) {
-            // The curve crossed the map edge: start again from the edge on the new side.
-            curve.longitude[0] = static_cast<float>(lon < 0 ? -180.0 : 180.0);
-            curve.latitude[0] = static_cast<float>(lat);
-            filled = 1;
-        }
-        curve.longitude[static_cast<size_t>(filled)] = static_cast<float>(lon);
-        curve.latitude[static_cast<size_t>(filled)] = static_cast<float>(lat);
-        ++filled;
+    // A waiting key is noted after every point; Esc stops the trace, and the points it did
+    // not reach keep those of the trace before.
+    const SunTerminatorCurve traced = traceSunTerminator(now, stationLongitudeEast, [&] {
         const int key = peekKey ? peekKey() : 0;
-        if (key != 0) {
-            keyPressed = 1;
-            if (key == ESC) break;
-        }
-    }
+        if (key == 0) return true;
+        keyPressed = 1;
+        return key != ESC;
+    });
+    const auto written = static_cast<size_t>(traced.written);
+    std::copy_n(traced.longitude.begin(), written, curve.longitude.begin());
+    std::copy_n(traced.latitude.begin(), written, curve.latitude.begin());
 
     screen.moveTo(curve.longitude[0], curve.latitude[0]);
     restoreGraphicsBackground(screen);

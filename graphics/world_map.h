@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
+#include "orbit/sun_terminator.h"
 #include "orbit/time_calendar.h"
 #include "platform/framebuffer.h"
 
@@ -112,10 +113,7 @@ void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& 
                      const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
                      int sensorChoice, int redrawSensor, int firstPoint);
 
-// Sub-solar point in degrees: latitude, and longitude in -180..180.
-void subsolarPoint(const CurrentTime& now, double& latitude, double& longitude);
-
-// Computes and draws the day-night boundary and the sub-solar cross in colour 12.
+// Draws the day-night boundary of traceSunTerminator and the sub-solar cross in colour 12.
 // keyPressed becomes 1 when a key was waiting while drawing (Esc stops the drawing and
 // is left waiting). The first drawing of a run erases nothing.
 void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,

@@ -468,28 +468,27 @@ CurrentTime timeAt(int year, int month, int day, double hours) {
     return now;
 }
 
-TEST(WorldMapTerminatorTest, BoundaryLiesAQuarterCircleFromTheSubsolarPoint) {
+// Where the curve and the cross lie is tested with their computation (orbit/sun_terminator);
+// here, that the map draws them there.
+TEST(WorldMapTerminatorTest, DrawsTheTracedCurveAndTheCrossOnTheSubsolarPoint) {
     for (double stationLon : {273.4033, 10.0}) {
         const CurrentTime now = timeAt(2022, 6, 21, 15.0);
-        double sunLat = 0, sunLon = 0;
-        subsolarPoint(now, sunLat, sunLon);
-        EXPECT_NEAR(sunLat, 23.44, 0.05);
-        EXPECT_NEAR(sunLon, -45.0, 1.0);  // 15 h UTC: noon at 45 W
+        const GeoPoint sun = subsolarPoint(now);
         Framebuffer fb = drawnMap(false);
         MapDisplayState state;
         int16_t key = 0;
         drawSunTerminator(fb, state, now, stationLon, key, 1, [] { return 0; });
         EXPECT_EQ(key, 0);
-        EXPECT_EQ(fb.getPixel(sunLon, sunLat), 12);
-        EXPECT_EQ(fb.getPixel(sunLon - 3, sunLat), 12);
-        EXPECT_EQ(fb.getPixel(sunLon, sunLat + 2.5), 12);
-        for (size_t i = 1; i < 360; ++i) {
-            const double lat = state.terminatorCurve.shownLatitude[i] * M_PI / 180;
-            const double lon = state.terminatorCurve.shownLongitude[i] * M_PI / 180;
-            if (std::fabs(state.terminatorCurve.shownLatitude[i]) > 83) continue;
-            const double c = std::sin(lat) * std::sin(sunLat * M_PI / 180) +
-                             std::cos(lat) * std::cos(sunLat * M_PI / 180) * std::cos(lon - sunLon * M_PI / 180);
-            EXPECT_NEAR(std::acos(c) * 180 / M_PI, 90.0, 2.5) << i;
+        EXPECT_EQ(fb.getPixel(sun.longitude, sun.latitude), 12);
+        EXPECT_EQ(fb.getPixel(sun.longitude - 3, sun.latitude), 12);
+        EXPECT_EQ(fb.getPixel(sun.longitude, sun.latitude + 2.5), 12);
+        const SunTerminatorCurve traced = traceSunTerminator(now, stationLon);
+        ASSERT_EQ(traced.written, kTerminatorPoints);
+        for (size_t i = 0; i < 360; ++i) {
+            EXPECT_EQ(state.terminatorCurve.shownLatitude[i], traced.latitude[i]) << i;
+            EXPECT_EQ(std::remainder(state.terminatorCurve.shownLongitude[i] - traced.longitude[i], 360.0), 0.0) << i;
+            EXPECT_EQ(fb.getPixel(state.terminatorCurve.shownLongitude[i], state.terminatorCurve.shownLatitude[i]), 12)
+                << i;
         }
     }
 }
