@@ -1,10 +1,12 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/commands.h"
 #include "app/start.h"
+#include "foundation/stop_program.h"
 
 namespace {
 
@@ -19,9 +21,16 @@ std::string commandNames(CLI::App& app) {
     return names;
 }
 
-}  // namespace
+// Writes a fatal stop's line where it goes; the terminal has been given back by then.
+int finishStop(const quelvor::ProgramStop& stop) {
+    std::fflush(stdout);
+    std::FILE* stream = stop.stream() == quelvor::ProgramStop::Stream::standardError ? stderr : stdout;
+    std::fwrite(stop.line().data(), 1, stop.line().size(), stream);
+    std::fflush(stream);
+    return stop.status();
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CLI::App app{"QUELVOR satellite tracker"};
     app.allow_extras();  // the interactive start takes /MONO or /EGA as its first argument
     quelvor::InteractiveOptions interactive;
@@ -49,4 +58,16 @@ int main(int argc, char** argv) {
     }
     interactive.firstArgument = extras.empty() ? std::string() : extras.front();
     return quelvor::runInteractive(interactive);
+}
+
+}  // namespace
+
+// The program ends here, whichever way it ends: a fatal stop deep inside unwinds to main,
+// so every destructor on the way has run.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const quelvor::ProgramStop& stop) {
+        return finishStop(stop);
+    }
 }

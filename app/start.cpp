@@ -11,6 +11,7 @@
 
 #include "app/main_menu_wiring.h"
 #include "foundation/startup.h"
+#include "foundation/stop_program.h"
 #include "graphics/graphics_device.h"
 #include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
@@ -87,9 +88,8 @@ bool useHeadless(const InteractiveOptions& options, std::string& error) {
         return false;
     }
     frontend->setOnStarved([] {
-        std::fflush(stdout);
-        std::fputs("quelvor: the key script ran out while the program waited for a key\n", stderr);
-        std::exit(3);
+        throw ProgramStop("quelvor: the key script ran out while the program waited for a key\n", 3,
+                          ProgramStop::Stream::standardError, ProgramStop::Screen::restored);
     });
     console().setFrontend(std::move(frontend));
     return true;
@@ -133,13 +133,22 @@ int runInteractive(const InteractiveOptions& options) {
             return 2;
         }
     }
-    Settings settings;
-    StartupHooks hooks;
-    wireHooks(hooks);
-    StartupState state;
-    startProgram(settings, parseStartArgument(options.firstArgument), hooks, state);
-    runUntilQuit(settings, hooks);
-    shutdownProgram(state);
+    try {
+        Settings settings;
+        StartupHooks hooks;
+        wireHooks(hooks);
+        StartupState state;
+        startProgram(settings, parseStartArgument(options.firstArgument), hooks, state);
+        runUntilQuit(settings, hooks);
+        shutdownProgram(state);
+    } catch (const ProgramStop& stop) {
+        if (stop.screen() == ProgramStop::Screen::cleared) {
+            console().shutdownCleared();
+        } else {
+            console().shutdown();
+        }
+        throw;
+    }
 }
 
 }  // namespace quelvor

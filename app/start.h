@@ -20,8 +20,9 @@ struct InteractiveOptions {
 // The interactive program's options on the command line, and their --help text.
 void addInteractiveOptions(CLI::App& app, InteractiveOptions& options);
 
-// Runs the program from start-up to the farewell line; returns only when it cannot
-// start (a bad key script), with the exit status.
+// Runs the program from start-up to its end, which comes as a ProgramStop (the farewell
+// line, a fatal stop) thrown after the terminal is given back; returns only when it
+// cannot start (a bad key script), with the exit status.
 int runInteractive(const InteractiveOptions& options);
 
 }  // namespace quelvor

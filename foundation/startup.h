@@ -41,8 +41,8 @@ void startProgram(Settings& settings, const StartOptions& options, const Startup
 // confirmed (a missing defaults file sends the user back to the menu once it is made).
 void runUntilQuit(Settings& settings, const StartupHooks& hooks);
 
-// Shutdown: cursor, colours and video mode back as they were, then the farewell
-// line " Thank you for using QUELVOR." and exit status 0.
+// Shutdown: cursor, colours and video mode back as they were, then stopProgram with the
+// farewell line " Thank you for using QUELVOR." (exit status 0).
 [[noreturn]] void shutdownProgram(const StartupState& state);
 
 // The program name in block letters, 29 characters wide: a bar of upper half blocks

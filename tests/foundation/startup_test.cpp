@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
+#include "foundation/stop_program.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "tests/test_support.h"
@@ -120,14 +123,46 @@ TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
 }
 
 TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
-    EXPECT_EXIT(
-        {
-            Settings s;
-            StartupState state;
-            startProgram(s, StartOptions{}, hooks_, state);
-            shutdownProgram(state);
-        },
-        ::testing::ExitedWithCode(0), "");
+    Settings s;
+    StartupState state;
+    startProgram(s, StartOptions{1, -1}, hooks_, state);
+    ASSERT_EQ(console().videoMode(), VideoMode::monoText);
+    try {
+        shutdownProgram(state);
+        FAIL() << "shutdown came back";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.line(), " Thank you for using QUELVOR.\r\n");
+        EXPECT_EQ(stop.status(), 0);
+        EXPECT_EQ(stop.stream(), ProgramStop::Stream::standardOutput);
+        EXPECT_EQ(stop.screen(), ProgramStop::Screen::cleared);
+    }
+    // Unwound with the screen already given back as it was found.
+    EXPECT_EQ(console().videoMode(), VideoMode::startUp);
+    EXPECT_EQ(console().textColor(), 7);
+    EXPECT_TRUE(console().cursorVisible());
+}
+
+TEST(StopProgramTest, FatalStopsCarryTheirLineToMain) {
+    struct Case {
+        std::function<void()> stop;
+        std::string line;
+        ProgramStop::Screen screen;
+    } cases[] = {
+        {[] { stopProgram("Can not open output file"); }, "Can not open output file\r\n", ProgramStop::Screen::cleared},
+        {[] { stopProgram(); }, "Stop - Program terminated.\r\n", ProgramStop::Screen::cleared},
+        {[] { stopWithLine("BOX: not in text mode"); }, "BOX: not in text mode\n", ProgramStop::Screen::restored},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.stop();
+            ADD_FAILURE() << "no stop for " << c.line;
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.line(), c.line);
+            EXPECT_EQ(stop.status(), 0);
+            EXPECT_EQ(stop.stream(), ProgramStop::Stream::standardOutput);
+            EXPECT_EQ(stop.screen(), c.screen);
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/numbered_output.h"
+#include "foundation/stop_program.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "tests/runs/run_test_support.h"
@@ -137,6 +138,22 @@ TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
     EXPECT_EQ(stops_, std::vector<std::string>{"Can not open output file"});
     EXPECT_EQ(readWholeFile(output("SAT.000")), "earlier report\n");
     EXPECT_EQ(readWholeFile(output("SAT.999")), "earlier report\n");
+}
+
+TEST_F(RunFixture, FatalStopLeavesTheRunThroughItsCaller) {
+    for (int n = 0; n < kOutputSeriesSize; ++n)
+        std::ofstream(output(outputFileName(OutputSeries::TableFiles, n))) << "earlier report\n";
+    ctx_->stopProgram = [](std::string_view text) { stopProgram(std::string(text).c_str()); };
+    try {
+        run();
+        FAIL() << "the run came back";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.line(), "Can not open output file\r\n");
+        EXPECT_EQ(stop.status(), 0);
+    }
+    // The run can be started again: nothing was left half-done.
+    ctx_->stopProgram = [this](std::string_view text) { stops_.emplace_back(text); };
+    EXPECT_EQ(run(), kRunOutputRefused);
 }
 
 TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/stop_program.h"
 #include "platform/headless.h"
 
 namespace quelvor {
@@ -212,7 +213,7 @@ TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
     EXPECT_EQ(screen().at(17, 12).attr, 0x70);
 }
 
-TEST(ScreenBoxesDeathTest, BoxesOutsideTextModeStopTheProgram) {
+TEST(ScreenBoxesStopTest, BoxesOutsideTextModeStopTheProgram) {
     class Graphics : public GraphicsDevice {
     public:
         bool enterMode(VideoMode, VideoConfig& config) override {
@@ -224,14 +225,20 @@ TEST(ScreenBoxesDeathTest, BoxesOutsideTextModeStopTheProgram) {
         void writeText(int, int, std::string_view, int, int) override {}
         void clear(int) override {}
     };
-    EXPECT_EXIT(
-        {
-            static Graphics graphics;
-            console().setGraphicsDevice(&graphics);
-            console().setVideoMode(VideoMode::vgaGraphics);
-            saveArea(1, 1, 2, 2);
-        },
-        ::testing::ExitedWithCode(0), "");
+    Graphics graphics;
+    console().reset();
+    console().setGraphicsDevice(&graphics);
+    ASSERT_TRUE(console().setVideoMode(VideoMode::vgaGraphics));
+    try {
+        saveArea(1, 1, 2, 2);
+        ADD_FAILURE() << "a box was saved in graphics mode";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.line(), "BOX: not in text mode\n");
+        EXPECT_EQ(stop.status(), 0);
+    }
+    console().setVideoMode(VideoMode::colourText);
+    console().setGraphicsDevice(nullptr);
+    console().reset();
 }
 
 }  // namespace
