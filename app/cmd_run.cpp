@@ -26,6 +26,7 @@
 #include "orbit/time_calendar.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/headless.h"
 #include "runs/run_dispatcher.h"
 #include "textui/menus.h"
 #include "textui/text_helpers.h"
@@ -293,6 +294,10 @@ void runCommand(const RunOptions& o) {
     CurrentTime now;
     SatelliteState state;
     Propagator propagator;
+    // No one watches: the screens go to a headless display, which keeps the map's last picture.
+    auto display = std::make_unique<HeadlessFrontend>();
+    const HeadlessFrontend& shown = *display;
+    console().setFrontend(std::move(display));
     RunContext ctx(settings, elements, now, state, propagator, console());
     const int16_t span =
         setDeltaSpan(month, day, year, startTime, length, step, elements, settings.utcOffsetHours, ctx.clock, now);
@@ -318,7 +323,7 @@ void runCommand(const RunOptions& o) {
 
     const int16_t status = runSimulation(runRequestFromSettings(settings), ctx);
     if (status == kRunDone && settings.runMode == 2) {
-        if (const std::string error = picture.write(); !error.empty()) fail(kExitOutputRefused, error);
+        if (const std::string error = picture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
         std::cout << o.png << '\n';
         std::cout.flush();
         return;

@@ -18,20 +18,21 @@ std::string MapPicture::refusal() const {
 void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
     int16_t result = 0, loaded = 0;
     loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage);
-    ctx.graphicsDisplay = [this](int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
+    ctx.graphicsDisplay = [](int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
         if (runMode != 2) return programGraphicsDisplay(runMode, run);
         GroundTracksOptions options;
-        options.finalScreen = [this](const Framebuffer& screen) { png_ = presentPng(screen); };
+        options.unattended = true;
         return makeGroundTracksDisplay(std::move(options));
     };
 }
 
-std::string MapPicture::write() const {
-    if (png_.empty()) return fmt::format("no picture to write to \"{}\"", path_);
+std::string MapPicture::write(const HeadlessFrontend& display) const {
+    const std::string png = display.lastPicture() ? presentPng(*display.lastPicture()) : std::string();
+    if (png.empty()) return fmt::format("no picture to write to \"{}\"", path_);
     if (overwrite_) {
-        if (replaceFileAtomically(path_, png_)) return {};
+        if (replaceFileAtomically(path_, png)) return {};
     } else {
-        switch (createFileIfAbsent(path_, png_)) {
+        switch (createFileIfAbsent(path_, png)) {
             case CreateResult::created: return {};
             case CreateResult::exists: return refusal();
             case CreateResult::failed: break;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/headless.h"
 #include "runs/run_dispatcher.h"
 
 namespace quelvor {
@@ -16,16 +17,14 @@ public:
     // Before the run: an error text when FILE exists and may not be replaced.
     std::string refusal() const;
     // Loads the coastlines (message 5 through showMessage when they cannot be read) and
-    // wires the Ground Tracks display that keeps the run's last screen.
+    // wires the Ground Tracks display that shows the run's last screen unattended.
     void wire(RunContext& ctx, const std::function<void(int)>& showMessage);
-    // After the run: writes the picture; an error text when it could not.
-    std::string write() const;
-    bool taken() const { return !png_.empty(); }
+    // After the run: writes the last picture the display kept; an error text when it could not.
+    std::string write(const HeadlessFrontend& display) const;
 
 private:
     std::string path_;
     bool overwrite_;
-    std::string png_;
 };
 
 }  // namespace quelvor

@@ -13,7 +13,6 @@
 #include "foundation/startup.h"
 #include "foundation/stop_program.h"
 #include "graphics/graphics_device.h"
-#include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
 #include "orbit/element_set.h"
 #include "orbit/sun_moon_planets.h"
@@ -118,10 +117,7 @@ int runInteractive(const InteractiveOptions& options) {
         if (auto terminal = TerminalFrontend::open()) {
             TerminalFrontend& tty = *terminal;
             console().setFrontend(std::move(terminal));
-            // Asked before the first key is read: the key parser would drop the answer.
-            graphicsDevice().setTerminalGraphics(decideTerminalGraphics(
-                options.graphics, std::getenv("QUELVOR_GRAPHICS"),
-                [&tty](std::string_view query, int timeoutMs) { return tty.query(query, timeoutMs, console()); }));
+            tty.choosePictureWay(options.graphics, std::getenv("QUELVOR_GRAPHICS"), console());
         } else {
             headless = true;
         }

@@ -8,6 +8,7 @@
 #include "graphics/graphics_device.h"
 #include "graphics/world_map.h"
 #include "platform/headless.h"
+#include "platform/present_terminal.h"
 #include "runs/ground_tracks_run.h"
 
 namespace quelvor {
@@ -62,14 +63,8 @@ class CountingTty : public Frontend {
 public:
     void present(const Frame&) override {}
     bool pump(Console&, int) override { return true; }
-    bool writeRaw(std::string_view bytes) override {
-        sent += bytes.size();
-        return true;
-    }
-    void displaySize(int& columns, int& rows) const override {
-        columns = 160;
-        rows = 50;
-    }
+    void showPicture(const Framebuffer& picture) override { sent += pictures.update(picture, 160, 50).size(); }
+    TerminalPictureWriter pictures;
     size_t sent = 0;
 };
 
@@ -79,7 +74,6 @@ void BM_StepToTerminal(benchmark::State& state) {
     auto owned = std::make_unique<CountingTty>();
     CountingTty* tty = owned.get();
     console().setFrontend(std::move(owned));
-    graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
     Settings settings;
     initGraphics(settings);
     Framebuffer& fb = graphicsDevice().screen();

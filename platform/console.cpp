@@ -102,7 +102,10 @@ bool Console::setVideoMode(VideoMode mode) {
         frontend_->setTextShown(false);
         return true;
     }
-    if (!wasText && graphics_) graphics_->leaveMode();
+    if (!wasText && graphics_) {
+        graphics_->leaveMode();
+        frontend_->endPicture();
+    }
     int adapter = config_.adapter;
     config_ = VideoConfig{};
     config_.adapter = adapter;
@@ -346,10 +349,8 @@ void Console::presentIfDue() {
 
 bool Console::pumpInput(int timeoutMs) {
     bool more = frontend_->pump(*this, timeoutMs);
-    if (frontend_->takeRedrawRequest() && !inTextMode() && graphics_) {
-        graphics_->invalidate();
-        graphics_->present(*frontend_);
-    }
+    // The front-end has forgotten the picture it showed: it is sent whole.
+    if (frontend_->takeRedrawRequest() && !inTextMode() && graphics_) graphics_->present(*frontend_);
     return more;
 }
 

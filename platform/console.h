@@ -92,6 +92,7 @@ struct Frame {
 };
 
 class Console;
+class Framebuffer;
 
 // Where the screen is shown and the input comes from.
 class Frontend {
@@ -117,14 +118,12 @@ public:
     // The same, then clears what the device shows, so that the program's last line stands
     // alone (not under what a shell left there).
     virtual void restoreCleared() { restore(); }
-    // Bytes straight to the display device (for graphics presenters); false when there is none.
-    virtual bool writeRaw(std::string_view) { return false; }
     virtual bool hasMouse() const { return false; }
-    // Display size in cells (for presenters that scale a picture).
-    virtual void displaySize(int& columns, int& rows) const {
-        columns = kScreenColumns;
-        rows = kScreenRows;
-    }
+    // Shows the graphics screen while a graphics mode owns the display; the front-end
+    // chooses how, and may send only what changed since the picture it showed last.
+    virtual void showPicture(const Framebuffer&) {}
+    // The graphics mode ended: the picture goes, and the next present draws the whole text screen.
+    virtual void endPicture() {}
 };
 
 // The graphics modes, installed by the graphics code.
@@ -141,8 +140,6 @@ public:
     // Text output and clearing while a graphics mode is on (row, col of the text grid).
     virtual void writeText(int row, int col, std::string_view text, int color, int background) = 0;
     virtual void clear(int background) = 0;
-    // The display lost the picture: the next present sends all of it.
-    virtual void invalidate() {}
 };
 
 class Console {

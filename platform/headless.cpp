@@ -164,6 +164,8 @@ void HeadlessFrontend::present(const Frame& frame) {
     }
 }
 
+void HeadlessFrontend::showPicture(const Framebuffer& picture) { picture_ = picture; }
+
 bool HeadlessFrontend::pump(Console& console, int timeoutMs) {
     // Delivers the mouse events up to the next key, and that key: what a person
     // would have done before the program looked again.

@@ -1,11 +1,13 @@
 #pragma once
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/framebuffer.h"
 
 namespace quelvor {
 
@@ -42,12 +44,16 @@ public:
     bool openFrameLog(const std::string& path);
 
     const TextScreen& lastFrame() const { return last_; }
+    // The last graphics screen shown, kept after its mode ended; null before the first.
+    const Framebuffer* lastPicture() const { return picture_ ? &*picture_ : nullptr; }
     int framesPresented() const { return frames_; }
     size_t scriptLeft() const { return script_.size() - next_; }
 
     void present(const Frame& frame) override;
     bool pump(Console& console, int timeoutMs) override;
     bool hasMouse() const override { return mouse_; }
+    // Keeps a copy of the picture as shown.
+    void showPicture(const Framebuffer& picture) override;
 
 private:
     std::vector<ScriptEvent> script_;
@@ -57,6 +63,7 @@ private:
     std::ofstream log_;
     TextScreen last_;
     int frames_ = 0;
+    std::optional<Framebuffer> picture_;
 };
 
 }  // namespace quelvor

@@ -294,4 +294,58 @@ TerminalGraphics chooseTerminalGraphics(const TerminalGraphicsReply& reply) {
     return TerminalGraphics::kHalfBlocks;
 }
 
+std::string TerminalPictureWriter::update(const Framebuffer& picture, int columns, int rows) {
+    const bool whole = !shown_ || columns != shownColumns_ || rows != shownRows_ || way_ != shownWay_;
+    if (!whole && picture.revision() == shownRevision_) return {};
+    std::string out;
+    if (whole) out += "\x1b[0m\x1b[?25l\x1b[2J";
+    std::vector<std::string> lines;
+    switch (way_) {
+        case TerminalGraphics::KITTY:
+            out += "\x1b[H" + presentKitty(picture, 1, columns, rows);
+            break;
+        case TerminalGraphics::SIXEL:
+            out += "\x1b[H" + presentSixel(picture);
+            break;
+        case TerminalGraphics::kHalfBlocks: {
+            // Each row of blocks is placed by its own cursor move and ends with a reset,
+            // so rows can be sent alone.
+            const std::string all = presentHalfBlocks(picture, columns, rows);
+            constexpr std::string_view kEnd = "\x1b[0m";
+            for (size_t start = 0; start < all.size();) {
+                size_t end = all.find(kEnd, start);
+                end = end == std::string::npos ? all.size() : end + kEnd.size();
+                lines.push_back(all.substr(start, end - start));
+                start = end;
+            }
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (whole || i >= shownLines_.size() || shownLines_[i] != lines[i]) out += lines[i];
+            }
+            break;
+        }
+    }
+    shown_ = true;
+    shownWay_ = way_;
+    shownRevision_ = picture.revision();
+    shownColumns_ = columns;
+    shownRows_ = rows;
+    shownLines_ = std::move(lines);
+    return out;
+}
+
+std::string TerminalPictureWriter::end() {
+    shown_ = false;
+    std::string out;
+    if (way_ == TerminalGraphics::KITTY) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    return out + "\x1b[0m\x1b[2J";
+}
+
+TerminalGraphics decideTerminalGraphics(std::string_view option, const char* environment, const TerminalAsk& ask) {
+    TerminalGraphics way = TerminalGraphics::kHalfBlocks;
+    if (parseTerminalGraphicsChoice(option, way)) return way;
+    if (environment && parseTerminalGraphicsChoice(environment, way)) return way;
+    if (!ask) return TerminalGraphics::kHalfBlocks;
+    return chooseTerminalGraphics(parseTerminalGraphicsReply(ask(terminalGraphicsQuery(), kTerminalGraphicsTimeoutMs)));
+}
+
 }  // namespace quelvor

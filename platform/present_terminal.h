@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/framebuffer.h"
 
@@ -29,6 +32,31 @@ std::string presentKitty(const Framebuffer& screen, int imageId, int columns, in
 // the large areas (water, land, background) it crosses.
 std::string presentHalfBlocks(const Framebuffer& screen, int columns, int rows);
 
+// What a terminal is sent to show graphics screens one after another: the whole picture
+// after a change of mode, display size or way, else only what changed (with half blocks,
+// only the rows that changed).
+class TerminalPictureWriter {
+public:
+    void setWay(TerminalGraphics way) { way_ = way; }
+    TerminalGraphics way() const { return way_; }
+    // The bytes that bring the display to the picture, scaled to columns x rows cells;
+    // empty when nothing changed. They are taken as shown.
+    std::string update(const Framebuffer& picture, int columns, int rows);
+    // The display lost what it showed (a new mode, a resize): the next update sends all.
+    void invalidate() { shown_ = false; }
+    // The bytes that take the picture away (kitty's images too) and clear the display.
+    std::string end();
+
+private:
+    TerminalGraphics way_ = TerminalGraphics::kHalfBlocks;
+    bool shown_ = false;
+    TerminalGraphics shownWay_ = TerminalGraphics::kHalfBlocks;
+    uint64_t shownRevision_ = 0;
+    int shownColumns_ = 0, shownRows_ = 0;
+    // The half-block rows on the display, so that a change sends only the rows it touches.
+    std::vector<std::string> shownLines_;
+};
+
 // What the terminal said to terminalGraphicsQuery.
 struct TerminalGraphicsReply {
     bool complete = false;  // the device-attributes answer arrived; every answer is in
@@ -50,5 +78,17 @@ bool parseTerminalGraphicsChoice(std::string_view text, TerminalGraphics& choice
 
 // The best way the reply allows: kitty, then sixel, else half blocks.
 TerminalGraphics chooseTerminalGraphics(const TerminalGraphicsReply& reply);
+
+// Writes a query to the terminal and returns what came back within the time.
+using TerminalAsk = std::function<std::string(std::string_view query, int timeoutMs)>;
+
+// How long the terminal is given to answer at start-up.
+inline constexpr int kTerminalGraphicsTimeoutMs = 200;
+
+// How graphics screens are shown in the terminal. A choice forced by the option, else by
+// the environment variable's value ("kitty", "sixel" or "blocks", any case), wins and
+// nothing is asked; otherwise the terminal is asked (kitty, then sixel when it says it
+// can) and half blocks are used when it does not answer.
+TerminalGraphics decideTerminalGraphics(std::string_view option, const char* environment, const TerminalAsk& ask);
 
 }  // namespace quelvor

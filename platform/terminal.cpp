@@ -583,19 +583,36 @@ void TerminalFrontend::readSize() {
     }
 }
 
-void TerminalFrontend::displaySize(int& columns, int& rows) const {
-    columns = columns_;
-    rows = rows_;
-}
-
 void TerminalFrontend::invalidate() {
     writer_.invalidate();
     tooSmallShown_ = false;
+    pictures_.invalidate();
 }
 
 void TerminalFrontend::setTextShown(bool shown) {
     textShown_ = shown;
-    if (shown) invalidate();
+    if (shown) {
+        invalidate();
+    } else {
+        pictures_.invalidate();  // a graphics mode begins: its first picture goes whole
+    }
+}
+
+void TerminalFrontend::showPicture(const Framebuffer& picture) {
+    if (!active_) return;  // nothing is taken as shown while the terminal is not ours
+    const std::string out = pictures_.update(picture, columns_, rows_);
+    if (!out.empty()) writeRaw(out);
+}
+
+void TerminalFrontend::endPicture() {
+    writeRaw(pictures_.end());
+    invalidate();
+}
+
+void TerminalFrontend::choosePictureWay(std::string_view option, const char* environment, Console& console) {
+    pictures_.setWay(decideTerminalGraphics(option, environment, [&](std::string_view request, int timeoutMs) {
+        return query(request, timeoutMs, console);
+    }));
 }
 
 bool TerminalFrontend::takeRedrawRequest() {

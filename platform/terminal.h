@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/present_terminal.h"
 
 // The terminal front-end: our own ANSI writer and key/mouse parser over /dev/tty
 // in raw mode, shown in the terminal's alternate screen.
@@ -90,11 +91,19 @@ public:
     void invalidate() override;
     void restore() override;
     void restoreCleared() override;
-    bool writeRaw(std::string_view bytes) override;
     bool hasMouse() const override { return true; }
     void setTextShown(bool shown) override;
     bool takeRedrawRequest() override;
-    void displaySize(int& columns, int& rows) const override;
+    // The picture in the chosen way (TerminalPictureWriter).
+    void showPicture(const Framebuffer& picture) override;
+    void endPicture() override;
+
+    // How pictures are shown: kitty, sixel or Unicode half blocks (the default).
+    void setPictureWay(TerminalGraphics way) { pictures_.setWay(way); }
+    TerminalGraphics pictureWay() const { return pictures_.way(); }
+    // Chooses that way: forced by the option, else by the environment value, else asked of
+    // the terminal. Called before the first key is read: the key parser would drop the answer.
+    void choosePictureWay(std::string_view option, const char* environment, Console& console);
 
     // Writes the request and collects what the terminal answers for up to timeoutMs,
     // stopping early after a device-attributes reply (ESC [ ? ... c). Keys in the
@@ -103,6 +112,8 @@ public:
 
 private:
     explicit TerminalFrontend(int fd, TerminalStyle style);
+    // Bytes straight to the terminal; false when it is not ours (restored).
+    bool writeRaw(std::string_view bytes);
     void enter();
     void showFrame();
     void readSize();
@@ -125,6 +136,7 @@ private:
     std::chrono::steady_clock::time_point nextBlink_{};
     std::chrono::steady_clock::time_point escDeadline_{};
     int mouseX_ = 0, mouseY_ = 0;
+    TerminalPictureWriter pictures_;
 };
 
 // Whether the terminal takes UTF-8 (from the locale) and 24-bit colour (COLORTERM).

@@ -83,11 +83,11 @@ public:
     }
 
     int16_t simulationOver(RunContext& ctx) override {
-        Framebuffer& fb = screen();
-        if (options_.finalScreen) {
-            options_.finalScreen(fb);
+        if (options_.unattended) {
+            ctx.console.present();
             return kRunDone;
         }
+        Framebuffer& fb = screen();
         writeBanner(fb);
         if (isPrintKey(ctx.console.readKey())) print(ctx);
         leaveGraphics(ctx);

@@ -16,9 +16,10 @@ inline constexpr const char* kScreenPicturePrefix = "MAP";
 std::string saveScreenPicture(const Framebuffer& screen, const std::string& directory);
 
 struct GroundTracksOptions {
-    // Set for a run without anyone watching (the command line): the picture of the last
-    // step is handed here when the time is used up, with no banner and no wait for a key.
-    std::function<void(const Framebuffer& screen)> finalScreen;
+    // Set for a run without anyone watching (the command line): when the time is used up
+    // the picture of the last step is shown (the front-end keeps it), with no banner and
+    // no wait for a key.
+    bool unattended = false;
     // What "P" does besides saving the picture (a printer dump); may be empty.
     std::function<void(const Framebuffer& screen, int printerType)> printScreen;
 };

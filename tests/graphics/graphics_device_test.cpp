@@ -6,24 +6,21 @@
 #include <string>
 
 #include "platform/font_cp437.h"
+#include "platform/present_terminal.h"
 
 namespace quelvor {
 namespace {
 
-// A display that keeps what the device sends it.
+// A terminal display of 100 x 40 cells that keeps the bytes it is sent.
 class RecordingFrontend : public Frontend {
 public:
     explicit RecordingFrontend(std::string* sink) : sink_(sink) {}
     void present(const Frame&) override {}
     bool pump(Console&, int) override { return false; }
-    bool writeRaw(std::string_view bytes) override {
-        sink_->append(bytes);
-        return true;
-    }
-    void displaySize(int& columns, int& rows) const override {
-        columns = 100;
-        rows = 40;
-    }
+    void showPicture(const Framebuffer& picture) override { sink_->append(pictures.update(picture, 100, 40)); }
+    void endPicture() override { sink_->append(pictures.end()); }
+
+    TerminalPictureWriter pictures;
 
 private:
     std::string* sink_;
@@ -33,15 +30,17 @@ class GraphicsDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
         console().reset();
-        console().setFrontend(std::make_unique<RecordingFrontend>(&sent_));
+        auto frontend = std::make_unique<RecordingFrontend>(&sent_);
+        frontend_ = frontend.get();
+        console().setFrontend(std::move(frontend));
     }
     void TearDown() override {
         console().setVideoMode(VideoMode::colourText);
         console().setFrontend(nullptr);
         console().reset();
-        graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
     }
     std::string sent_;
+    RecordingFrontend* frontend_ = nullptr;
 };
 
 TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
@@ -97,10 +96,10 @@ TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     EXPECT_EQ(sent_.size(), first);  // nothing changed, nothing sent
     fb.setColor(14);
     fb.setPixel(10, 10);
-    graphicsDevice().setTerminalGraphics(TerminalGraphics::SIXEL);
+    frontend_->pictures.setWay(TerminalGraphics::SIXEL);
     console().present();
     EXPECT_NE(sent_.find("\x1bP", first), std::string::npos);
-    graphicsDevice().setTerminalGraphics(TerminalGraphics::KITTY);
+    frontend_->pictures.setWay(TerminalGraphics::KITTY);
     fb.setPixel(11, 10);
     const size_t beforeKitty = sent_.size();
     console().present();

@@ -1,5 +1,5 @@
-// The map in a terminal: what the graphics device sends through the console's front-end
-// while a run draws, checked through a terminal emulator (libvterm).
+// The map in a terminal: what a terminal front-end sends for the pictures the graphics
+// device shows while a run draws, checked through a terminal emulator (libvterm).
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "graphics/graphics_device.h"
-#include "graphics/terminal_pictures.h"
 #include "graphics/world_map.h"
+#include "platform/present_terminal.h"
 
 namespace quelvor {
 namespace {
@@ -23,14 +23,12 @@ public:
     explicit Tty(std::string* sink) : sink_(sink) {}
     void present(const Frame&) override {}
     bool pump(Console&, int) override { return true; }
-    bool writeRaw(std::string_view bytes) override {
-        sink_->append(bytes);
-        return true;
+    void showPicture(const Framebuffer& picture) override {
+        sink_->append(pictures.update(picture, kColumns, kRows));
     }
-    void displaySize(int& columns, int& rows) const override {
-        columns = kColumns;
-        rows = kRows;
-    }
+    void endPicture() override { sink_->append(pictures.end()); }
+
+    TerminalPictureWriter pictures;
 
 private:
     std::string* sink_;
@@ -77,8 +75,9 @@ protected:
     }
     void SetUp() override {
         console().reset();
-        console().setFrontend(std::make_unique<Tty>(&sent_));
-        graphicsDevice().setTerminalGraphics(TerminalGraphics::kHalfBlocks);
+        auto tty = std::make_unique<Tty>(&sent_);
+        tty_ = tty.get();
+        console().setFrontend(std::move(tty));
         Settings settings;
         ASSERT_EQ(initGraphics(settings), 1);
         drawWorldMap(graphicsDevice().screen(), settings, "ISS (ZARYA)");
@@ -95,6 +94,7 @@ protected:
         return sent_;
     }
     std::string sent_;
+    Tty* tty_ = nullptr;
 };
 
 TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheWholePicture) {
@@ -116,7 +116,7 @@ TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheW
     EXPECT_EQ(presented(), "");  // nothing new, nothing sent
 
     // The same picture sent whole from scratch shows the same cells.
-    graphicsDevice().invalidate();
+    tty_->pictures.invalidate();
     Emulator fresh;
     const std::string again = presented();
     fresh.feed(again);
@@ -144,7 +144,7 @@ TEST_F(MapInTerminalTest, PollsBetweenStepsShowThePictureWithoutAnExplicitPresen
 
 TEST_F(MapInTerminalTest, LeavingTheMapClearsItAndTheTextScreenIsDrawnAgainWhole) {
     console().present();
-    graphicsDevice().setTerminalGraphics(TerminalGraphics::KITTY);
+    tty_->pictures.setWay(TerminalGraphics::KITTY);
     const std::string kitty = presented();
     EXPECT_NE(kitty.find("\x1b_Ga=T"), std::string::npos);
     EXPECT_NE(kitty.find("\x1b[2J"), std::string::npos);  // a new way starts from a clear screen

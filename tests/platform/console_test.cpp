@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/framebuffer.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
 
@@ -177,16 +178,19 @@ TEST_F(ConsoleTest, PresentSendsOnlyWhenSomethingChanged) {
 }
 
 // A display that loses its picture while a graphics mode is on gets it back from the
-// graphics device, and no text is drawn over graphics.
+// graphics device at once, no text is drawn over graphics, and leaving the mode ends the
+// picture on the display.
 TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
     struct Display : HeadlessFrontend {
         bool textShown = true;
         bool lost = false;
+        int pictureEnds = 0;
         void setTextShown(bool shown) override { textShown = shown; }
         bool takeRedrawRequest() override { return std::exchange(lost, false); }
+        void endPicture() override { ++pictureEnds; }
     };
     struct Device : GraphicsDevice {
-        int invalidated = 0, presented = 0;
+        int presented = 0;
         bool enterMode(VideoMode, VideoConfig& config) override {
             config.mode = VideoMode::vgaGraphics;
             return true;
@@ -195,7 +199,6 @@ TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
         void present(Frontend&) override { ++presented; }
         void writeText(int, int, std::string_view, int, int) override {}
         void clear(int) override {}
-        void invalidate() override { ++invalidated; }
     };
     auto owned = std::make_unique<Display>();
     Display* display = owned.get();
@@ -206,16 +209,37 @@ TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
     ASSERT_TRUE(console().setVideoMode(VideoMode::vgaGraphics));
     EXPECT_FALSE(display->textShown);
     EXPECT_FALSE(console().inTextMode());
+    console().present();
+    const int before = device.presented;
     display->lost = true;
     console().keyWaiting();
-    EXPECT_EQ(device.invalidated, 1);
-    EXPECT_GE(device.presented, 1);
+    EXPECT_GT(device.presented, before);
+    EXPECT_EQ(display->pictureEnds, 0);
     ASSERT_TRUE(console().setVideoMode(VideoMode::colourText));
     EXPECT_TRUE(display->textShown);
+    EXPECT_EQ(display->pictureEnds, 1);
+    const int inText = device.presented;
     display->lost = true;
     console().keyWaiting();
-    EXPECT_EQ(device.invalidated, 1);  // text mode: the front-end redraws the text itself
+    EXPECT_EQ(device.presented, inText);  // text mode: the front-end redraws the text itself
     console().setGraphicsDevice(nullptr);
+}
+
+// The headless front-end keeps the last picture shown, also after its mode ended.
+TEST(ConsoleGraphicsTest, HeadlessKeepsTheLastPicture) {
+    HeadlessFrontend headless;
+    EXPECT_EQ(headless.lastPicture(), nullptr);
+    Framebuffer picture = Framebuffer::forMode(true);
+    picture.setColor(14);
+    picture.clearScreen();
+    const uint64_t shown = picture.revision();
+    headless.showPicture(picture);
+    picture.clearScreen();
+    headless.endPicture();
+    ASSERT_NE(headless.lastPicture(), nullptr);
+    EXPECT_EQ(headless.lastPicture()->height(), 350);
+    EXPECT_EQ(headless.lastPicture()->revision(), shown);  // a copy, as it was shown
+    EXPECT_NE(picture.revision(), shown);
 }
 
 TEST(KeyScriptTest, NamesNumbersAndErrors) {
