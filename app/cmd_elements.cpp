@@ -72,7 +72,7 @@ void runUpdate(const UpdateOptions& o) {
     const std::string url = catalogueUrl(o);
     const std::string file = outputFile(o);
     if (file.empty()) fail(2, "no element file: give --output FILE");
-    const int64_t now = utcNowSeconds();
+    const int64_t now = Clock().utcNowSeconds();
     // A time in the future is no time of a past update.
     std::optional<int64_t> lastUpdate = fileModifiedSeconds(file);
     if (lastUpdate && *lastUpdate > now) lastUpdate.reset();

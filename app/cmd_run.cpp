@@ -250,6 +250,7 @@ void applyOptions(const RunOptions& o, Settings& s) {
 
 void runCommand(const RunOptions& o) {
     checkChoices(o);
+    const Clock clock;
     Settings settings;
     readDefaultsIfPresent(settings);
     applyOptions(o, settings);
@@ -265,7 +266,7 @@ void runCommand(const RunOptions& o) {
         if (!parseStart(o.start, year, month, day, startTime))
             fail(kExitInputError, fmt::format("bad --start \"{}\": expected YYYY-MM-DDTHH:MM:SS", o.start));
     } else {
-        const LocalDateTime t = localNow(settings.utcOffsetHours);
+        const LocalDateTime t = clock.localNow(settings.utcOffsetHours);
         CurrentTime today;
         currentTimeFromLocalClock({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
                                       settings.utcOffsetHours, today);
@@ -313,7 +314,7 @@ void runCommand(const RunOptions& o) {
                        : o.format == "json" ? ReportFormat::Json
                        : o.format == "ics"  ? ReportFormat::Ics
                                             : ReportFormat::Text;
-    ctx.reportStampJulianDate = julianDateOfUnixSeconds(utcNowSeconds());
+    ctx.reportStampJulianDate = julianDateOfUnixSeconds(clock.utcNowSeconds());
     ctx.reportNote = [](std::string_view line) { std::cerr << "quelvor run: " << collapseBlanks(line) << '\n'; };
     MapPicture picture(o.png, o.overwrite);
     if (settings.runMode == 2) {

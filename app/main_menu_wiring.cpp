@@ -24,11 +24,12 @@ namespace {
 
 // The loaded satellite and everything a run works on.
 struct MenuRecords {
-    explicit MenuRecords(Settings& settings)
+    MenuRecords(Settings& settings, Program& program)
         : run(settings, elements, now, state, propagator, console()) {
+        run.localClock = programClockSource(program.clock);
         run.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
         run.stopProgram = [](std::string_view message) { stopProgram(std::string(message).c_str()); };
-        run.graphicsDisplay = programGraphicsDisplay;
+        run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap);
     }
     ElementSet elements;
     // The set the Load Satellite Elements search last found, loaded only when accepted.
@@ -41,14 +42,11 @@ struct MenuRecords {
     MenuState menu;
 };
 
-std::unique_ptr<MenuRecords> records;
-
 bool userListEmpty(const RunContext& run, const Settings& s) {
     return readUserSatelliteNames(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
 }
 
-MainMenuHooks menuHooks(Settings& settings) {
-    MenuRecords& r = *records;
+MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
     MainMenuHooks h;
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
                            std::string& foundName) {
@@ -89,10 +87,13 @@ MainMenuHooks menuHooks(Settings& settings) {
 
 }  // namespace
 
-void wireMainMenu(StartupHooks& hooks) {
-    hooks.mainMenu = [](Settings& settings) {
+void wireMainMenu(StartupHooks& hooks, Program& program) {
+    // Made when the menu first runs (with the settings start-up read), kept for its returns.
+    auto held = std::make_shared<std::unique_ptr<MenuRecords>>();
+    hooks.mainMenu = [held, &program](Settings& settings) {
+        std::unique_ptr<MenuRecords>& records = *held;
         if (!records) {
-            records = std::make_unique<MenuRecords>(settings);
+            records = std::make_unique<MenuRecords>(settings, program);
             // The satellite of the defaults file is the loaded one until the user picks another.
             if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
                 char found[13] = {};
@@ -101,7 +102,7 @@ void wireMainMenu(StartupHooks& hooks) {
                 records->satelliteFile.close();
             }
         }
-        mainMenu(settings, records->menu, menuHooks(settings));
+        mainMenu(settings, records->menu, menuHooks(settings, *records), program.clock);
     };
 }
 

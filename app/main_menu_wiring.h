@@ -1,11 +1,12 @@
 #pragma once
+#include "app/program.h"
 #include "foundation/startup.h"
 
 namespace quelvor {
 
 // Puts the main menu into start-up, with the satellite search, the run dispatcher,
 // the clock and the command interpreter behind its dialogs. The records of the
-// loaded satellite and the run live as long as the program.
-void wireMainMenu(StartupHooks& hooks);
+// loaded satellite and the run live as long as the hooks; the program outlives them.
+void wireMainMenu(StartupHooks& hooks, Program& program);
 
 }  // namespace quelvor

@@ -17,12 +17,13 @@ std::string MapPicture::refusal() const {
 
 void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
     int16_t result = 0, loaded = 0;
-    loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage);
-    ctx.graphicsDisplay = [](int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
-        if (runMode != 2) return programGraphicsDisplay(runMode, run);
+    loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage, coastlines_);
+    ctx.graphicsDisplay = [this, others = programGraphicsDisplays(device_, coastlines_)](
+                              int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
+        if (runMode != 2) return others(runMode, run);
         GroundTracksOptions options;
         options.unattended = true;
-        return makeGroundTracksDisplay(std::move(options));
+        return makeGroundTracksDisplay(device_, coastlines_, std::move(options));
     };
 }
 

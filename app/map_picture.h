@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "graphics/graphics_device.h"
+#include "graphics/world_map.h"
 #include "platform/headless.h"
 #include "runs/run_dispatcher.h"
 
@@ -17,7 +19,8 @@ public:
     // Before the run: an error text when FILE exists and may not be replaced.
     std::string refusal() const;
     // Loads the coastlines (message 5 through showMessage when they cannot be read) and
-    // wires the Ground Tracks display that shows the run's last screen unattended.
+    // wires the Ground Tracks display that shows the run's last screen unattended; the
+    // picture keeps the device and the coastlines for the run.
     void wire(RunContext& ctx, const std::function<void(int)>& showMessage);
     // After the run: writes the last picture the display kept; an error text when it could not.
     std::string write(const HeadlessFrontend& display) const;
@@ -25,6 +28,8 @@ public:
 private:
     std::string path_;
     bool overwrite_;
+    FramebufferDevice device_;
+    WorldMap coastlines_;
 };
 
 }  // namespace quelvor

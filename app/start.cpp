@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -47,7 +46,7 @@ void writeErrorLine(std::string_view line) {
     c.writeText(line);
 }
 
-void wireHooks(StartupHooks& hooks) {
+void wireHooks(StartupHooks& hooks, Program& program) {
     DefaultsHooks& d = hooks.defaults;
     d.drawFramedScreen = drawFramedScreen;
     d.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
@@ -60,10 +59,10 @@ void wireHooks(StartupHooks& hooks) {
         if (result == kVectorFontMissing) return kFontFileMissing;
         return result == 0 ? 0 : kVectorFontDamaged;
     };
-    hooks.loadWorldMap = [] {
+    hooks.loadWorldMap = [&program] {
         int16_t result = 0, loaded = 0;
         loadWorldMap(result, loaded, findDataFile("EARTH.DAT"),
-                       [](int number) { showMessage(static_cast<uint8_t>(number)); });
+                     [](int number) { showMessage(static_cast<uint8_t>(number)); }, program.worldMap);
     };
     // The orbit code reports its few errors as plain lines on the text screen (a calendar error
     // then waits for Enter); stderr would land in the middle of the drawn screen.
@@ -73,8 +72,7 @@ void wireHooks(StartupHooks& hooks) {
         console().readLine(20);
     });
     setAnomalyErrorHook([](std::string_view line) { writeErrorLine(line); });
-    setOrbitClockSource(programClockSource());
-    wireMainMenu(hooks);
+    wireMainMenu(hooks, program);
 }
 
 bool useHeadless(const InteractiveOptions& options, std::string& error) {
@@ -131,8 +129,10 @@ int runInteractive(const InteractiveOptions& options) {
     }
     try {
         Settings settings;
+        Program program;
+        program.clock.setOnRead([] { console().noteClockRead(); });
         StartupHooks hooks;
-        wireHooks(hooks);
+        wireHooks(hooks, program);
         StartupState state;
         startProgram(settings, parseStartArgument(options.firstArgument), hooks, state);
         runUntilQuit(settings, hooks);

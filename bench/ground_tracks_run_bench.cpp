@@ -14,18 +14,17 @@
 namespace quelvor {
 namespace {
 
-void loadEarth() {
-    static const bool loaded = [] {
-        int16_t code = 0, ok = 0;
-        loadWorldMap(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
-        return ok == 1;
-    }();
-    (void)loaded;
+std::unique_ptr<WorldMap> loadEarth() {
+    auto map = std::make_unique<WorldMap>();
+    int16_t code = 0, ok = 0;
+    loadWorldMap(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *map);
+    return map;
 }
 
 // One day of the space station at one-minute steps, headless, as the menu runs it.
 void BM_GroundTracksDay(benchmark::State& state) {
-    loadEarth();
+    const std::unique_ptr<WorldMap> earth = loadEarth();
+    FramebufferDevice device;
     console().setFrontend(nullptr);
     Settings settings;
     ElementSet elements;
@@ -39,7 +38,7 @@ void BM_GroundTracksDay(benchmark::State& state) {
         return;
     }
     RunContext ctx(settings, elements, now, satellite, propagator, console());
-    ctx.graphicsDisplay = programGraphicsDisplay;
+    ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
     RunRequest request;
     request.runMode = 2;
     request.timeMode = 2;
@@ -70,14 +69,15 @@ public:
 
 // A track segment and the panel's clock, then the picture to the terminal.
 void BM_StepToTerminal(benchmark::State& state) {
-    loadEarth();
+    const std::unique_ptr<WorldMap> earth = loadEarth();
+    FramebufferDevice device;
     auto owned = std::make_unique<CountingTty>();
     CountingTty* tty = owned.get();
     console().setFrontend(std::move(owned));
     Settings settings;
-    initGraphics(settings);
-    Framebuffer& fb = graphicsDevice().screen();
-    drawWorldMap(fb, settings, "ISS (ZARYA)");
+    initGraphics(console(), device, settings);
+    Framebuffer& fb = device.screen();
+    drawWorldMap(fb, settings, "ISS (ZARYA)", *earth);
     console().present();
     tty->sent = 0;
     int k = 0;

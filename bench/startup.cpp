@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "foundation/startup.h"
@@ -33,14 +34,15 @@ struct ScratchDirectory {
     fs::path home, dir;
 };
 
-StartupHooks programHooks(const std::string& earthDat) {
+// The hooks keep their coastlines in `map`.
+StartupHooks programHooks(const std::string& earthDat, WorldMap& map) {
     StartupHooks hooks;
     hooks.defaults.drawFramedScreen = drawFramedScreen;
     hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
-    hooks.loadWorldMap = [earthDat] {
+    hooks.loadWorldMap = [earthDat, &map] {
         int16_t result = 0, loaded = 0;
-        loadWorldMap(result, loaded, earthDat, [](int) {});
+        loadWorldMap(result, loaded, earthDat, [](int) {}, map);
     };
     return hooks;
 }
@@ -49,7 +51,8 @@ StartupHooks programHooks(const std::string& earthDat) {
 // element file and EARTH.DAT read as at every program start.
 void BM_StartToMainScreen(benchmark::State& state) {
     ScratchDirectory scratch;
-    StartupHooks hooks = programHooks(findDataFile("EARTH.DAT"));
+    auto map = std::make_unique<WorldMap>();
+    StartupHooks hooks = programHooks(findDataFile("EARTH.DAT"), *map);
     {
         Settings first;
         readDefaults(first, hooks.defaults);  // creates the files once

@@ -41,17 +41,12 @@ void FramebufferDevice::clear(int background) {
     screen_.clearScreen();
 }
 
-FramebufferDevice& graphicsDevice() {
-    static FramebufferDevice device;
-    return device;
-}
-
-int16_t initGraphics(Settings& settings) {
-    console().setGraphicsDevice(&graphicsDevice());
-    if (!console().setVideoMode(settings.egaOption == 1 ? VideoMode::egaGraphics : VideoMode::bestGraphics)) {
+int16_t initGraphics(Console& console, FramebufferDevice& device, Settings& settings) {
+    console.setGraphicsDevice(&device);
+    if (!console.setVideoMode(settings.egaOption == 1 ? VideoMode::egaGraphics : VideoMode::bestGraphics)) {
         return 0;
     }
-    settings.videoAdapter = console().videoConfig().adapter;
+    settings.videoAdapter = console.videoConfig().adapter;
     return 1;
 }
 

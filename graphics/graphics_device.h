@@ -31,12 +31,10 @@ private:
     bool active_ = false;
 };
 
-// The program's graphics device; initGraphics installs it in the console.
-FramebufferDevice& graphicsDevice();
-
 // Enters the 640x350 EGA mode (egaOption 1, adapter code 4) or the best mode (640x480,
 // adapter code 8), stores the adapter code in videoAdapter and returns 1; 0 when the
 // mode change failed (the caller shows message 6).
-int16_t initGraphics(Settings& settings);
+// The device is installed in the console first.
+int16_t initGraphics(Console& console, FramebufferDevice& device, Settings& settings);
 
 }  // namespace quelvor

@@ -16,9 +16,10 @@ void penToSubPoint(Framebuffer& screen, const SatelliteState& satellite) {
 }  // namespace
 
 void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
-                        std::string_view satelliteName) {
+                      std::string_view satelliteName, const WorldMap& coastlines) {
     run = GroundTrackRun{};
-    drawWorldMap(screen, settings, satelliteName);
+    run.coastlines = &coastlines;
+    drawWorldMap(screen, settings, satelliteName, coastlines);
 }
 
 int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
@@ -32,7 +33,7 @@ int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& sa
         run.map = MapDisplayState{};
         run.firstPoint = 1;
         run.lastTerminatorJulianDate = 0.0;
-        drawWorldMap(screen, settings, std::string_view(elements.reportName));
+        drawWorldMap(screen, settings, std::string_view(elements.reportName), *run.coastlines);
         penToSubPoint(screen, satellite);
         return 0;
     }

@@ -9,6 +9,7 @@ namespace quelvor {
 // The Ground Tracks display of one run: when to refresh the map, when to move the
 // sensor circle and when to redraw the terminator, between the run's steps.
 struct GroundTrackRun {
+    const WorldMap* coastlines = nullptr;  // the map drawn, set by groundTrackStart
     MapDisplayState map;
     int firstPoint = 1;               // the next step starts the track (run start, refresh)
     int32_t rememberedRevolution = 0;
@@ -16,9 +17,10 @@ struct GroundTrackRun {
     double lastTerminatorJulianDate = 0.0;
 };
 
-// Starts a run's picture: the map, and a fresh track, circle and terminator.
+// Starts a run's picture: the map of the coastlines (which must outlive the run), and a
+// fresh track, circle and terminator.
 void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& settings,
-                        std::string_view satelliteName);
+                      std::string_view satelliteName, const WorldMap& coastlines);
 
 // One step of a run after the step's computation: the map refresh after the chosen
 // number of revolutions (that step draws nothing else), the status panel, the track

@@ -12,8 +12,6 @@
 
 namespace quelvor {
 
-WorldMap worldMap;
-
 namespace {
 
 constexpr double kDegreesPerUnit = 0.0057295779;

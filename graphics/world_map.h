@@ -16,15 +16,14 @@ namespace quelvor {
 
 inline constexpr int kWorldMapCapacity = 8122;
 
-// Coastline points of EARTH.DAT, loaded once at start-up; read by the map, the globe
-// and the multi-satellite map.
+// Coastline points of EARTH.DAT, loaded once at start-up (the program keeps them); read by
+// the map, the globe and the multi-satellite map.
 struct WorldMap {
     std::array<float, kWorldMapCapacity> mapLatitude{};   // degrees, within -84..84
     std::array<float, kWorldMapCapacity> mapLongitude{};  // degrees
     std::array<uint8_t, kWorldMapCapacity> mapPen{};      // 2 line to the point, 3 move to it
     int32_t mapPointCount = 0;
 };
-extern WorldMap worldMap;
 
 // Shows the numbered fixed message box over the current screen and returns after a key.
 using MessageHook = std::function<void(int messageNumber)>;
@@ -35,7 +34,7 @@ using KeyPeekHook = std::function<int()>;
 // file is missing, damaged (a cut record) or unreadable, message 5 is shown, resultCode
 // = 5, loaded = 0 and the map keeps its previous points.
 void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
-                    const MessageHook& showMessage, WorldMap& map = worldMap);
+                    const MessageHook& showMessage, WorldMap& map);
 
 // Blue background (palette entry 0 = 0x2A0000) and the highest colour as text colour.
 void restoreGraphicsBackground(Framebuffer& screen);
@@ -43,7 +42,7 @@ void restoreGraphicsBackground(Framebuffer& screen);
 // Frame, grid, land fill, header, coastlines, water fill and station mark.
 // satelliteName: its first 17 characters go into the header.
 void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
-                    const WorldMap& map = worldMap);
+                    const WorldMap& map);
 
 // What the status panel shows, gathered from the records of one step.
 struct PanelData {

@@ -20,11 +20,6 @@ CalendarErrorHook& errorHook() {
     return hook;
 }
 
-ClockSource& clockSource() {
-    static ClockSource source;
-    return source;
-}
-
 void reportCalendarError(std::string_view line1, std::string_view line2) {
     if (const auto& hook = errorHook()) {
         hook(line1, line2);
@@ -225,11 +220,9 @@ std::string timeString(int32_t h, int32_t m, int32_t s, int32_t tenths) {
     return std::string(text, 11);
 }
 
-void setOrbitClockSource(ClockSource source) { clockSource() = std::move(source); }
-
-ClockSource programClockSource() {
-    return [](int32_t utcOffsetHours) {
-        const LocalDateTime t = localNow(utcOffsetHours);
+ClockSource programClockSource(const Clock& clock) {
+    return [&clock](int32_t utcOffsetHours) {
+        const LocalDateTime t = clock.localNow(utcOffsetHours);
         return LocalClockReading{t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths};
     };
 }
@@ -264,10 +257,9 @@ int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetH
     return 0;
 }
 
-int readClock(CurrentTime& now, int32_t utcOffsetHours) {
-    const auto& source = clockSource();
-    if (!source) return 1;
-    return currentTimeFromLocalClock(source(utcOffsetHours), utcOffsetHours, now);
+int readClock(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours) {
+    if (!clock) return 1;
+    return currentTimeFromLocalClock(clock(utcOffsetHours), utcOffsetHours, now);
 }
 
 void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local) {
@@ -278,20 +270,19 @@ void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay&
     hoursToHms(local.hours, local.h, local.m, local.s);
 }
 
-int minutesSinceEpoch(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
-                        double& minutes) {
-    if (readClock(now, utcOffsetHours) != 0) return 1;
+int minutesSinceEpoch(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours,
+                      const ElementSet& elements, double& minutes) {
+    if (readClock(clock, now, utcOffsetHours) != 0) return 1;
     minutes = (now.julianDate - elements.epochJulianDate) * 1440.0;
     return 0;
 }
 
-int clockSeconds(float& seconds) {
-    const auto& source = clockSource();
-    if (!source) return 1;
+int clockSeconds(const ClockSource& clock, float& seconds) {
+    if (!clock) return 1;
     // Only differences of this reading are used, so any one station's midnight serves.
-    const LocalClockReading clock = source(0);
-    seconds = static_cast<float>(clock.hour * 3600.0 + clock.minute * 60.0 + clock.second +
-                                 clock.hundredths / 100.0);
+    const LocalClockReading reading = clock(0);
+    seconds = static_cast<float>(reading.hour * 3600.0 + reading.minute * 60.0 + reading.second +
+                                 reading.hundredths / 100.0);
     return 0;
 }
 

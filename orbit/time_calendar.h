@@ -25,6 +25,7 @@ struct LocalDisplay {
 };
 
 struct ElementSet;
+class Clock;
 
 // Julian date of 1899 December 31, 12 h UTC (the sidereal-time origin).
 inline constexpr double kJulianDate1900 = 2415020.0;
@@ -68,13 +69,12 @@ struct LocalClockReading {
     int32_t year = 0, month = 0, day = 0;
     int32_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
-// The program wires the platform clock here; until then the clock operations report 1. The
-// source answers with the local time of a station at the given offset from UTC (local minus
-// UTC, whole hours), so that local time minus that offset is the true UTC.
+// A clock as the operations below read it: the local time of a station at the given offset
+// from UTC (local minus UTC, whole hours), so that local time minus that offset is the true
+// UTC. An empty source is no clock: the operations report 1.
 using ClockSource = std::function<LocalClockReading(int32_t utcOffsetHours)>;
-void setOrbitClockSource(ClockSource source);
-// The program's own clock (platform/clock.h) as a clock source.
-ClockSource programClockSource();
+// The program's own clock (platform/clock.h) as a clock source; the clock must outlive it.
+ClockSource programClockSource(const Clock& clock);
 
 // Fills every field of `now` from a local clock reading and the station's UTC offset
 // (local minus UTC, whole hours). Returns 0, or 1 when the date was refused.
@@ -83,13 +83,13 @@ int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetH
 // Sets julianDate and recomputes the dependent fields, for the runs that step the time.
 void currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours, CurrentTime& now);
 
-// Reads the installed clock into `now`; 1 (and `now` untouched) when no clock is wired.
-int readClock(CurrentTime& now, int32_t utcOffsetHours);
+// Reads the clock into `now`; 1 (and `now` untouched) when there is none.
+int readClock(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours);
 void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local);
 // readClock, then (julianDate - elements.epochJulianDate) * 1440. Returns 0, or 1 without a clock.
-int minutesSinceEpoch(CurrentTime& now, int32_t utcOffsetHours, const ElementSet& elements,
-                        double& minutes);
+int minutesSinceEpoch(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours,
+                      const ElementSet& elements, double& minutes);
 // Seconds since local midnight from the clock; 1 without a clock.
-int clockSeconds(float& seconds);
+int clockSeconds(const ClockSource& clock, float& seconds);
 
 }  // namespace quelvor

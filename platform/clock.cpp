@@ -4,25 +4,10 @@
 
 #include <optional>
 
-#include "platform/console.h"
 
 namespace quelvor {
 
 namespace {
-
-std::function<int64_t()>& clockSource() {
-    static std::function<int64_t()> source;
-    return source;
-}
-
-int64_t offsetMicros = 0;
-
-int64_t machineMicros() {
-    if (clockSource()) return clockSource()();
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
-}
 
 int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
@@ -80,32 +65,39 @@ std::optional<int64_t> toMicros(const LocalDateTime& when) {
 
 int64_t stationMicros(int utcOffsetHours) { return int64_t{utcOffsetHours} * 3600 * kMicrosPerSecond; }
 
+}  // namespace
+
+int64_t Clock::machineMicros() const {
+    if (machine_) return machine_();
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
 // Sets the offset so that the program's clock, read at the station, shows its present time
 // with the fields change() alters; false (and no change) when they make no real date and time.
 template <typename Change>
-bool moveProgramClock(int utcOffsetHours, Change change) {
+bool Clock::moveProgramClock(int utcOffsetHours, Change change) {
     const int64_t now = machineMicros() + stationMicros(utcOffsetHours);
-    LocalDateTime target = fromMicros(now + offsetMicros);
+    LocalDateTime target = fromMicros(now + offsetMicros_);
     change(target);
     const std::optional<int64_t> micros = toMicros(target);
     if (!micros) return false;
-    offsetMicros = *micros - now;
+    offsetMicros_ = *micros - now;
     return true;
 }
 
-}  // namespace
-
-LocalDateTime localNow(int utcOffsetHours) {
-    console().noteClockRead();
-    return fromMicros(machineMicros() + offsetMicros + stationMicros(utcOffsetHours));
+LocalDateTime Clock::localNow(int utcOffsetHours) const {
+    if (onRead_) onRead_();
+    return fromMicros(machineMicros() + offsetMicros_ + stationMicros(utcOffsetHours));
 }
 
-bool setProgramDate(int year, int month, int day, int utcOffsetHours) {
+bool Clock::setProgramDate(int year, int month, int day, int utcOffsetHours) {
     if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1 || day > 31) return false;
     return moveProgramClock(utcOffsetHours, [&](LocalDateTime& target) { target.year = year, target.month = month, target.day = day; });
 }
 
-bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOffsetHours) {
+bool Clock::setProgramTime(int hour, int minute, int second, int hundredths, int utcOffsetHours) {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || hundredths < 0 ||
         hundredths > 99) {
         return false;
@@ -115,12 +107,6 @@ bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOff
     });
 }
 
-int64_t utcNowSeconds() { return floorDiv(machineMicros(), 1000000); }
-
-void resetProgramClock() { offsetMicros = 0; }
-
-int64_t programClockOffsetMicros() { return offsetMicros; }
-
-void setClockSource(std::function<int64_t()> source) { clockSource() = std::move(source); }
+int64_t Clock::utcNowSeconds() const { return floorDiv(machineMicros(), 1000000); }
 
 }  // namespace quelvor

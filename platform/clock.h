@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace quelvor {
 
@@ -20,22 +21,37 @@ struct LocalDateTime {
 // (which setProgramDate and setProgramTime change; the machine's clock never is), plus the
 // station's offset from UTC. The machine's time zone plays no part, so local time minus
 // the station's offset is always the true UTC.
-LocalDateTime localNow(int utcOffsetHours);
+class Clock {
+public:
+    // The machine's clock; a source of microseconds since 1970 UTC replaces it (tests).
+    explicit Clock(std::function<int64_t()> machine = {}) : machine_(std::move(machine)) {}
 
-// Moves the program's date as read at the station, keeping its time of day; false (and no
-// change) for a date that does not exist or lies outside 1980-2099.
-bool setProgramDate(int year, int month, int day, int utcOffsetHours);
-// Moves the program's time of day as read at the station, keeping its date; false for an
-// impossible time.
-bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOffsetHours);
-// Back to the machine's time.
-void resetProgramClock();
-int64_t programClockOffsetMicros();
+    LocalDateTime localNow(int utcOffsetHours) const;
+    // Moves the program's date as read at the station, keeping its time of day; false (and no
+    // change) for a date that does not exist or lies outside 1980-2099.
+    bool setProgramDate(int year, int month, int day, int utcOffsetHours);
+    // Moves the program's time of day as read at the station, keeping its date; false for an
+    // impossible time.
+    bool setProgramTime(int hour, int minute, int second, int hundredths, int utcOffsetHours);
+    // Back to the machine's time.
+    void resetProgramClock() { offsetMicros_ = 0; }
+    int64_t programClockOffsetMicros() const { return offsetMicros_; }
 
-// The machine's clock (not the program's), seconds since 1970 UTC.
-int64_t utcNowSeconds();
+    // The machine's clock (not the program's), seconds since 1970 UTC.
+    int64_t utcNowSeconds() const;
 
-// Replaces the machine clock (microseconds since 1970 UTC) for tests; null restores it.
-void setClockSource(std::function<int64_t()> source);
+    // Told of every reading of the program's clock (a loop that reads it polls the keyboard
+    // at display rate).
+    void setOnRead(std::function<void()> onRead) { onRead_ = std::move(onRead); }
+
+private:
+    int64_t machineMicros() const;
+    template <typename Change>
+    bool moveProgramClock(int utcOffsetHours, Change change);
+
+    std::function<int64_t()> machine_;
+    int64_t offsetMicros_ = 0;
+    std::function<void()> onRead_;
+};
 
 }  // namespace quelvor

@@ -353,7 +353,7 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         return PassRunOutcome::NoElementFile;
     }
     float startSeconds = 0.0f;
-    const bool clocked = clockSeconds(startSeconds) == 0;
+    const bool clocked = clockSeconds(ctx.localClock, startSeconds) == 0;
 
     int32_t total = 0;
     if (userDefined) {
@@ -430,7 +430,7 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
     if (report.destination == 'F') {
         float endSeconds = 0.0f;
         double elapsed = 0.0;
-        if (clocked && clockSeconds(endSeconds) == 0) {
+        if (clocked && clockSeconds(ctx.localClock, endSeconds) == 0) {
             elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
         }
         console.writeTextAt(14, 22, "Total Time: " + integerField(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));

@@ -49,16 +49,17 @@ bool isPrintKey(int code) { return code == 'P' || code == 'p'; }
 
 class GroundTracksDisplay : public RunDisplay {
 public:
-    explicit GroundTracksDisplay(GroundTracksOptions options) : options_(std::move(options)) {}
+    GroundTracksDisplay(FramebufferDevice& device, const WorldMap& coastlines, GroundTracksOptions options)
+        : device_(device), coastlines_(coastlines), options_(std::move(options)) {}
 
     int16_t begin(RunContext& ctx) override {
-        if (initGraphics(ctx.settings) == 0) {
+        if (initGraphics(ctx.console, device_, ctx.settings) == 0) {
             ctx.message(kMessageNoGraphics);
             return kRunNoGraphics;
         }
         graphics_ = true;
         map_ = mapSettings(ctx);
-        groundTrackStart(screen(), run_, map_, std::string_view(ctx.elements.reportName));
+        groundTrackStart(screen(), run_, map_, std::string_view(ctx.elements.reportName), coastlines_);
         return kRunDone;
     }
 
@@ -102,7 +103,7 @@ public:
     }
 
 private:
-    Framebuffer& screen() { return graphicsDevice().screen(); }
+    Framebuffer& screen() { return device_.screen(); }
 
     // The last text row is free on both screens (the panel takes the two above it).
     int lastRow() { return screen().videoConfig().textRows; }
@@ -153,6 +154,8 @@ private:
         ctx.console.clearScreen();
     }
 
+    FramebufferDevice& device_;
+    const WorldMap& coastlines_;
     GroundTracksOptions options_;
     GroundTrackRun run_;
     Settings map_;
@@ -171,13 +174,16 @@ public:
 
 }  // namespace
 
-std::unique_ptr<RunDisplay> makeGroundTracksDisplay(GroundTracksOptions options) {
-    return std::make_unique<GroundTracksDisplay>(std::move(options));
+std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, const WorldMap& coastlines,
+                                                    GroundTracksOptions options) {
+    return std::make_unique<GroundTracksDisplay>(device, coastlines, std::move(options));
 }
 
-std::unique_ptr<RunDisplay> programGraphicsDisplay(int runMode, RunContext&) {
-    if (graphicsRunOffered(runMode)) return makeGroundTracksDisplay();
-    return std::make_unique<NotOfferedDisplay>();
+GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines) {
+    return [&device, &coastlines](int runMode, RunContext&) -> std::unique_ptr<RunDisplay> {
+        if (graphicsRunOffered(runMode)) return makeGroundTracksDisplay(device, coastlines);
+        return std::make_unique<NotOfferedDisplay>();
+    };
 }
 
 bool graphicsRunOffered(int runMode) { return runMode == 2; }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "graphics/graphics_device.h"
+#include "graphics/world_map.h"
 #include "platform/framebuffer.h"
 #include "runs/run_dispatcher.h"
 
@@ -26,14 +28,17 @@ struct GroundTracksOptions {
 
 // The display of run mode 2, Ground Tracks: the world map with the growing track, the
 // sensor circle, the terminator and the panel; "P" saves (and prints) the screen, any
-// other key pauses, Esc ends; " Simulation Over " waits for a key at the end.
-std::unique_ptr<RunDisplay> makeGroundTracksDisplay(GroundTracksOptions options = {});
+// other key pauses, Esc ends; " Simulation Over " waits for a key at the end. It draws
+// on the device with the coastlines given, which must outlive it.
+std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, const WorldMap& coastlines,
+                                                    GroundTracksOptions options = {});
 
-// RunContext::graphicsDisplay of the program: Ground Tracks for run mode 2. The globe
-// and the sky views are not offered: their runs end at once with kRunUnknownMode,
-// before anything is drawn.
-std::unique_ptr<RunDisplay> programGraphicsDisplay(int runMode, RunContext& ctx);
-// True for the graphics run modes programGraphicsDisplay draws.
+using GraphicsDisplays = std::function<std::unique_ptr<RunDisplay>(int runMode, RunContext& ctx)>;
+// RunContext::graphicsDisplay of the program: Ground Tracks for run mode 2, on the device
+// with the coastlines given (both must outlive the displays). The globe and the sky views
+// are not offered: their runs end at once with kRunUnknownMode, before anything is drawn.
+GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines);
+// True for the graphics run modes programGraphicsDisplays draws.
 bool graphicsRunOffered(int runMode);
 
 }  // namespace quelvor

@@ -76,9 +76,9 @@ bool runClockExpired(const RunClock& clock, const CurrentTime& now) {
     return (now.julianDate - clock.stopJulianDate) * 1440.0 > -kRunClockToleranceMinutes;
 }
 
-int readClockNow(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
-                   CurrentTime& now) {
-    return minutesSinceEpoch(now, utcOffsetHours, elements, clock.minutesSinceEpoch);
+int readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
+                 int32_t utcOffsetHours, CurrentTime& now) {
+    return minutesSinceEpoch(localClock, now, utcOffsetHours, elements, clock.minutesSinceEpoch);
 }
 
 }  // namespace quelvor

@@ -48,7 +48,7 @@ bool runClockExpired(const RunClock& clock, const CurrentTime& now);
 
 // Real Time Mode: reads the clock into `now` and sets minutes since epoch. Returns 0, or 1
 // when no clock is wired.
-int readClockNow(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
-                   CurrentTime& now);
+int readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
+                 int32_t utcOffsetHours, CurrentTime& now);
 
 }  // namespace quelvor

@@ -302,8 +302,7 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
     if (started != kRunDone) return finish(display, ctx, started);
     for (;;) {
         if (request.timeMode == 1) {
-            // The clock the program wired at start-up.
-            readClockNow(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            readClockNow(ctx.localClock, ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
         } else {
             advanceRunClock(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
             ctx.clock.firstStep = 1;

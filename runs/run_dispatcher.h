@@ -97,6 +97,9 @@ struct RunContext {
     Propagator& propagator;
     Console& console;
     RunClock clock;                // set by setDeltaSpan before a Delta Time run
+    // The clock of Real Time Mode and of the pass run's timer (empty: none, as on the
+    // command line).
+    ClockSource localClock;
     RunRequest request;            // the options of the run in progress (set when it starts)
     // The element set the propagator was last initialised for: a run re-initialises
     // for any other, even when the request does not say the settings changed.

@@ -39,8 +39,8 @@ std::string mmddyy(int month, int day, int year) {
 
 class Menu {
 public:
-    Menu(Settings& settings, MenuState& state, const MainMenuHooks& hooks)
-        : s_(settings), m_(state), h_(hooks) {}
+    Menu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock)
+        : s_(settings), m_(state), h_(hooks), clock_(clock) {}
 
     void run() {
         initialise();
@@ -372,7 +372,7 @@ private:
     }
 
     void setSystemDate() {
-        const LocalDateTime now = localNow(s_.utcOffsetHours);
+        const LocalDateTime now = clock_.localNow(s_.utcOffsetHours);
         std::string date = mmddyy(now.month, now.day, now.year);
         SavedAreaPtr box =
             showBox(13, 26, boxText({"< System Date >", "Format: [mm/dd/yy]", "Set To: [        ]", ""}));
@@ -380,7 +380,7 @@ private:
         const int code = editMaskedAt(15, 37, date);
         if (code != key::esc) {
             // A date the clock refuses is left unreported, as a wrong key would be.
-            setProgramDate(fullYear(twoDigitGroup(date, 6)), twoDigitGroup(date, 0), twoDigitGroup(date, 3),
+            clock_.setProgramDate(fullYear(twoDigitGroup(date, 6)), twoDigitGroup(date, 0), twoDigitGroup(date, 3),
                            s_.utcOffsetHours);
         }
         closeBox(box);
@@ -396,7 +396,7 @@ private:
                 break;
             }
             if (validClockGroups(m_.systemTime, 0)) {
-                setProgramTime(twoDigitGroup(m_.systemTime, 0), twoDigitGroup(m_.systemTime, 3),
+                clock_.setProgramTime(twoDigitGroup(m_.systemTime, 0), twoDigitGroup(m_.systemTime, 3),
                                twoDigitGroup(m_.systemTime, 6), 0, s_.utcOffsetHours);
                 break;
             }
@@ -436,7 +436,7 @@ private:
     bool startDate() {
         if (m_.startDateEdited == 0) {
             // The field is a UTC date, so it starts from the clock's UTC date.
-            const LocalDateTime now = localNow(0);
+            const LocalDateTime now = clock_.localNow(0);
             storeText(s_.startDate, sizeof s_.startDate, mmddyy(now.month, now.day, now.year));
             m_.startDateEdited = 1;
         }
@@ -821,6 +821,7 @@ private:
     Settings& s_;
     MenuState& m_;
     const MainMenuHooks& h_;
+    Clock& clock_;
 };
 
 }  // namespace
@@ -843,9 +844,9 @@ std::string typedFileName(const std::string& field) {
     return upper;
 }
 
-void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks) {
+void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock) {
     state.quitRequested = 0;
-    Menu(settings, state, hooks).run();
+    Menu(settings, state, hooks, clock).run();
 }
 
 }  // namespace quelvor

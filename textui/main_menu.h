@@ -9,6 +9,8 @@
 
 namespace quelvor {
 
+class Clock;
+
 // What the menu calls in the layers above it; app/ wires them. An empty hook is
 // treated as "not available in this program" and said so in a box.
 struct MainMenuHooks {
@@ -61,8 +63,8 @@ struct MenuState {
 
 // The program's home screen: the menu bar over the status box, every settings
 // dialog, Run and Quit. Returns when Quit is confirmed, or when no input can come
-// any more.
-void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+// any more. The System menu reads and moves the program's clock.
+void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock);
 
 // The two station dialogs of the File menu: the search of the station database
 // with acceptance of each match, then altitude and hours from UTC.

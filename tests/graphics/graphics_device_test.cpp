@@ -41,6 +41,7 @@ protected:
     }
     std::string sent_;
     RecordingFrontend* frontend_ = nullptr;
+    FramebufferDevice device_;
 };
 
 TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
@@ -52,22 +53,22 @@ TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
         Settings settings;
         settings.egaOption = c.egaOption;
         settings.videoAdapter = 0;
-        ASSERT_EQ(initGraphics(settings), 1);
+        ASSERT_EQ(initGraphics(console(), device_, settings), 1);
         EXPECT_EQ(settings.videoAdapter, c.adapter);
-        EXPECT_EQ(graphicsDevice().screen().height(), c.height);
+        EXPECT_EQ(device_.screen().height(), c.height);
         EXPECT_EQ(console().videoConfig().yPixels, c.height);
         EXPECT_EQ(console().videoConfig().textRows, c.textRows);
         EXPECT_FALSE(console().inTextMode());
-        EXPECT_TRUE(graphicsDevice().active());
+        EXPECT_TRUE(device_.active());
         console().setVideoMode(VideoMode::colourText);
-        EXPECT_FALSE(graphicsDevice().active());
+        EXPECT_FALSE(device_.active());
     }
 }
 
 TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
     Settings settings;
-    ASSERT_EQ(initGraphics(settings), 1);
-    Framebuffer& fb = graphicsDevice().screen();
+    ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+    Framebuffer& fb = device_.screen();
     console().setBackgroundColor(4);  // a message box's red
     console().setTextColor(23);       // light grey, blinking
     console().setTextPosition(22, 2);
@@ -87,8 +88,8 @@ TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
 
 TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     Settings settings;
-    ASSERT_EQ(initGraphics(settings), 1);
-    Framebuffer& fb = graphicsDevice().screen();
+    ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+    Framebuffer& fb = device_.screen();
     console().present();
     EXPECT_NE(sent_.find("\u2580"), std::string::npos);  // half blocks by default
     const size_t first = sent_.size();

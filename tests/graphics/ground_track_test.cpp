@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstring>
 
@@ -50,12 +52,14 @@ ElementSet issElements() {
 // synthetic space station.
 class GroundTrackTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines);
         ASSERT_EQ(loaded, 1);
     }
-    void start(const Settings& settings) { groundTrackStart(fb, run, settings, e.reportName); }
+    void start(const Settings& settings) { groundTrackStart(fb, run, settings, e.reportName, *coastlines); }
+
+    std::unique_ptr<WorldMap> coastlines = std::make_unique<WorldMap>();
 
     Framebuffer fb = Framebuffer::forMode(false);
     GroundTrackRun run;

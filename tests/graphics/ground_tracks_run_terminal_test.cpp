@@ -68,19 +68,17 @@ int differentCells(const Emulator& a, const Emulator& b) {
 
 class MapInTerminalTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
-        ASSERT_EQ(loaded, 1);
-    }
     void SetUp() override {
+        int16_t code = 0, loaded = 0;
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_);
+        ASSERT_EQ(loaded, 1);
         console().reset();
         auto tty = std::make_unique<Tty>(&sent_);
         tty_ = tty.get();
         console().setFrontend(std::move(tty));
         Settings settings;
-        ASSERT_EQ(initGraphics(settings), 1);
-        drawWorldMap(graphicsDevice().screen(), settings, "ISS (ZARYA)");
+        ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+        drawWorldMap(device_.screen(), settings, "ISS (ZARYA)", *coastlines_);
     }
     void TearDown() override {
         console().setVideoMode(VideoMode::colourText);
@@ -95,10 +93,12 @@ protected:
     }
     std::string sent_;
     Tty* tty_ = nullptr;
+    FramebufferDevice device_;
+    std::unique_ptr<WorldMap> coastlines_ = std::make_unique<WorldMap>();
 };
 
 TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheWholePicture) {
-    Framebuffer& fb = graphicsDevice().screen();
+    Framebuffer& fb = device_.screen();
     Emulator updated;
     const std::string whole = presented();
     updated.feed(whole);
@@ -130,8 +130,8 @@ TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheW
 
 TEST_F(MapInTerminalTest, PollsBetweenStepsShowThePictureWithoutAnExplicitPresent) {
     console().present();
-    graphicsDevice().screen().setColor(14);
-    graphicsDevice().screen().setPixel(-143.0, 15.0);  // a track point in the open Pacific
+    device_.screen().setColor(14);
+    device_.screen().setPixel(-143.0, 15.0);  // a track point in the open Pacific
     sent_.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     console().keyWaiting();
@@ -152,7 +152,7 @@ TEST_F(MapInTerminalTest, LeavingTheMapClearsItAndTheTextScreenIsDrawnAgainWhole
     console().setVideoMode(VideoMode::colourText);
     EXPECT_NE(sent_.find("\x1b_Ga=d"), std::string::npos);
     EXPECT_NE(sent_.find("\x1b[2J"), std::string::npos);
-    EXPECT_FALSE(graphicsDevice().active());
+    EXPECT_FALSE(device_.active());
 }
 
 TEST(TerminalGraphicsChoice, OptionThenEnvironmentThenTheTerminalsAnswer) {

@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         setCalendarErrorHook({});
-        setOrbitClockSource({});
     }
     std::vector<std::string> lines;
 };
@@ -227,14 +226,15 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     double minutes = 0.0;
     ElementSet elements;
     float seconds = 0.0f;
-    EXPECT_EQ(readClock(now, 0), 1);  // no clock wired
-    EXPECT_EQ(minutesSinceEpoch(now, 0, elements, minutes), 1);
-    EXPECT_EQ(clockSeconds(seconds), 1);
+    ClockSource clock;
+    EXPECT_EQ(readClock(clock, now, 0), 1);  // no clock
+    EXPECT_EQ(minutesSinceEpoch(clock, now, 0, elements, minutes), 1);
+    EXPECT_EQ(clockSeconds(clock, seconds), 1);
     EXPECT_EQ(now.julianDate, 0.0);
 
     // 20:00 local at a station six hours behind UTC is 02:00 UTC the next day.
-    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; });
-    ASSERT_EQ(readClock(now, -6), 0);
+    clock = [](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; };
+    ASSERT_EQ(readClock(clock, now, -6), 0);
     EXPECT_NEAR(now.julianDate, 2461385.5 + 2.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.utHours, 2.0, 1e-6);
     EXPECT_EQ(now.month, 12);
@@ -254,17 +254,17 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_NEAR(local.hours, 20.0, 1e-6);
 
     elements.epochJulianDate = 2461385.0;  // 2026 December 10, 12 h UTC
-    ASSERT_EQ(minutesSinceEpoch(now, -6, elements, minutes), 0);
+    ASSERT_EQ(minutesSinceEpoch(clock, now, -6, elements, minutes), 0);
     EXPECT_NEAR(minutes, 14.0 * 60.0, 1e-4);
 
-    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; });
-    ASSERT_EQ(clockSeconds(seconds), 0);
+    clock = [](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; };
+    ASSERT_EQ(clockSeconds(clock, seconds), 0);
     EXPECT_NEAR(seconds, 3723.45f, 1e-3f);
 
     // A clock with an impossible date leaves the record as it was.
-    setOrbitClockSource([](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; });
+    clock = [](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; };
     const double before = now.julianDate;
-    EXPECT_EQ(readClock(now, 0), 1);
+    EXPECT_EQ(readClock(clock, now, 0), 1);
     EXPECT_EQ(now.julianDate, before);
     EXPECT_EQ(lines.size(), 2u);
 }
@@ -276,12 +276,12 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
     const std::string oldZone = zone ? zone : "";
     ::setenv("TZ", "Australia/Sydney", 1);
     ::tzset();
-    setClockSource([] { return int64_t{1781584500} * 1000000; });  // 2026-06-16 04:35:00 UTC
-    setOrbitClockSource(programClockSource());
+    const Clock programClock([] { return int64_t{1781584500} * 1000000; });  // 2026-06-16 04:35:00 UTC
+    const ClockSource clock = programClockSource(programClock);
     const double utc = 2461207.5 + (4.0 + 35.0 / 60.0) / 24.0;
     for (const int32_t offset : {-5, 0, 10}) {
         CurrentTime now;
-        ASSERT_EQ(readClock(now, offset), 0) << offset;
+        ASSERT_EQ(readClock(clock, now, offset), 0) << offset;
         EXPECT_NEAR(now.julianDate, utc, 1e-8) << offset;
         EXPECT_NEAR(now.utHours, 4.0 + 35.0 / 60.0, 1e-6) << offset;
         EXPECT_EQ(now.day, 16) << offset;
@@ -290,7 +290,6 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
         EXPECT_EQ(local.h, (4 + offset + 24) % 24) << offset;
         EXPECT_EQ(local.m, 35) << offset;
     }
-    setClockSource(nullptr);
     if (zone) {
         ::setenv("TZ", oldZone.c_str(), 1);
     } else {

@@ -31,14 +31,12 @@ constexpr double kStartJulianDate = 2459745.5;  // 2022-06-15 00:00 UTC
 // console, with "P" pictures going to a scratch directory.
 class GroundTracksRunTest : public testing::RunContextTest {
 protected:
-    static void SetUpTestSuite() {
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {});
-        ASSERT_EQ(loaded, 1);
-    }
     void SetUp() override {
+        int16_t code = 0, loaded = 0;
+        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_);
+        ASSERT_EQ(loaded, 1);
         startRunContext("quelvor_map");
-        ctx_->graphicsDisplay = programGraphicsDisplay;
+        ctx_->graphicsDisplay = programGraphicsDisplays(device_, *coastlines_);
         ctx_->showMessage = [this](int n) {
             messages_.push_back(n);
             messageInGraphics_.push_back(!console().inTextMode());
@@ -71,6 +69,8 @@ protected:
 
     std::vector<int> messages_;
     std::vector<bool> messageInGraphics_;
+    FramebufferDevice device_;
+    std::unique_ptr<WorldMap> coastlines_ = std::make_unique<WorldMap>();
 };
 
 TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
@@ -80,7 +80,7 @@ TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
     EXPECT_TRUE(messages_.empty());
     // Esc put the text screen back, blank, and left no picture device running.
     EXPECT_TRUE(console().inTextMode());
-    EXPECT_FALSE(graphicsDevice().active());
+    EXPECT_FALSE(device_.active());
     EXPECT_EQ(console().screen().rowText(1), std::string(80, ' '));
     EXPECT_TRUE(console().cursorVisible());
 

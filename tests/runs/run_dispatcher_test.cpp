@@ -199,14 +199,12 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     settings_.utcOffsetHours = 0;
-    setClockSource([] { return int64_t{668376600} * 1000000; });
-    // Wired as the program wires it at start-up.
-    setOrbitClockSource(programClockSource());
+    const Clock clock([] { return int64_t{668376600} * 1000000; });
+    // Wired as the program wires it.
+    ctx_->localClock = programClockSource(clock);
     request_.timeMode = 1;
     script("<idle 2><Esc>");
     const int16_t status = run();
-    setOrbitClockSource({});
-    setClockSource(nullptr);
     ASSERT_EQ(status, kRunDone);
     EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
     const std::vector<std::string> lines = readLines(output());

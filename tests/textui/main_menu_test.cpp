@@ -88,7 +88,6 @@ protected:
         console().setFrontend(nullptr);
         resetKeyInput();
         setBoxColors(kMonochromeBoxColors);
-        resetProgramClock();
         fs::remove_all(dir_);
     }
 
@@ -96,7 +95,7 @@ protected:
     void run(const std::string& script) {
         std::string error;
         ASSERT_TRUE(frontend_->addScript(script, error)) << error;
-        mainMenu(settings_, state_, hooks_);
+        mainMenu(settings_, state_, hooks_, clock_);
         EXPECT_EQ(state_.quitRequested, 1) << "the script did not reach the quit";
         EXPECT_FALSE(keyInputEnded());
     }
@@ -127,6 +126,7 @@ protected:
     Settings settings_;
     MenuState state_;
     MainMenuHooks hooks_;
+    Clock clock_;
     std::vector<std::string> catalogue_ = {"MIR", "NOAA 10", "NOAA 9", "HST"};
     size_t next_ = 0;
     bool loaded_ = false;
@@ -314,14 +314,13 @@ TEST_F(MainMenuTest, DeltaTimeModeIn2026) {
 }
 
 TEST_F(MainMenuTest, StartDateFilledFromTheClockAndChecked) {
-    setClockSource([] { return int64_t{1781568000} * 1000000; });  // 2026-06-16 UTC
+    clock_ = Clock([] { return int64_t{1781568000} * 1000000; });  // 2026-06-16 UTC
     run("t<Enter>d<Enter>"
         "022926<Enter>"  // February 29 of 2026: refused
         "x"              // back to the field
         "022924<Enter>"  // 2024 is a leap year
         "<Enter><Enter><Enter>" +
         std::string(kQuit));
-    setClockSource(nullptr);
     EXPECT_TRUE(shown(15, 42, "06/1"));  // the clock's date first
     EXPECT_TRUE(shown(21, 38, "Invalid date was entered, change date."));
     ASSERT_EQ(spans_.size(), 1u);
@@ -405,7 +404,7 @@ TEST_F(MainMenuTest, TimesOffTheClockAndBrokenNumbersAreRefused) {
     frontend_->frames.clear();
     run("s<Enter>s<Enter>245900<Enter>x063000<Enter>" + std::string(kQuit));
     EXPECT_TRUE(shown(21, 38, "Invalid time was entered, change time."));
-    EXPECT_EQ(localNow(settings_.utcOffsetHours).hour, 6);
+    EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).hour, 6);
 }
 
 TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
@@ -543,11 +542,11 @@ TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
 
 TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {
     run("s<Enter><Enter>010227<Enter>" + std::string(kQuit));  // Set System Date
-    EXPECT_EQ(localNow(settings_.utcOffsetHours).year, 2027);
-    EXPECT_EQ(localNow(settings_.utcOffsetHours).month, 1);
-    EXPECT_EQ(localNow(settings_.utcOffsetHours).day, 2);
+    EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).year, 2027);
+    EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).month, 1);
+    EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).day, 2);
     run("s<Enter>s<Enter>235900<Enter>" + std::string(kQuit));  // Set System Time: the next S
-    EXPECT_EQ(localNow(settings_.utcOffsetHours).hour, 23);
+    EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).hour, 23);
     EXPECT_EQ(state_.systemTime, "23:59:00");
     run("s<Enter>p<Enter><End><Enter>" + std::string(kQuit));
     EXPECT_EQ(settings_.printerType, 6);
@@ -641,7 +640,7 @@ TEST_F(MainMenuTest, StationUtcLimitAndMissingDatabase) {
 TEST_F(MainMenuTest, EndOfInputLeavesTheMenu) {
     std::string error;
     ASSERT_TRUE(frontend_->addScript("<Enter>", error));
-    mainMenu(settings_, state_, hooks_);
+    mainMenu(settings_, state_, hooks_, clock_);
     EXPECT_TRUE(keyInputEnded());
     EXPECT_EQ(state_.quitRequested, 0);
 }

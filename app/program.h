@@ -1,0 +1,16 @@
+#pragma once
+#include "graphics/graphics_device.h"
+#include "graphics/world_map.h"
+#include "platform/clock.h"
+
+namespace quelvor {
+
+// What the interactive program has once: built by runInteractive and handed by reference
+// to whatever needs it, so that nothing of it is global.
+struct Program {
+    Clock clock;
+    FramebufferDevice graphics;
+    WorldMap worldMap;
+};
+
+}  // namespace quelvor
