@@ -12,7 +12,6 @@
 #include "app/commands.h"
 #include "app/element_notes.h"
 #include "orbit/element_set.h"
-#include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
 #include "runs/machine_report.h"
 
@@ -39,7 +38,7 @@ std::vector<ReportColumn> stateColumns() {
 }
 
 // The numbers of the text line, to the same eight decimals; a refused instant has none.
-ReportRow stateRow(const ElementSet& elements, double minutes, const SatelliteState* state) {
+ReportRow stateRow(const ElementSet& elements, double minutes, const OrbitState* state) {
     ReportRow row = {recordName(elements), recordCatalogueNumber(elements), fmt::format("{:.8f}", minutes),
                      isoTimeMillis(elements.epochJulianDate + minutes / 1440.0)};
     for (int k = 0; k < 6; ++k)
@@ -86,24 +85,24 @@ int runPropagate(const PropagateOptions& options) {
     if (const std::string note = satelliteChoiceNote(choice, options.satellite); !note.empty())
         std::cerr << "quelvor propagate: " << note << '\n';
     const ElementSet& elements = choice.elements;
-    Propagator propagator;
+    Propagator propagator(elements);
     if (options.format != "text") {
         RowReport rows(std::cout, options.format == "csv" ? ReportFormat::Csv : ReportFormat::Json, stateColumns());
         for (const double minutes : options.minutes) {
-            SatelliteState state;
-            const bool refused = propagateModel(propagator, elements, minutes, state) != 0;
-            rows.row(stateRow(elements, minutes, refused ? nullptr : &state));
+            const Propagation p = propagator.propagate(minutes);
+            rows.row(stateRow(elements, minutes, p.ok() ? &p.orbit : nullptr));
         }
         rows.finish();
         return std::cout ? 0 : 1;
     }
     std::string out;
     for (const double minutes : options.minutes) {
-        SatelliteState state;
-        if (propagateModel(propagator, elements, minutes, state) != 0) {
+        const Propagation p = propagator.propagate(minutes);
+        if (!p.ok()) {
             out += fmt::format("{:.8f} decayed\n", minutes);
             continue;
         }
+        const OrbitState& state = p.orbit;
         out += fmt::format("{:.8f} {:.8f} {:.8f} {:.8f} {:.8f} {:.8f} {:.8f}\n", minutes,
                            state.positionKm[0], state.positionKm[1], state.positionKm[2],
                            state.velocityKmS[0], state.velocityKmS[1], state.velocityKmS[2]);

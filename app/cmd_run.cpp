@@ -22,7 +22,6 @@
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
 #include "orbit/element_set.h"
-#include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -293,15 +292,14 @@ void runCommand(const RunOptions& o) {
     }
 
     CurrentTime now;
-    SatelliteState state;
-    Propagator propagator;
     // No one watches: the screens go to a headless display, which keeps the map's last picture.
     auto display = std::make_unique<HeadlessFrontend>();
     const HeadlessFrontend& shown = *display;
     console().setFrontend(std::move(display));
-    RunContext ctx(settings, elements, now, state, propagator, console());
-    const int16_t span =
-        setDeltaSpan(month, day, year, startTime, length, step, elements, settings.utcOffsetHours, ctx.clock, now);
+    RunContext ctx(settings, now, console());
+    ctx.loadSatellite(elements);
+    const int16_t span = setDeltaSpan(month, day, year, startTime, length, step, ctx.satelliteLoaded(),
+                                      settings.utcOffsetHours, ctx.clock, now);
     if (span == 1) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;

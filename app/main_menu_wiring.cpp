@@ -7,7 +7,6 @@
 #include "foundation/stop_program.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
-#include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
@@ -25,20 +24,17 @@ namespace {
 // The loaded satellite and everything a run works on.
 struct MenuRecords {
     MenuRecords(Settings& settings, Program& program)
-        : run(settings, elements, now, state, propagator, console()) {
+        : run(settings, now, console()) {
         run.localClock = programClockSource(program.clock);
         run.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
         run.stopProgram = [](std::string_view message) { stopProgram(std::string(message).c_str()); };
         run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap);
     }
-    ElementSet elements;
     // The set the Load Satellite Elements search last found, loaded only when accepted.
     ElementSet candidate;
     SatelliteFile satelliteFile;
     CurrentTime now;
-    SatelliteState state;
-    Propagator propagator;
-    RunContext run;
+    RunContext run;  // holds the loaded satellite
     MenuState menu;
 };
 
@@ -55,14 +51,14 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
         foundName.assign(found);
         return result;
     };
-    h.acceptSatellite = [&r] { r.elements = r.candidate; };
+    h.acceptSatellite = [&r] { r.run.loadSatellite(r.candidate); };
     h.closeSatelliteFile = [&r] { r.satelliteFile.close(); };
-    h.satelliteLoaded = [&r] { return r.elements.meanMotion > 0.0; };
-    h.unloadSatellite = [&r] { r.elements.meanMotion = 0.0; };
+    h.satelliteLoaded = [&r] { return r.run.satelliteLoaded(); };
+    h.unloadSatellite = [&r] { r.run.unloadSatellite(); };
     h.setDeltaSpan = [&r, &settings](int16_t month, int16_t day, int16_t year, const std::string& startTime,
                                      const std::string& length, double step) {
-        return setDeltaSpan(month, day, year, startTime, length, step, r.elements, settings.utcOffsetHours,
-                              r.run.clock, r.now);
+        return setDeltaSpan(month, day, year, startTime, length, step, r.run.satelliteLoaded(),
+                              settings.utcOffsetHours, r.run.clock, r.now);
     };
     h.runAvailable = [&r](const Settings& s) {
         if (s.multiTrackDisplay >= 11) {
@@ -97,9 +93,11 @@ void wireMainMenu(StartupHooks& hooks, Program& program) {
             // The satellite of the defaults file is the loaded one until the user picks another.
             if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
                 char found[13] = {};
+                ElementSet elements;
                 loadSatellite(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
-                               found, records->elements);
+                               found, elements);
                 records->satelliteFile.close();
+                records->run.loadSatellite(elements);
             }
         }
         mainMenu(settings, records->menu, menuHooks(settings, *records), program.clock);

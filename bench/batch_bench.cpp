@@ -18,8 +18,7 @@ namespace {
 const std::string kCatalogue = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle";
 
 void daySpan(RunClock& clock, CurrentTime& now) {
-    ElementSet none;
-    setDeltaSpan(6, 16, 2022, "00:00:00", "01:00:00:00", 1.0, none, 0, clock, now);
+    setDeltaSpan(6, 16, 2022, "00:00:00", "01:00:00:00", 1.0, false, 0, clock, now);
 }
 
 std::vector<ElementSet> readCatalogue() {
@@ -50,12 +49,11 @@ void BM_PropagateCatalogueDay(benchmark::State& state) {
     int64_t steps = 0;
     for (auto _ : state) {
         for (const ElementSet& e : sets) {
-            Propagator p;
-            SatelliteState s;
+            TrackedSatellite satellite(e);
             const double startMinutes = (clock.startJulianDate - e.epochJulianDate) * 1440.0;
             for (size_t k = 0; k < minutesAfterStart.size(); ++k) {
-                if (propagate(p, e, startMinutes + minutesAfterStart[k], gmst[k], s) != 0) break;
-                benchmark::DoNotOptimize(s.positionKm[0]);
+                if (satellite.propagate(startMinutes + minutesAfterStart[k], gmst[k]) != PropagationStatus::kOk) break;
+                benchmark::DoNotOptimize(satellite.state().positionKm[0]);
                 ++steps;
             }
         }
@@ -73,11 +71,8 @@ void BM_BatchRunCatalogueDayToFile(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("quelvor_batch_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Settings settings;
-    ElementSet elements;
     CurrentTime now;
-    SatelliteState satellite;
-    Propagator propagator;
-    RunContext ctx(settings, elements, now, satellite, propagator, console());
+    RunContext ctx(settings, now, console());
     ctx.outputDirectory = dir.string();
     ctx.elementFile = kCatalogue;
     RunRequest request;

@@ -29,22 +29,21 @@ void BM_GroundTracksDay(benchmark::State& state) {
     Settings settings;
     ElementSet elements;
     CurrentTime now;
-    SatelliteState satellite;
-    Propagator propagator;
     SatelliteFile file;
     char found[13] = {};
     if (loadSatellite(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", 'Y', found, elements) != 0) {
         state.SkipWithError("no ISS in the sample catalogue");
         return;
     }
-    RunContext ctx(settings, elements, now, satellite, propagator, console());
+    RunContext ctx(settings, now, console());
+    ctx.loadSatellite(elements);
     ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
     RunRequest request;
     request.runMode = 2;
     request.timeMode = 2;
     int64_t steps = 0;
     for (auto _ : state) {
-        setDeltaSpan(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, elements, settings.utcOffsetHours, ctx.clock, now);
+        setDeltaSpan(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, true, settings.utcOffsetHours, ctx.clock, now);
         auto frontend = std::make_unique<HeadlessFrontend>();
         std::string error;
         frontend->addScript("<idle 1000000><Enter>", error);

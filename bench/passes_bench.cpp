@@ -17,6 +17,7 @@
 #include "orbit/observer_geometry.h"
 #include "orbit/pass_search.h"
 #include "orbit/propagate.h"
+#include "orbit/tracked_satellite.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
 #include "runs/batch_mode.h"
@@ -110,14 +111,15 @@ int64_t steppedPasses(const std::vector<ElementSet>& sets, const SteppedInstants
     setStationRadius(station);
     int64_t passes = 0;
     for (const ElementSet& e : sets) {
-        Propagator p;
-        SatelliteState s;
+        TrackedSatellite satellite(e);
+        SatelliteState& s = satellite.state();
         CurrentTime now;
         bool up = false;
         for (size_t k = 0; k < instants.julianDates.size(); ++k) {
             now.julianDate = instants.julianDates[k];
             now.gmst = instants.gmst[k];
-            if (propagate(p, e, (now.julianDate - e.epochJulianDate) * 1440.0, now.gmst, s) != 0) break;
+            if (satellite.propagate((now.julianDate - e.epochJulianDate) * 1440.0, now.gmst) != PropagationStatus::kOk)
+                break;
             lookAngles(s, station, now);
             const bool above = s.elevation >= kPassRadioMinElevation;
             if (above && !up) ++passes;

@@ -12,6 +12,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
+#include "orbit/tracked_satellite.h"
 #include "orbit/time_calendar.h"
 #include "orbit/visibility.h"
 
@@ -60,11 +61,10 @@ void BM_PropagationAlone(benchmark::State& bench) {
         bench.SkipWithError("element set not found");
         return;
     }
-    Propagator p;
-    SatelliteState state;
+    TrackedSatellite satellite(s.elements);
     int i = 0;
     for (auto _ : bench) {
-        benchmark::DoNotOptimize(propagate(p, s.elements, s.minutes[i], s.instants[i].gmst, state));
+        benchmark::DoNotOptimize(satellite.propagate(s.minutes[i], s.instants[i].gmst));
         benchmark::ClobberMemory();
         if (++i == kSteps) i = 0;
     }
@@ -81,16 +81,14 @@ void BM_Pipeline(benchmark::State& bench) {
         bench.SkipWithError("element set not found");
         return;
     }
-    Propagator p;
-    SatelliteState state;
+    TrackedSatellite satellite(s.elements);
+    SatelliteState& state = satellite.state();
     int i = 0;
-    bool first = true;
     int64_t visibleSteps = 0;
     for (auto _ : bench) {
         const CurrentTime& now = s.instants[i];
-        if (propagate(p, s.elements, s.minutes[i], now.gmst, state) == 0) {
-            revolutionNumber(state, first, now.julianDate, s.elements);
-            first = false;
+        if (satellite.propagate(s.minutes[i], now.gmst) == PropagationStatus::kOk) {
+            satellite.countRevolution(now.julianDate);
             lookAngles(state, s.station, now);
             if (everyStepOptical) {
                 state.aboveHorizon = lineOfSight(state.elevation);

@@ -30,17 +30,17 @@ void propagateSuccessive(benchmark::State& state, const Set& set, OrbitModel exp
         state.SkipWithError("element set does not parse");
         return;
     }
-    Propagator p;
-    SatelliteState s;
-    if (propagateModel(p, elements, 0.0, s) != 0 || p.model != expected) {
+    Propagator p(elements);
+    if (!p.propagate(0.0).ok() || p.model() != expected) {
         state.SkipWithError("unexpected model or refusal");
         return;
     }
     double t = 0.0;
     int64_t refused = 0;
     for (auto _ : state) {
-        refused += propagateModel(p, elements, t, s);
-        benchmark::DoNotOptimize(s.positionKm[0]);
+        const Propagation r = p.propagate(t);
+        refused += r.ok() ? 0 : 1;
+        benchmark::DoNotOptimize(r.orbit.positionKm[0]);
         t += stepMinutes;
         if (t > 10080.0) t = 0.0;
     }
@@ -69,11 +69,9 @@ void BM_GeostationaryHourSteps(benchmark::State& state) {
 void BM_InitialiseDeepSpace(benchmark::State& state) {
     ElementSet elements;
     parseElementRecord("BENCH", kMolniya.line1, kMolniya.line2, elements);
-    SatelliteState s;
     for (auto _ : state) {
-        Propagator p;
-        propagateModel(p, elements, 0.0, s);
-        benchmark::DoNotOptimize(s.positionKm[0]);
+        Propagator p(elements);
+        benchmark::DoNotOptimize(p.propagate(0.0).orbit.positionKm[0]);
     }
     state.SetItemsProcessed(state.iterations());
 }

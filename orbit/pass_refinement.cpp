@@ -73,10 +73,12 @@ PassSky::Look PassSky::at(double julianDate) {
     now.gmst = gmstFromJuldat(julianDate, utHours);
     Look look;
     // lookAngles reads the position alone: no sub-satellite point needed.
-    if (propagateModel(propagator_, elements_, (julianDate - elements_.epochJulianDate) * 1440.0, state_) != 0) {
+    const Propagation p = propagator_.propagate((julianDate - elements_.epochJulianDate) * 1440.0);
+    if (!p.ok()) {
         look.rangeKm = kRefusedRangeKm;
         return look;
     }
+    setOrbitState(state_, p.orbit);
     lookAngles(state_, station_, now);
     look.elevation = state_.elevation;
     look.azimuth = state_.azimuth;

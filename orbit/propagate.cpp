@@ -14,13 +14,6 @@ namespace {
 // Julian date of 1950 January 0.0 UTC.
 constexpr double kJulianDate1950Jan0 = 2433281.5;
 
-int refuse(Propagator& p, SatelliteState& state) {
-    p.failureFlag = 1;
-    p.currentSemiMajorAxis = kDecayedSemiMajorAxisM;
-    state.semiMajorAxis = kDecayedSemiMajorAxisM;
-    return 1;
-}
-
 bool finiteElements(const ElementSet& e) {
     return std::isfinite(e.meanMotion) && std::isfinite(e.eccentricity) &&
            std::isfinite(e.inclination) && std::isfinite(e.raan) && std::isfinite(e.argPerigee) &&
@@ -29,21 +22,18 @@ bool finiteElements(const ElementSet& e) {
            std::isfinite(e.epochJulianDate);
 }
 
-// Converts the element set, refuses a decaying one and chooses the model.
-bool initialiseDriver(Propagator& p, const ElementSet& e) {
-    p.failureFlag = 0;
-    p.model = OrbitModel::kNone;
+// Converts the element set into w, refuses a decaying one and chooses the model.
+OrbitModel chooseModel(WorkingElements& w, const ElementSet& e) {
     // A mean motion of zero or less means no satellite; an eccentricity outside [0, 1) is
     // not an ellipse. Neither can be propagated.
     if (!finiteElements(e) || !(e.meanMotion > 0.0) || !(e.eccentricity >= 0.0) ||
         !(e.eccentricity < 1.0))
-        return false;
+        return OrbitModel::kNone;
 
     const double periodS = 86400.0 / e.meanMotion;
     const double a = std::cbrt(GM * periodS * periodS / (4.0 * PI * PI));
-    if (!(a > kDecaySemiMajorAxisM)) return false;
+    if (!(a > kDecaySemiMajorAxisM)) return OrbitModel::kNone;
 
-    WorkingElements& w = p.elements;
     w.xnodeo = e.raan * DE2RA;
     w.omegao = e.argPerigee * DE2RA;
     w.xmo = e.meanAnomaly * DE2RA;
@@ -64,13 +54,14 @@ bool initialiseDriver(Propagator& p, const ElementSet& e) {
     const double ao = a1 * (1.0 - del1 * (1.0 / 3.0 + del1 * (1.0 + 134.0 / 81.0 * del1)));
     const double delo = temp / (ao * ao);
     const double xnodp = w.xno / (1.0 + delo);
-    if (!(xnodp > 0.0) || !std::isfinite(xnodp)) return false;
-    p.model = (TWOPI / xnodp / XMNPDA >= kDeepSpacePeriodDays) ? OrbitModel::kSdp4
-                                                                 : OrbitModel::kSgp4;
-    p.driverReady = 1;
-    // The working elements changed, so whichever model runs must set itself up again.
-    p.modelInitFlag = 1;
-    return true;
+    if (!(xnodp > 0.0) || !std::isfinite(xnodp)) return OrbitModel::kNone;
+    return (TWOPI / xnodp / XMNPDA >= kDeepSpacePeriodDays) ? OrbitModel::kSdp4 : OrbitModel::kSgp4;
+}
+
+Propagation refused() {
+    Propagation r;
+    r.orbit.semiMajorAxis = kDecayedSemiMajorAxisM;
+    return r;
 }
 
 }  // namespace
@@ -79,39 +70,51 @@ double ds50FromEpoch(const ElementSet& elements) {
     return elements.epochJulianDate - kJulianDate1950Jan0;
 }
 
-void propagatorReset(Propagator& p) {
-    p.driverReady = 0;
-    p.modelInitFlag = 1;
+Propagator::Propagator(const ElementSet& elements) {
+    model_ = chooseModel(state_.elements, elements);
+    const bool initialised = model_ == OrbitModel::kSgp4   ? initSgp4(state_)
+                             : model_ == OrbitModel::kSdp4 ? initSdp4(state_)
+                                                           : false;
+    if (!initialised) {
+        model_ = OrbitModel::kNone;
+        state_.currentSemiMajorAxis = kDecayedSemiMajorAxisM;
+    }
 }
 
-int propagateModel(Propagator& p, const ElementSet& elements, double minutesSinceEpoch,
-                    SatelliteState& state) {
-    if (p.driverReady == 0 && !initialiseDriver(p, elements)) return refuse(p, state);
-    if (!(std::fabs(minutesSinceEpoch) <= kMaxMinutesFromEpoch)) return refuse(p, state);
-
-    switch (p.model) {
-        case OrbitModel::kSgp4: sgp4(p, minutesSinceEpoch); break;
-        case OrbitModel::kSdp4: sdp4(p, minutesSinceEpoch); break;
-        case OrbitModel::kNone: return refuse(p, state);
+Propagation Propagator::propagate(double minutesSinceEpoch) {
+    bool produced = false;
+    if (std::fabs(minutesSinceEpoch) <= kMaxMinutesFromEpoch) {
+        switch (model_) {
+            case OrbitModel::kSgp4: produced = sgp4(state_, minutesSinceEpoch); break;
+            case OrbitModel::kSdp4: produced = sdp4(state_, minutesSinceEpoch); break;
+            case OrbitModel::kNone: break;
+        }
     }
-    if (p.failureFlag == 1) return refuse(p, state);
+    if (!produced) {
+        state_.currentSemiMajorAxis = kDecayedSemiMajorAxisM;
+        return refused();
+    }
 
     constexpr double kmPerRadius = XKMPER / AE;
     constexpr double kmsPerRadiusMinute = XKMPER / AE * XMNPDA / 86400.0;
+    Propagation r;
+    r.status = PropagationStatus::kOk;
     for (int i = 0; i < 3; ++i) {
-        state.positionKm[i] = p.position[i] * kmPerRadius;
-        state.velocityKmS[i] = p.velocity[i] * kmsPerRadiusMinute;
+        r.orbit.positionKm[i] = state_.position[i] * kmPerRadius;
+        r.orbit.velocityKmS[i] = state_.velocity[i] * kmsPerRadiusMinute;
     }
-    state.semiMajorAxis = p.currentSemiMajorAxis;
-    state.phase = p.phase;
-    return 0;
+    r.orbit.semiMajorAxis = state_.currentSemiMajorAxis;
+    r.orbit.phase = state_.phase;
+    return r;
 }
 
-int propagate(Propagator& p, const ElementSet& elements, double minutesSinceEpoch, double gmst,
-              SatelliteState& state) {
-    if (propagateModel(p, elements, minutesSinceEpoch, state) != 0) return 1;
-    subSatellitePoint(state, gmst);
-    return 0;
+void setOrbitState(SatelliteState& state, const OrbitState& orbit) {
+    for (int i = 0; i < 3; ++i) {
+        state.positionKm[i] = orbit.positionKm[i];
+        state.velocityKmS[i] = orbit.velocityKmS[i];
+    }
+    state.semiMajorAxis = orbit.semiMajorAxis;
+    state.phase = orbit.phase;
 }
 
 }  // namespace quelvor

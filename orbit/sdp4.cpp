@@ -143,7 +143,7 @@ void updateResonanceRates(DeepSpaceState& d) {
 
 double thetag(double ds50) { return reduceTwoPi(1.72944494 + 6.3003880987 * ds50); }
 
-void dpinit(DeepSpaceState& d, const Propagator& p) {
+void dpinit(DeepSpaceState& d, const ModelState& p) {
     const WorkingElements& w = p.elements;
     const NearEarthCoefficients& c = p.near;
     d = DeepSpaceState{};
@@ -334,7 +334,7 @@ void dpinit(DeepSpaceState& d, const Propagator& p) {
     if (d.resonance != Resonance::kNone) updateResonanceRates(d);
 }
 
-void dpsec(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
+void dpsec(DeepSpaceState& d, const ModelState& p, double& xll, double& omgasm, double& xnodes,
            double& em, double& xinc, double& xn, double t) {
     xll += d.ssl * t;
     omgasm += d.ssg * t;
@@ -434,16 +434,13 @@ SinCos dpper(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, 
     return i;
 }
 
-void sdp4(Propagator& p, double tsince) {
-    p.failureFlag = 0;
-    if (p.modelInitFlag == 1) {
-        if (!initCommon(p)) {
-            p.failureFlag = 1;
-            return;
-        }
-        dpinit(p.deep, p);
-        p.modelInitFlag = 0;
-    }
+bool initSdp4(ModelState& p) {
+    if (!initCommon(p)) return false;
+    dpinit(p.deep, p);
+    return true;
+}
+
+bool sdp4(ModelState& p, double tsince) {
     const WorkingElements& w = p.elements;
     const NearEarthCoefficients& c = p.near;
 
@@ -460,21 +457,18 @@ void sdp4(Propagator& p, double tsince) {
     double em = 0.0, xinc = 0.0;
     dpsec(p.deep, p, xmdf, omgadf, xnode, em, xinc, xn, tsince);
     if (!(xn > 0.0)) {
-        p.failureFlag = 1;
-        return;
+        return false;
     }
     const double cbrtTerm = std::cbrt(sgp::XKE / xn);
     // Past the zero of the drag factor the satellite has come down already.
     const double a = tempa > 0.0 ? cbrtTerm * cbrtTerm * tempa * tempa : 0.0;
     p.currentSemiMajorAxis = a * sgp::kEarthRadiusM;
     if (!(p.currentSemiMajorAxis > sgp::kDecaySemiMajorAxisM)) {
-        p.failureFlag = 1;
-        return;
+        return false;
     }
     const std::optional<double> meanE = usableMeanEccentricity(em - tempe);
     if (!meanE) {
-        p.failureFlag = 1;
-        return;
+        return false;
     }
     double e = *meanE;
     double xmam = xmdf + c.xnodp * templ;
@@ -486,13 +480,11 @@ void sdp4(Propagator& p, double tsince) {
         omgadf -= PI;
     }
     if (!(e >= 0.0 && e <= 1.0)) {
-        p.failureFlag = 1;
-        return;
+        return false;
     }
     const double xl = xmam + omgadf + xnode;
     const double xnNow = sgp::XKE / (a * std::sqrt(a));
-    if (!shortPeriodState(p, a, e, omgadf, xnode, xl, xnNow, inclinationTerms(incl.cos, incl.sin)))
-        p.failureFlag = 1;
+    return shortPeriodState(p, a, e, omgadf, xnode, xl, xnNow, inclinationTerms(incl.cos, incl.sin));
 }
 
 }  // namespace quelvor

@@ -59,17 +59,18 @@ struct DeepSpaceState {
 };
 
 
-struct Propagator;
+struct ModelState;
 
-// One deep-space step; same contract as sgp4.
-void sdp4(Propagator& p, double tsince);
+// The deep-space model's initialisation and step; same contracts as initSgp4 and sgp4.
+bool initSdp4(ModelState& p);
+bool sdp4(ModelState& p, double tsince);
 
 // The three entries of the deep-space theory, in their calling order: once at the end of
 // the model initialisation, then at every instant after the secular gravity update and
 // after the drag update. dpper evaluates the lunar-solar periodics at t and returns the
 // sine and cosine of the inclination it leaves, which the short-period terms use too.
-void dpinit(DeepSpaceState& d, const Propagator& p);
-void dpsec(DeepSpaceState& d, const Propagator& p, double& xll, double& omgasm, double& xnodes,
+void dpinit(DeepSpaceState& d, const ModelState& p);
+void dpsec(DeepSpaceState& d, const ModelState& p, double& xll, double& omgasm, double& xnodes,
            double& em, double& xinc, double& xn, double t);
 SinCos dpper(const DeepSpaceState& d, double& em, double& xinc, double& omgasm, double& xnodes,
              double& xll, double t);

@@ -27,7 +27,7 @@ float phaseFromAnomaly(double meanAnomaly) {
     return phase < 256.0f ? phase : 0.0f;
 }
 
-bool initCommon(Propagator& p) {
+bool initCommon(ModelState& p) {
     const WorkingElements& w = p.elements;
     NearEarthCoefficients& c = p.near;
 
@@ -121,7 +121,7 @@ InclinationTerms inclinationTerms(double cosi, double sini) {
     return k;
 }
 
-bool shortPeriodState(Propagator& p, double a, double e, double omega, double xnode, double xl,
+bool shortPeriodState(ModelState& p, double a, double e, double omega, double xnode, double xl,
                         double xn, const InclinationTerms& k) {
     if (!(e > -1.0 && e < 1.0)) return false;
 
@@ -216,7 +216,7 @@ bool shortPeriodState(Propagator& p, double a, double e, double omega, double xn
 namespace {
 
 // The near-earth model's own drag coefficients, after the shared ones.
-bool initNearEarthDrag(Propagator& p) {
+bool initNearEarthDrag(ModelState& p) {
     const WorkingElements& w = p.elements;
     NearEarthCoefficients& c = p.near;
     const double tsi = 1.0 / (c.aodp - c.s4);
@@ -250,15 +250,9 @@ bool initNearEarthDrag(Propagator& p) {
 
 }  // namespace
 
-void sgp4(Propagator& p, double tsince) {
-    p.failureFlag = 0;
-    if (p.modelInitFlag == 1) {
-        if (!initCommon(p) || !initNearEarthDrag(p)) {
-            p.failureFlag = 1;
-            return;
-        }
-        p.modelInitFlag = 0;
-    }
+bool initSgp4(ModelState& p) { return initCommon(p) && initNearEarthDrag(p); }
+
+bool sgp4(ModelState& p, double tsince) {
     const WorkingElements& w = p.elements;
     const NearEarthCoefficients& c = p.near;
 
@@ -292,18 +286,12 @@ void sgp4(Propagator& p, double tsince) {
     // factor would otherwise grow again into an orbit of any size.
     const double a = tempa > 0.0 ? c.aodp * tempa * tempa : 0.0;
     p.currentSemiMajorAxis = a * kEarthRadiusM;
-    if (!(p.currentSemiMajorAxis > kDecaySemiMajorAxisM)) {
-        p.failureFlag = 1;
-        return;
-    }
+    if (!(p.currentSemiMajorAxis > kDecaySemiMajorAxisM)) return false;
     const std::optional<double> e = usableMeanEccentricity(w.eo - tempe);
-    if (!e) {
-        p.failureFlag = 1;
-        return;
-    }
+    if (!e) return false;
     const double xl = xmp + omega + xnode + c.xnodp * templ;
     const double xn = XKE / (a * std::sqrt(a));
-    if (!shortPeriodState(p, a, *e, omega, xnode, xl, xn, c.epochTerms)) p.failureFlag = 1;
+    return shortPeriodState(p, a, *e, omega, xnode, xl, xn, c.epochTerms);
 }
 
 }  // namespace quelvor

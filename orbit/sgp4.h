@@ -125,16 +125,17 @@ struct NearEarthCoefficients {
     bool simpleDrag = false;  // perigee below 220 km: the drag series stops at C1
 };
 
-struct Propagator;
+struct ModelState;
 
 // The phase in 256ths of a revolution, [0, 256), of a mean anomaly in radians.
 float phaseFromAnomaly(double meanAnomaly);
 
-// One near-earth step at tsince minutes. With p.modelInitFlag == 1 the coefficients are
-// computed first (and the flag cleared); p.failureFlag is set to 1 when the instant is
-// refused (perigee at or below 140 km at initialisation, decay at the instant, or orbital
-// values the formulas cannot carry).
-void sgp4(Propagator& p, double tsince);
+// The near-earth model's coefficients for p.elements; false when the set is refused
+// (perigee at or below 140 km, or values the formulas cannot carry).
+bool initSgp4(ModelState& p);
+// One near-earth step at tsince minutes after initSgp4; false when the instant is refused
+// (decay at the instant, or orbital values the formulas cannot carry).
+bool sgp4(ModelState& p, double tsince);
 
 // The mean eccentricity after the drag terms as the short-period terms take it (raised to
 // kEccentricityFloor), or nothing when the instant is refused (1 or more, or below
@@ -143,14 +144,14 @@ std::optional<double> usableMeanEccentricity(double e);
 
 // Shared by both models: the Brouwer mean motion and semi-major axis and the perigee
 // limit. Returns false when the element set is refused.
-bool initCommon(Propagator& p);
+bool initCommon(ModelState& p);
 
 // Solves Kepler's equation for the long-period-corrected elements and applies the
 // short-period terms and orientation; fills p.position (Earth radii) and p.velocity
 // (Earth radii/minute). false when the instant is refused: a negative semilatus rectum,
 // a radius below the Earth's surface, or values the formulas cannot carry.
 // k holds the sine and cosine of the inclination the short-period terms start from.
-bool shortPeriodState(Propagator& p, double a, double e, double omega, double xnode,
+bool shortPeriodState(ModelState& p, double a, double e, double omega, double xnode,
                         double xl, double xn, const InclinationTerms& k);
 
 }  // namespace quelvor

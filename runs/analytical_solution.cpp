@@ -225,25 +225,23 @@ bool writePassLine(PassReport& report, const PassEvent& event, double julianDate
 
 int satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
                      const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing) {
-    Propagator propagator;
-    SatelliteState state;
+    Propagator propagator(elements);
     PassSky sky(elements, propagator, site);
     const double minElevation = passMinElevation(site);
     for (const PassWindowSpan& span : windows) {
-        propagatorReset(propagator);
         const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;
-        if (propagateModel(propagator, elements, minutes, state) != 0 ||
-            !(state.semiMajorAxis > kReentrySemiMajorAxisM)) {
+        const Propagation start = propagator.propagate(minutes);
+        if (!start.ok() || !(start.orbit.semiMajorAxis > kReentrySemiMajorAxisM)) {
             return 0;  // decayed: dropped without a word
         }
         PassWindow window;
-        std::copy(std::begin(state.positionKm), std::end(state.positionKm), window.positionKm);
-        std::copy(std::begin(state.velocityKmS), std::end(state.velocityKmS), window.velocityKmS);
+        std::copy(std::begin(start.orbit.positionKm), std::end(start.orbit.positionKm), window.positionKm);
+        std::copy(std::begin(start.orbit.velocityKmS), std::end(start.orbit.velocityKmS), window.velocityKmS);
         window.startHours = span.startHours;
         window.endHours = span.endHours;
         window.julianDate0 = span.julianDate0;
         window.gmst0 = gmstFromJuldat(span.julianDate0, 0.0) * kPassDegreesPerRadian;
-        window.brouwerMeanMotion = propagator.brouwerMeanMotion;
+        window.brouwerMeanMotion = propagator.brouwerMeanMotion();
         // The ellipse finds the passes; the propagator times them.
         const PassRefineLimits limits{span.julianDate0, span.startHours, span.endHours, minElevation,
                                       24.0 / window.brouwerMeanMotion};
@@ -425,8 +423,6 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         if (outputFile.is_open()) outputFile.close();
         if (report.file != nullptr) report.file->flush();
     }
-    std::fill(std::begin(ctx.elements.name), std::end(ctx.elements.name) - 1, ' ');
-    ctx.elements.name[12] = '\0';
     if (report.destination == 'F') {
         float endSeconds = 0.0f;
         double elapsed = 0.0;
@@ -464,7 +460,7 @@ int16_t analyticalSolutionRun(const RunRequest& request, RunContext& ctx) {
     ctx.console.setTextColor(7);
     ctx.console.setBackgroundColor(1);
     // The run read its own satellites; none stays loaded.
-    ctx.elements.meanMotion = 0.0;
+    ctx.unloadSatellite();
     if (outcome == PassRunOutcome::OutputRefused) return kRunOutputRefused;
     if (outcome == PassRunOutcome::ElementFileError) return kRunBadInputFile;
     return kRunDone;

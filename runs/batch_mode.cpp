@@ -61,7 +61,13 @@ namespace {
 
 class BatchRun {
 public:
-    BatchRun(const RunRequest& request, RunContext& ctx) : request_(request), ctx_(ctx), c_(ctx.console) {}
+    BatchRun(const RunRequest& request, RunContext& ctx) : request_(request), ctx_(ctx), c_(ctx.console) {
+        if (ctx.satelliteLoaded()) read_ = ctx.satellite().elements();
+    }
+
+    // The satellite loaded after the run: the last set read, as long as the run read one.
+    bool readAny() const { return readAny_; }
+    const ElementSet& lastRead() const { return read_; }
 
     int16_t run() {
         c_.setTextColor(7);
@@ -94,7 +100,6 @@ public:
         heading_.satelliteFileName = fileBaseName(fileName);
         heading_.twilightAngle = ctx_.settings.twilightAngle;
         heading_.visibilityMode = request_.visibilityMode;
-        const TableInputs in{&heading_, &ctx_.state, &ctx_.now, &ctx_.station, true};
         if (toFile_ && (ctx_.reportFormat == ReportFormat::Csv || ctx_.reportFormat == ReportFormat::Json)) {
             rows_ = std::make_unique<RowReport>(*out_, ctx_.reportFormat, batchColumns());
             ctx_.writer.rows = rows_.get();
@@ -107,21 +112,21 @@ public:
             if (found < 0) return stop(kRunBadInputFile);
             if (found == 0) break;
             if (found == 2) continue;
-            if (toFile_) c_.writeTextAt(13, 36, ctx_.elements.name);
-            heading_.fullName = recordName(ctx_.elements);
-            heading_.catalogueNumber = recordCatalogueNumber(ctx_.elements);
+            if (toFile_) c_.writeTextAt(13, 36, read_.name);
+            heading_.fullName = recordName(read_);
+            heading_.catalogueNumber = recordCatalogueNumber(read_);
 
-            propagatorReset(ctx_.propagator);
+            TrackedSatellite satellite(read_);
+            const TableInputs in{&heading_, &satellite.state(), &ctx_.now, &ctx_.station, true};
             ctx_.clock.firstStep = 0;
-            bool firstRevolutionCall = true;
             for (;;) {
-                advanceRunClock(ctx_.clock, ctx_.elements, ctx_.station.utcOffsetHours, ctx_.now);
+                advanceRunClock(ctx_.clock, read_, ctx_.station.utcOffsetHours, ctx_.now);
                 ctx_.clock.firstStep = 1;
                 if (runClockExpired(ctx_.clock, ctx_.now)) break;
                 // A decayed satellite is passed over without a message.
-                if (!computeStep(ctx_, request_.visibilityMode, false, firstRevolutionCall)) break;
+                if (!computeStep(ctx_, satellite, request_.visibilityMode, false)) break;
                 ctx_.writer.writeBatchLine(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
-                                             ctx_.elements.name, in);
+                                             read_.name, in);
                 if (toFile_) {
                     if (firstLine == 0) {
                         c_.displayCursor(false);
@@ -130,7 +135,8 @@ public:
                         c_.writeTextAt(14, 38, integerField(recordCount, 5));
                     }
                     if (ctx_.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) {
-                        ctx_.elements.meanMotion = 0.0;
+                        read_.meanMotion = 0.0;
+                        readAny_ = true;
                         return stop(kRunDiskFull);
                     }
                     // Drawn when it changes: once per satellite, not once per line.
@@ -156,7 +162,8 @@ private:
         }
         freeBytes_ = ctx_.measureFreeSpace();
         if (freeBytes_ <= kDiskReserveBytes) {
-            ctx_.elements.meanMotion = 0.0;
+            read_.meanMotion = 0.0;
+            readAny_ = true;
             return stop(kRunDiskFull);
         }
         return kRunDone;
@@ -165,13 +172,14 @@ private:
     // Reads up to the next satellite to run: 1 one is loaded, 2 this user name is not in
     // the file, 0 the file is exhausted, -1 a record cannot be read.
     int nextSatellite(int32_t record) {
+        readAny_ = true;
         if (userDefined_) {
-            const int found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)], ctx_.elements);
-            if (found == 1) noteElementSetUsed(ctx_, ctx_.elements);
+            const int found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)], read_);
+            if (found == 1) noteElementSetUsed(ctx_, read_);
             return found < 0 ? -1 : found == 1 ? 1 : 2;
         }
-        const int read = readNextElementSet(*elementsIn_, ctx_.elements);
-        if (read == 0) noteElementSetUsed(ctx_, ctx_.elements);
+        const int read = readNextElementSet(*elementsIn_, read_);
+        if (read == 0) noteElementSetUsed(ctx_, read_);
         return read < 0 ? -1 : read == 1 ? 0 : 1;
     }
 
@@ -238,13 +246,18 @@ private:
     std::unique_ptr<RowReport> rows_;
     int64_t freeBytes_ = 0;
     TableHeadingInfo heading_;
+    // The sets are read here, where the run leaves the last one loaded.
+    ElementSet read_;
+    bool readAny_ = false;
 };
 
 }  // namespace
 
 int16_t batchMode(const RunRequest& request, RunContext& ctx) {
     BatchRun run(request, ctx);
-    return run.run();
+    const int16_t status = run.run();
+    if (run.readAny()) ctx.loadSatellite(run.lastRead());
+    return status;
 }
 
 }  // namespace quelvor

@@ -59,14 +59,15 @@ public:
         }
         graphics_ = true;
         map_ = mapSettings(ctx);
-        groundTrackStart(screen(), run_, map_, std::string_view(ctx.elements.reportName), coastlines_);
+        groundTrackStart(screen(), run_, map_, std::string_view(ctx.satellite().elements().reportName), coastlines_);
         return kRunDone;
     }
 
     int16_t show(RunContext& ctx) override {
         Framebuffer& fb = screen();
-        groundTrackStep(fb, run_, ctx.state, ctx.now, ctx.elements, map_, ctx.clock.minutesSinceEpoch,
-                          ctx.state.aboveHorizon, ctx.state.dopplerShiftHz,
+        TrackedSatellite& shown = ctx.satellite();
+        groundTrackStep(fb, run_, shown.state(), ctx.now, shown.elements(), map_, ctx.clock.minutesSinceEpoch,
+                          shown.state().aboveHorizon, shown.state().dopplerShiftHz,
                           [&ctx] { return ctx.console.peekKey(); });
         pen_ = fb.currentPosition();
         return kRunDone;

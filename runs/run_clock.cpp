@@ -19,7 +19,7 @@ int twoDigitsAt(std::string_view text, size_t position) {
 }  // namespace
 
 int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
-                       std::string_view length, double stepMinutes, const ElementSet& elements,
+                       std::string_view length, double stepMinutes, bool satelliteLoaded,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now) {
     const int32_t fullYear = year < 100 ? elementSetYear(year) : year;
     const double startHours =
@@ -41,12 +41,13 @@ int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view 
     if (clock.startJulianDate >= clock.stopJulianDate) return 1;
 
     currentTimeFromJuldat(clock.startJulianDate, utcOffsetHours, now);
-    return elements.meanMotion > 0.0 ? 0 : -1;
+    return satelliteLoaded ? 0 : -1;
 }
 
 void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,
                        CurrentTime& now) {
     if (clock.firstStep == 0) clock.minutesSinceEpoch = (clock.startJulianDate - elements.epochJulianDate) * 1440.0;
+    clock.epochJulianDate = elements.epochJulianDate;
     clock.minutesSinceEpoch += clock.stepMinutes;
     const double julianDate = elements.epochJulianDate + clock.minutesSinceEpoch / 1440.0;
     const double local = julianDate + utcOffsetHours / 24.0;
@@ -78,6 +79,7 @@ bool runClockExpired(const RunClock& clock, const CurrentTime& now) {
 
 int readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
                  int32_t utcOffsetHours, CurrentTime& now) {
+    clock.epochJulianDate = elements.epochJulianDate;
     return minutesSinceEpoch(localClock, now, utcOffsetHours, elements, clock.minutesSinceEpoch);
 }
 

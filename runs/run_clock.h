@@ -15,6 +15,7 @@ struct RunClock {
     int32_t totalRecords = 0;
     int32_t recordNumber = 0;      // progress counter, starts at 2
     double minutesSinceEpoch = 0.0;
+    double epochJulianDate = 0.0;  // of the element set minutesSinceEpoch counts from
     int32_t firstStep = 0;         // 0 before the first step of a run, 1 after, 2 after a map refresh
 
     // The calendar days of the last step, so that steps within the same UTC and local
@@ -34,7 +35,7 @@ inline constexpr double kRunClockToleranceMinutes = 1.0e-5;
 // the start is not before the stop, -1 when no satellite is loaded. On 0 and -1 `now` is
 // set to the start instant.
 int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
-                       std::string_view length, double stepMinutes, const ElementSet& elements,
+                       std::string_view length, double stepMinutes, bool satelliteLoaded,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now);
 
 // One Delta Time Mode step: the first call of a run starts from the start instant; every

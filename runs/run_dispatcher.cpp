@@ -56,6 +56,11 @@ int64_t RunContext::measureFreeSpace() const {
     return freeDiskBytes ? freeDiskBytes(outputDirectory) : outputFreeDiskBytes(outputDirectory);
 }
 
+void RunContext::loadSatellite(const ElementSet& elements) {
+    satellites.clear();
+    if (elements.meanMotion > 0.0) satellites.emplace_back(elements);
+}
+
 void RunContext::message(int number) const {
     if (showMessage) showMessage(number);
 }
@@ -92,15 +97,17 @@ int pollRunKey(Console& console) {
     return key::isExtended(code) ? 0 : code;
 }
 
-bool computeStep(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall) {
-    SatelliteState& s = ctx.state;
-    if (propagate(ctx.propagator, ctx.elements, ctx.clock.minutesSinceEpoch, ctx.now.gmst, s) != 0 ||
-        s.semiMajorAxis <= kReentrySemiMajorAxisM)
-        return false;
-    if (fullPipeline) {
-        revolutionNumber(s, firstRevolutionCall, ctx.now.julianDate, ctx.elements);
-        firstRevolutionCall = false;
-    }
+double runMinutesSinceEpoch(const RunClock& clock, const CurrentTime& now, const ElementSet& elements) {
+    if (elements.epochJulianDate == clock.epochJulianDate) return clock.minutesSinceEpoch;
+    return (now.julianDate - elements.epochJulianDate) * 1440.0;
+}
+
+bool computeStep(RunContext& ctx, TrackedSatellite& satellite, int visibilityMode, bool fullPipeline) {
+    const double minutes = runMinutesSinceEpoch(ctx.clock, ctx.now, satellite.elements());
+    if (satellite.propagate(minutes, ctx.now.gmst) != PropagationStatus::kOk) return false;
+    SatelliteState& s = satellite.state();
+    if (s.semiMajorAxis <= kReentrySemiMajorAxisM) return false;
+    if (fullPipeline) satellite.countRevolution(ctx.now.julianDate);
     lookAngles(s, ctx.station, ctx.now);
     if (fullPipeline && visibilityMode == kVisibilityHam) dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
     s.aboveHorizon = stepVisibility(visibilityMode, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
@@ -148,13 +155,14 @@ TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
     TableHeadingInfo info;
     info.stationName = ctx.settings.stationName;
     info.satelliteFileName = fileBaseName(runElementFile(ctx));
-    info.reportName = ctx.elements.reportName;
+    const ElementSet& elements = ctx.satellite().elements();
+    info.reportName = elements.reportName;
     info.elementLine1 = ctx.elementLine1;
     info.elementLine2 = ctx.elementLine2;
     info.twilightAngle = ctx.settings.twilightAngle;
     info.visibilityMode = visibilityMode;
-    info.fullName = recordName(ctx.elements);
-    info.catalogueNumber = recordCatalogueNumber(ctx.elements);
+    info.fullName = recordName(elements);
+    info.catalogueNumber = recordCatalogueNumber(elements);
     return info;
 }
 
@@ -170,7 +178,8 @@ public:
         return kRunDone;
     }
     int16_t show(RunContext& ctx) override {
-        const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
+        const TableInputs in{&heading_, &ctx.satellite().state(), &ctx.now, &ctx.station,
+                             request_.tabularCoordinates == 1};
         ctx.writer.writeTableLineScreen(ctx.console, firstLine_, filterOf(request_), in);
         firstLine_ = 1;
         return kRunDone;
@@ -215,7 +224,8 @@ public:
         ctx.clock.recordNumber = 2;
         heading_ = headingFor(ctx, request_.visibilityMode);
         if (heading_.elementLine1.empty())
-            findElementLines(runElementFile(ctx), ctx.elements, heading_.elementLine1, heading_.elementLine2);
+            findElementLines(runElementFile(ctx), ctx.satellite().elements(), heading_.elementLine1,
+                             heading_.elementLine2);
         if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
             rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout()));
             ctx.writer.rows = rows_.get();
@@ -233,7 +243,8 @@ public:
         }
         if (ctx.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) return kRunDiskFull;
         c.writeTextAt(14, 53, fmt::format("{}", ctx.clock.recordNumber));
-        const TableInputs in{&heading_, &ctx.state, &ctx.now, &ctx.station, request_.tabularCoordinates == 1};
+        const TableInputs in{&heading_, &ctx.satellite().state(), &ctx.now, &ctx.station,
+                             request_.tabularCoordinates == 1};
         ctx.writer.writeTableLineFile(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
         ++ctx.clock.recordNumber;
         firstLine_ = 1;
@@ -284,36 +295,38 @@ int16_t finish(RunDisplay& display, RunContext& ctx, int16_t status) {
     return status;
 }
 
-// The common time loop of the single-satellite modes.
+// The common time loop: every satellite of the run at each instant, the clock counting
+// from the first one's epoch.
 int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& display) {
-    const ElementSet& e = ctx.elements;
-    const ElementSet& last = ctx.propagatedFor;
-    if (request.settingsChanged == 1 || std::string_view(e.name) != std::string_view(last.name) ||
-        e.epochJulianDate != last.epochJulianDate || e.meanMotion != last.meanMotion || e.bstar != last.bstar)
-        propagatorReset(ctx.propagator);
-    ctx.propagatedFor = ctx.elements;
-    noteElementSetUsed(ctx, ctx.elements);
+    for (TrackedSatellite& satellite : ctx.satellites) {
+        noteElementSetUsed(ctx, satellite.elements());
+        satellite.restartRevolutions();
+    }
     ctx.settings.settingsChanged = 0;
     ctx.clock.firstStep = 0;
     ctx.clock.minutesSinceEpoch = 0.0;
-    bool firstRevolutionCall = true;
+    const ElementSet& clockElements = ctx.satellite().elements();
 
     const int16_t started = display.begin(ctx);
     if (started != kRunDone) return finish(display, ctx, started);
     for (;;) {
         if (request.timeMode == 1) {
-            readClockNow(ctx.localClock, ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            readClockNow(ctx.localClock, ctx.clock, clockElements, ctx.station.utcOffsetHours, ctx.now);
         } else {
-            advanceRunClock(ctx.clock, ctx.elements, ctx.station.utcOffsetHours, ctx.now);
+            advanceRunClock(ctx.clock, clockElements, ctx.station.utcOffsetHours, ctx.now);
             ctx.clock.firstStep = 1;
             if (runClockExpired(ctx.clock, ctx.now)) return finish(display, ctx, display.simulationOver(ctx));
         }
         // A display that wants the previous step's flag (the sky) gets it set after showing.
+        SatelliteState& shownState = ctx.satellite().state();
         const bool flagAfterShow = display.visibilityAfterShow();
-        const int16_t keptFlag = ctx.state.aboveHorizon;
-        if (!computeStep(ctx, request.visibilityMode, true, firstRevolutionCall)) {
-            ctx.elements.meanMotion = 0.0;
+        const int16_t keptFlag = shownState.aboveHorizon;
+        bool reentered = false;
+        for (TrackedSatellite& satellite : ctx.satellites)
+            reentered = reentered || !computeStep(ctx, satellite, request.visibilityMode, true);
+        if (reentered) {
             display.end(ctx, kRunReentry);
+            ctx.unloadSatellite();
             ctx.message(kMessageReentry);
             restoreCursor(ctx.console);
             // A graphics display stays up for the message; the text screen comes back after it.
@@ -324,10 +337,10 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
             ctx.clock.firstStep = 0;
             return kRunReentry;
         }
-        const int16_t flag = ctx.state.aboveHorizon;
-        if (flagAfterShow) ctx.state.aboveHorizon = keptFlag;
+        const int16_t flag = shownState.aboveHorizon;
+        if (flagAfterShow) shownState.aboveHorizon = keptFlag;
         const int16_t shown = display.show(ctx);
-        if (flagAfterShow) ctx.state.aboveHorizon = flag;
+        if (flagAfterShow) shownState.aboveHorizon = flag;
         if (shown != kRunDone) return finish(display, ctx, shown);
         const int code = pollRunKey(ctx.console);
         if (code == key::esc) {
@@ -361,7 +374,7 @@ int16_t runSimulation(const RunRequest& request, RunContext& ctx) {
 
     switch (request.runMode) {
         case 4: {
-            if (ctx.elements.meanMotion <= 0.0) return kRunNoSatellite;
+            if (!ctx.satelliteLoaded()) return kRunNoSatellite;
             if (request.tabularDestination == 2) {
                 TableFileDisplay display(request);
                 return runTimeLoop(request, ctx, display);
@@ -373,7 +386,7 @@ int16_t runSimulation(const RunRequest& request, RunContext& ctx) {
         case 3:
         case 5: {
             if (request.tabularDestination != 2) ctx.console.clearScreen();
-            if (ctx.elements.meanMotion <= 0.0) return kRunNoSatellite;
+            if (!ctx.satelliteLoaded()) return kRunNoSatellite;
             std::unique_ptr<RunDisplay> display =
                 ctx.graphicsDisplay ? ctx.graphicsDisplay(request.runMode, ctx) : nullptr;
             if (!display) {

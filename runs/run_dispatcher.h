@@ -6,13 +6,14 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/numbered_output.h"
 #include "foundation/settings.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
-#include "orbit/propagate.h"
 #include "orbit/time_calendar.h"
+#include "orbit/tracked_satellite.h"
 #include "platform/console.h"
 #include "runs/machine_report.h"
 #include "runs/run_clock.h"
@@ -91,19 +92,17 @@ public:
 // The records a run reads and writes, and the hooks of the layers above it.
 struct RunContext {
     Settings& settings;
-    ElementSet& elements;          // the loaded satellite (mean motion 0: none)
     CurrentTime& now;
-    SatelliteState& state;
-    Propagator& propagator;
     Console& console;
+    // The satellites a run follows, stepped side by side; the program's loaded satellite
+    // is a list of one, and an empty list means none is loaded. The single-satellite
+    // displays show the first.
+    std::vector<TrackedSatellite> satellites;
     RunClock clock;                // set by setDeltaSpan before a Delta Time run
     // The clock of Real Time Mode and of the pass run's timer (empty: none, as on the
     // command line).
     ClockSource localClock;
     RunRequest request;            // the options of the run in progress (set when it starts)
-    // The element set the propagator was last initialised for: a run re-initialises
-    // for any other, even when the request does not say the settings changed.
-    ElementSet propagatedFor;
     TrackingStation station;       // filled from the settings when a run starts
     TableWriter writer;
 
@@ -141,8 +140,15 @@ struct RunContext {
     // command line warns of sets far from their epoch with it).
     std::function<void(const ElementSet& elements, const RunContext& ctx)> elementSetUsed;
 
-    RunContext(Settings& s, ElementSet& e, CurrentTime& n, SatelliteState& st, Propagator& p, Console& c)
-        : settings(s), elements(e), now(n), state(st), propagator(p), console(c) {}
+    RunContext(Settings& s, CurrentTime& n, Console& c) : settings(s), now(n), console(c) {}
+
+    bool satelliteLoaded() const { return !satellites.empty(); }
+    // The loaded satellite becomes this set alone; a mean motion of 0 or less is none.
+    void loadSatellite(const ElementSet& elements);
+    void unloadSatellite() { satellites.clear(); }
+    // The first satellite of the run, the one a single-satellite display shows.
+    TrackedSatellite& satellite() { return satellites.front(); }
+    const TrackedSatellite& satellite() const { return satellites.front(); }
 
     int64_t measureFreeSpace() const;
     void message(int number) const;
@@ -172,11 +178,15 @@ inline constexpr int kMessageReentry = 1;
 inline constexpr int kMessageNoGraphics = 6;
 inline constexpr std::string_view kCannotOpenOutput = "Can not open output file";
 
-// One step of the common pipeline after the clock: propagation, re-entry test, the
-// revolution count and the Doppler shift (HAM) when fullPipeline, look angles, line of
-// sight, the optical test (Optical). Batch runs leave out the revolution and Doppler.
-// Returns false when the satellite re-enters.
-bool computeStep(RunContext& ctx, int visibilityMode, bool fullPipeline, bool& firstRevolutionCall);
+// One step of the common pipeline after the clock, for one satellite at the run's instant:
+// propagation, re-entry test, the revolution count and the Doppler shift (HAM) when
+// fullPipeline, look angles, line of sight, the optical test (Optical). Batch runs leave
+// out the revolution and Doppler. Returns false when the satellite re-enters.
+bool computeStep(RunContext& ctx, TrackedSatellite& satellite, int visibilityMode, bool fullPipeline);
+
+// Minutes from the set's epoch to the run's instant: the clock's own count for the set it
+// counts from, exactly as it stepped; for another set, from the instant's Julian date.
+double runMinutesSinceEpoch(const RunClock& clock, const CurrentTime& now, const ElementSet& elements);
 
 // Calls ctx.elementSetUsed, when wired, for a set the run takes up.
 void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements);

@@ -22,11 +22,11 @@ void check(bool condition) {
 }
 
 void propagateChecked(const quelvor::ElementSet& elements, const double* instants, int count) {
-    quelvor::Propagator p;
+    quelvor::Propagator p(elements);
     for (int i = 0; i < count; ++i) {
-        quelvor::SatelliteState state;
-        const int result = quelvor::propagateModel(p, elements, instants[i], state);
-        check(result == 0 || result == 1);
+        const quelvor::Propagation propagation = p.propagate(instants[i]);
+        const quelvor::OrbitState& state = propagation.orbit;
+        const int result = propagation.ok() ? 0 : 1;
         check(std::isfinite(state.semiMajorAxis) && std::isfinite(state.phase));
         for (int k = 0; k < 3; ++k)
             check(std::isfinite(state.positionKm[k]) && std::isfinite(state.velocityKmS[k]));

@@ -366,10 +366,10 @@ TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
 }
 
 bool propagatesCleanly(const ElementSet& e) {
-    Propagator p;
+    Propagator p(e);
     for (double t : {0.0, 720.0, -1440.0, 43200.0}) {
         SatelliteState s;
-        propagateModel(p, e, t, s);
+        setOrbitState(s, p.propagate(t).orbit);
         for (int i = 0; i < 3; ++i)
             if (!std::isfinite(s.positionKm[i]) || !std::isfinite(s.velocityKmS[i])) return false;
         if (!std::isfinite(s.semiMajorAxis)) return false;

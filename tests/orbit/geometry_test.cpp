@@ -7,6 +7,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
+#include "orbit/tracked_satellite.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
@@ -464,14 +465,14 @@ TEST(GeometryRevolution, CountsTheCrossingsOfAPropagatedDay) {
     ASSERT_EQ(loadSatellite(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", 'Y',
                              found, el),
               0);
-    Propagator p;
-    SatelliteState s;
+    TrackedSatellite satellite(el);
+    const SatelliteState& s = satellite.state();
     int32_t first = 0, crossings = 0;
     double previousZ = 0.0;
     for (int step = 0; step <= 2880; ++step) {
         const CurrentTime now = instant(el.epochJulianDate + 0.5 + step / 2880.0);
-        ASSERT_EQ(propagate(p, el, (now.julianDate - el.epochJulianDate) * 1440.0, now.gmst, s), 0);
-        revolutionNumber(s, step == 0, now.julianDate, el);
+        ASSERT_EQ(satellite.propagate((now.julianDate - el.epochJulianDate) * 1440.0, now.gmst), PropagationStatus::kOk);
+        satellite.countRevolution(now.julianDate);
         if (step == 0) {
             first = s.revolution;
             // Half a day at 15.5 revolutions a day from the epoch's count.

@@ -12,6 +12,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
+#include "orbit/tracked_satellite.h"
 
 namespace quelvor {
 namespace {
@@ -33,16 +34,10 @@ ElementSet makeElements(double meanMotion, double eccentricity, double inclinati
     return e;
 }
 
-bool finiteState(const SatelliteState& s) {
+bool finiteState(const OrbitState& s) {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(s.positionKm[i]) || !std::isfinite(s.velocityKmS[i])) return false;
     return std::isfinite(s.semiMajorAxis) && std::isfinite(s.phase);
-}
-
-// Initialises a fresh propagator on the set at t = 0; returns propagateModel's result.
-int start(Propagator& p, const ElementSet& e, SatelliteState& s) {
-    p = Propagator{};
-    return propagateModel(p, e, 0.0, s);
 }
 
 // The mean motion at which f (decreasing in the mean motion) crosses target, found by
@@ -57,72 +52,63 @@ double solveMeanMotion(const std::function<double(double)>& f, double target, do
 }
 
 TEST(DecayAndModelChoice, MeanMotionPreCheck) {
-    SatelliteState s;
-    Propagator p;
-    EXPECT_EQ(start(p, makeElements(16.5, 0.0005, 51.6), s), 1);
-    EXPECT_EQ(p.driverReady, 0);
-    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
-    EXPECT_EQ(p.currentSemiMajorAxis, 6200000.0);
+    Propagator decaying(makeElements(16.5, 0.0005, 51.6));
+    EXPECT_EQ(decaying.model(), OrbitModel::kNone);
+    const Propagation refused = decaying.propagate(0.0);
+    EXPECT_EQ(refused.status, PropagationStatus::kRefused);
+    EXPECT_EQ(refused.orbit.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(decaying.modelState().currentSemiMajorAxis, 6200000.0);
 
-    EXPECT_EQ(start(p, makeElements(16.3, 0.0005, 51.6), s), 0);
-    EXPECT_EQ(p.driverReady, 1);
-    EXPECT_EQ(p.modelInitFlag, 0);
-    EXPECT_EQ(p.model, OrbitModel::kSgp4);
-    EXPECT_GT(s.semiMajorAxis, 6526000.5);
-    EXPECT_TRUE(finiteState(s));
+    Propagator p(makeElements(16.3, 0.0005, 51.6));
+    const Propagation r = p.propagate(0.0);
+    EXPECT_EQ(r.status, PropagationStatus::kOk);
+    EXPECT_EQ(p.model(), OrbitModel::kSgp4);
+    EXPECT_GT(r.orbit.semiMajorAxis, 6526000.5);
+    EXPECT_TRUE(finiteState(r.orbit));
 }
 
 TEST(DecayAndModelChoice, PerigeeLimitAndLowPerigeeDensity) {
     const double e = 0.01;
-    auto perigee = [e](double n) {
-        Propagator p;
-        SatelliteState s;
-        start(p, makeElements(n, e, 65.0), s);
-        return p.near.perigeeKm;
-    };
+    auto perigee = [e](double n) { return Propagator(makeElements(n, e, 65.0)).modelState().near.perigeeKm; };
     // Perigee falls as the mean motion rises.
     const double at140 = solveMeanMotion(perigee, 140.0, 15.0, 16.4);
     const double refusedN = std::nextafter(at140, 100.0);  // perigee <= 140.0 km
-    Propagator p;
-    SatelliteState s;
-    EXPECT_EQ(start(p, makeElements(refusedN, e, 65.0), s), 1);
-    EXPECT_LE(p.near.perigeeKm, 140.0);
-    EXPECT_NEAR(p.near.perigeeKm, 140.0, 1e-9);
-    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
-    EXPECT_EQ(p.modelInitFlag, 1);  // the model was not initialised
+    Propagator refused(makeElements(refusedN, e, 65.0));
+    const Propagation r = refused.propagate(0.0);
+    EXPECT_EQ(r.status, PropagationStatus::kRefused);
+    EXPECT_LE(refused.modelState().near.perigeeKm, 140.0);
+    EXPECT_NEAR(refused.modelState().near.perigeeKm, 140.0, 1e-9);
+    EXPECT_EQ(r.orbit.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(refused.model(), OrbitModel::kNone);  // the model was not initialised
 
     const double at1401 = solveMeanMotion(perigee, 140.1, 15.0, 16.4);
-    EXPECT_EQ(start(p, makeElements(at1401, e, 65.0), s), 0);
-    EXPECT_NEAR(p.near.perigeeKm, 140.1, 1e-9);
-    EXPECT_NEAR((p.near.s4 - 1.0) * sgp::XKMPER, 62.1, 1e-6);  // S4 = perigee - 78 km
-    EXPECT_NEAR(p.near.qoms24, std::pow((120.0 - 62.1) / sgp::XKMPER, 4), 1e-15);
-    EXPECT_TRUE(p.near.simpleDrag);
-    EXPECT_TRUE(finiteState(s));
+    Propagator low(makeElements(at1401, e, 65.0));
+    const Propagation lowAt0 = low.propagate(0.0);
+    EXPECT_EQ(lowAt0.status, PropagationStatus::kOk);
+    const NearEarthCoefficients& c = low.modelState().near;
+    EXPECT_NEAR(c.perigeeKm, 140.1, 1e-9);
+    EXPECT_NEAR((c.s4 - 1.0) * sgp::XKMPER, 62.1, 1e-6);  // S4 = perigee - 78 km
+    EXPECT_NEAR(c.qoms24, std::pow((120.0 - 62.1) / sgp::XKMPER, 4), 1e-15);
+    EXPECT_TRUE(c.simpleDrag);
+    EXPECT_TRUE(finiteState(lowAt0.orbit));
 
     // Above 156 km the published density parameters hold.
-    EXPECT_EQ(start(p, makeElements(15.5, e, 65.0), s), 0);
-    EXPECT_DOUBLE_EQ(p.near.s4, sgp::S);
-    EXPECT_DOUBLE_EQ(p.near.qoms24, sgp::QOMS2T);
+    Propagator higher(makeElements(15.5, e, 65.0));
+    EXPECT_TRUE(higher.propagate(0.0).ok());
+    EXPECT_DOUBLE_EQ(higher.modelState().near.s4, sgp::S);
+    EXPECT_DOUBLE_EQ(higher.modelState().near.qoms24, sgp::QOMS2T);
 }
 
 TEST(DecayAndModelChoice, DeepSpaceFromAPeriodOf225Minutes) {
     const double e = 0.1, incl = 30.0;
-    auto periodMinutes = [&](double n) {
-        Propagator p;
-        SatelliteState s;
-        start(p, makeElements(n, e, incl), s);
-        return 1440.0 / p.brouwerMeanMotion;
-    };
+    auto periodMinutes = [&](double n) { return 1440.0 / Propagator(makeElements(n, e, incl)).brouwerMeanMotion(); };
     const double n225 = solveMeanMotion(periodMinutes, 225.0, 6.0, 7.0);
     EXPECT_NEAR(periodMinutes(n225), 225.0, 1e-9);
-    Propagator p;
-    SatelliteState s;
-    EXPECT_EQ(start(p, makeElements(n225, e, incl), s), 0);
-    EXPECT_EQ(p.model, OrbitModel::kSdp4);
-    start(p, makeElements(n225 - 1e-9, e, incl), s);
-    EXPECT_EQ(p.model, OrbitModel::kSdp4);
-    start(p, makeElements(n225 + 1e-9, e, incl), s);
-    EXPECT_EQ(p.model, OrbitModel::kSgp4);
+    Propagator p(makeElements(n225, e, incl));
+    EXPECT_TRUE(p.propagate(0.0).ok());
+    EXPECT_EQ(p.model(), OrbitModel::kSdp4);
+    EXPECT_EQ(Propagator(makeElements(n225 - 1e-9, e, incl)).model(), OrbitModel::kSdp4);
+    EXPECT_EQ(Propagator(makeElements(n225 + 1e-9, e, incl)).model(), OrbitModel::kSgp4);
 }
 
 TEST(DeepSpace, DaysSince1950FollowTheFourDigitYear) {
@@ -146,12 +132,11 @@ TEST(DeepSpace, DaysSince1950FollowTheFourDigitYear) {
         ASSERT_EQ(parseElementRecord("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848", e), 0);
         EXPECT_NEAR(ds50FromEpoch(e), c.ds50, 1e-8) << c.year;
         // The epoch's sidereal angle agrees with the sidereal time of the calendar routines.
-        Propagator p;
-        SatelliteState s;
-        ASSERT_EQ(propagateModel(p, e, 0.0, s), 0);
+        Propagator p(e);
+        ASSERT_TRUE(p.propagate(0.0).ok());
         const double hours = (e.epochJulianDate + 0.5 - std::floor(e.epochJulianDate + 0.5)) * 24.0;
         const double gmst = gmstFromJuldat(e.epochJulianDate, hours);
-        EXPECT_NEAR(std::remainder(p.deep.thgr - gmst, 2.0 * sgp::PI), 0.0, 1e-5) << c.year;
+        EXPECT_NEAR(std::remainder(p.modelState().deep.thgr - gmst, 2.0 * sgp::PI), 0.0, 1e-5) << c.year;
     }
 }
 
@@ -172,15 +157,15 @@ TEST(DeepSpace, ResonanceBands) {
         {"transfer orbit", 2.3, 0.73, 27.0, Resonance::kNone},
     };
     for (const auto& c : cases) {
-        Propagator p;
-        SatelliteState s;
-        ASSERT_EQ(start(p, makeElements(c.n, c.e, c.incl), s), 0) << c.what;
-        EXPECT_EQ(p.model, OrbitModel::kSdp4) << c.what;
-        EXPECT_EQ(p.deep.resonance, c.resonance) << c.what;
+        Propagator p(makeElements(c.n, c.e, c.incl));
+        ASSERT_TRUE(p.propagate(0.0).ok()) << c.what;
+        EXPECT_EQ(p.model(), OrbitModel::kSdp4) << c.what;
+        EXPECT_EQ(p.modelState().deep.resonance, c.resonance) << c.what;
         // Ten days of stepping stays finite and bound.
         for (double t = 0.0; t <= 14400.0; t += 97.0) {
-            ASSERT_EQ(propagateModel(p, makeElements(c.n, c.e, c.incl), t, s), 0) << c.what << t;
-            ASSERT_TRUE(finiteState(s)) << c.what << t;
+            const Propagation r = p.propagate(t);
+            ASSERT_TRUE(r.ok()) << c.what << t;
+            ASSERT_TRUE(finiteState(r.orbit)) << c.what << t;
         }
     }
 }
@@ -194,15 +179,17 @@ TEST(DeepSpace, StateDoesNotDependOnEarlierInstants) {
     };
     for (const auto& e : sets) {
         for (double target : {100.0, -100.0, 5000.0}) {
-            Propagator direct, stepped;
-            SatelliteState a, b;
-            ASSERT_EQ(propagateModel(direct, e, target, a), 0);
-            ASSERT_EQ(propagateModel(stepped, e, 1000.0, b), 0);
-            ASSERT_EQ(propagateModel(stepped, e, -3000.0, b), 0);
-            ASSERT_EQ(propagateModel(stepped, e, 20000.0, b), 0);
+            Propagator direct(e), stepped(e);
+            const Propagation pa = direct.propagate(target);
+            ASSERT_TRUE(pa.ok());
+            ASSERT_TRUE(stepped.propagate(1000.0).ok());
+            ASSERT_TRUE(stepped.propagate(-3000.0).ok());
+            ASSERT_TRUE(stepped.propagate(20000.0).ok());
             // Ten minutes before: nothing of that instant (periodics, resonance rates) is reused.
-            ASSERT_EQ(propagateModel(stepped, e, target - 10.0, b), 0);
-            ASSERT_EQ(propagateModel(stepped, e, target, b), 0);
+            ASSERT_TRUE(stepped.propagate(target - 10.0).ok());
+            const Propagation pb = stepped.propagate(target);
+            ASSERT_TRUE(pb.ok());
+            const OrbitState &a = pa.orbit, &b = pb.orbit;
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(a.positionKm[i], b.positionKm[i]) << e.meanMotion << " " << target;
                 EXPECT_EQ(a.velocityKmS[i], b.velocityKmS[i]) << e.meanMotion << " " << target;
@@ -211,41 +198,40 @@ TEST(DeepSpace, StateDoesNotDependOnEarlierInstants) {
     }
 }
 
-TEST(Propagation, ReinitialisingGivesTheSameStatesAndKeepsTheElements) {
+TEST(Propagation, APropagatorMadeAgainGivesTheSameStatesAndKeepsTheElements) {
     ElementSet e = makeElements(2.0056, 0.7, 63.4, 1e-4);
     const ElementSet before = e;
-    Propagator p;
-    SatelliteState first[3], second[3];
+    Propagator p(e);
+    Propagation first[3], second[3];
     const double instants[] = {0.0, 700.0, 1500.0};
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(propagateModel(p, e, instants[i], first[i]), 0);
-    propagatorReset(p);
-    EXPECT_EQ(p.driverReady, 0);
-    EXPECT_EQ(p.modelInitFlag, 1);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(propagateModel(p, e, instants[i], second[i]), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE((first[i] = p.propagate(instants[i])).ok());
+    p = Propagator(e);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE((second[i] = p.propagate(instants[i])).ok());
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(first[i].positionKm[k], second[i].positionKm[k]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(first[i].orbit.positionKm[k], second[i].orbit.positionKm[k]);
     EXPECT_EQ(before, e);
 
-    // A reset with a new satellite follows the new one.
-    ElementSet other = makeElements(15.2, 0.001, 98.0);
-    propagatorReset(p);
-    ASSERT_EQ(propagateModel(p, other, 0.0, second[0]), 0);
-    EXPECT_EQ(p.model, OrbitModel::kSgp4);
-    EXPECT_NEAR(std::hypot(second[0].positionKm[0], second[0].positionKm[1], second[0].positionKm[2]),
+    // One made for a new satellite follows the new one.
+    p = Propagator(makeElements(15.2, 0.001, 98.0));
+    const Propagation other = p.propagate(0.0);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(p.model(), OrbitModel::kSgp4);
+    EXPECT_NEAR(std::hypot(other.orbit.positionKm[0], other.orbit.positionKm[1], other.orbit.positionKm[2]),
                 6378.135 + 580.0, 120.0);
 }
 
 TEST(Propagation, PhaseCountsTwoHundredFiftySixPerRevolution) {
     for (const auto& e : {makeElements(15.0, 0.001, 51.6), makeElements(1.0027, 0.0002, 0.05)}) {
-        Propagator p;
-        SatelliteState s;
-        ASSERT_EQ(propagateModel(p, e, 0.0, s), 0);
+        Propagator p(e);
+        Propagation r = p.propagate(0.0);
+        ASSERT_TRUE(r.ok());
+        const OrbitState& s = r.orbit;
         EXPECT_NEAR(s.phase, e.meanAnomaly * 256.0 / 360.0, 1e-3);
-        const double minutesPerRev = 1440.0 / p.brouwerMeanMotion;
+        const double minutesPerRev = 1440.0 / p.brouwerMeanMotion();
         int wraps = 0;
         float last = s.phase;
         for (double t = minutesPerRev / 200.0; t <= 3.0 * minutesPerRev; t += minutesPerRev / 200.0) {
-            ASSERT_EQ(propagateModel(p, e, t, s), 0);
+            ASSERT_TRUE((r = p.propagate(t)).ok());
             ASSERT_GE(s.phase, 0.0f);
             ASSERT_LT(s.phase, 256.0f);
             if (s.phase < last) ++wraps;
@@ -287,31 +273,31 @@ TEST(Propagation, PhaseJustBelowAFullTurnWrapsToZero) {
 }
 
 TEST(Propagation, DragBringsTheSatelliteDownToTheDecayLimit) {
-    ElementSet e = makeElements(16.0, 0.0005, 51.6, 0.01);
-    Propagator p;
-    SatelliteState s;
+    Propagator p(makeElements(16.0, 0.0005, 51.6, 0.01));
+    Propagation r;
     double decayedAt = -1.0;
     for (double t = 0.0; t < 100000.0; t += 60.0) {
-        if (propagateModel(p, e, t, s) != 0) {
+        r = p.propagate(t);
+        if (!r.ok()) {
             decayedAt = t;
             break;
         }
-        EXPECT_GT(s.semiMajorAxis, 6526000.5);
+        EXPECT_GT(r.orbit.semiMajorAxis, 6526000.5);
     }
     ASSERT_GT(decayedAt, 0.0);
-    EXPECT_EQ(s.semiMajorAxis, 6200000.0);
-    EXPECT_EQ(p.failureFlag, 1);
+    EXPECT_EQ(r.orbit.semiMajorAxis, 6200000.0);
+    EXPECT_EQ(r.status, PropagationStatus::kRefused);
     // Every later instant is refused too, also far beyond, where the squared drag factor
     // would grow again; the epoch itself still propagates.
-    for (double t = decayedAt; t < 1.0e6; t *= 1.7) EXPECT_EQ(propagateModel(p, e, t, s), 1) << t;
-    EXPECT_EQ(propagateModel(p, e, 0.0, s), 0);
+    for (double t = decayedAt; t < 1.0e6; t *= 1.7) EXPECT_FALSE(p.propagate(t).ok()) << t;
+    EXPECT_TRUE(p.propagate(0.0).ok());
     // The same for a deep-space orbit with an absurd drag term.
-    ElementSet deep = makeElements(2.0, 0.7, 63.4, 5.0e4);
-    Propagator q;
-    EXPECT_EQ(propagateModel(q, deep, 0.0, s), 0);
+    Propagator q(makeElements(2.0, 0.7, 63.4, 5.0e4));
+    EXPECT_TRUE(q.propagate(0.0).ok());
     for (double t = 1.0e4; t < 1.0e8; t *= 3.0) {
-        if (propagateModel(q, deep, t, s) == 0) {
-            EXPECT_LT(std::hypot(s.positionKm[0], s.positionKm[1], s.positionKm[2]), 1.0e6) << t;
+        if (const Propagation d = q.propagate(t); d.ok()) {
+            const double* x = d.orbit.positionKm;
+            EXPECT_LT(std::hypot(x[0], x[1], x[2]), 1.0e6) << t;
         }
     }
 }
@@ -340,20 +326,18 @@ TEST(Propagation, BadElementsAndInstantsAreRefusedWithoutNaN) {
         {"deep-space eccentricity 1", with([](ElementSet& e) { e.meanMotion = 2.0; e.eccentricity = 1.0; })},
     };
     for (const auto& c : cases) {
-        Propagator p;
-        SatelliteState s;
-        EXPECT_EQ(propagateModel(p, c.e, 10.0, s), 1) << c.what;
-        EXPECT_TRUE(finiteState(s)) << c.what;
-        EXPECT_EQ(s.semiMajorAxis, 6200000.0) << c.what;
+        const Propagation r = Propagator(c.e).propagate(10.0);
+        EXPECT_EQ(r.status, PropagationStatus::kRefused) << c.what;
+        EXPECT_TRUE(finiteState(r.orbit)) << c.what;
+        EXPECT_EQ(r.orbit.semiMajorAxis, 6200000.0) << c.what;
     }
-    Propagator p;
-    SatelliteState s;
-    const ElementSet good = makeElements(2.0056, 0.7, 63.4);
+    Propagator p(makeElements(2.0056, 0.7, 63.4));
     for (double t : {nan, inf, -inf, 1.0e12, -2.0e8}) {
-        EXPECT_EQ(propagateModel(p, good, t, s), 1) << t;
-        EXPECT_TRUE(finiteState(s));
+        const Propagation r = p.propagate(t);
+        EXPECT_EQ(r.status, PropagationStatus::kRefused) << t;
+        EXPECT_TRUE(finiteState(r.orbit));
     }
-    EXPECT_EQ(propagateModel(p, good, 1.0e6, s), 0);
+    EXPECT_TRUE(p.propagate(1.0e6).ok());
 }
 
 TEST(Propagation, RandomElementSetsNeverGiveNaN) {
@@ -368,12 +352,11 @@ TEST(Propagation, RandomElementSetsNeverGiveNaN) {
         e.meanAnomaly = 360.0 * unit(random);
         if (i % 7 == 0) e.eccentricity = unit(random) * 1e-5;
         if (i % 11 == 0) e.inclination = (i % 2) ? 0.0 : 180.0;
-        Propagator p;
+        Propagator p(e);
         for (double t : {0.0, 1440.0 * (unit(random) - 0.5) * 20.0, 1.0e5 * unit(random)}) {
-            SatelliteState s;
-            const int result = propagateModel(p, e, t, s);
-            ASSERT_TRUE(finiteState(s)) << i;
-            (result == 0 ? produced : refused)++;
+            const Propagation r = p.propagate(t);
+            ASSERT_TRUE(finiteState(r.orbit)) << i;
+            (r.ok() ? produced : refused)++;
         }
     }
     EXPECT_GT(produced, 1000);
@@ -406,33 +389,33 @@ TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
     for (const auto& c : cases) {
         ElementSet e;
         ASSERT_EQ(parseElementRecord("REF", c.l1, c.l2, e), 0);
-        Propagator p;
-        SatelliteState s;
-        ASSERT_EQ(propagateModel(p, e, c.t, s), 0);
-        EXPECT_EQ(p.deep.resonance, c.resonance) << c.l1;
+        Propagator p(e);
+        const Propagation r = p.propagate(c.t);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(p.modelState().deep.resonance, c.resonance) << c.l1;
+        const OrbitState& s = r.orbit;
         const double d = std::hypot(s.positionKm[0] - c.r[0], s.positionKm[1] - c.r[1],
                                     s.positionKm[2] - c.r[2]);
         EXPECT_LT(d, c.toleranceKm) << c.l1;
     }
 }
 
-TEST(Propagation, FullEntryAddsTheSubSatellitePoint) {
-    const ElementSet e = makeElements(15.0, 0.001, 51.6);
-    Propagator p;
-    SatelliteState s, expected;
-    ASSERT_EQ(propagate(p, e, 30.0, 1.234, s), 0);
-    expected = s;
+TEST(TrackedSatellite, AStepAddsTheSubSatellitePoint) {
+    TrackedSatellite satellite(makeElements(15.0, 0.001, 51.6));
+    ASSERT_EQ(satellite.propagate(30.0, 1.234), PropagationStatus::kOk);
+    const SatelliteState& s = satellite.state();
+    SatelliteState expected = s;
     subSatellitePoint(expected, 1.234);
     EXPECT_EQ(s.subLatitude, expected.subLatitude);
     EXPECT_EQ(s.subLongitude, expected.subLongitude);
     EXPECT_GT(s.altitudeKm, 400.0);
     EXPECT_LT(s.altitudeKm, 800.0);
 
-    ElementSet decayed = makeElements(16.6, 0.001, 51.6);
-    SatelliteState untouched;
-    untouched.subLatitude = 12.5;
-    EXPECT_EQ(propagate(p = Propagator{}, decayed, 0.0, 1.0, untouched), 1);
-    EXPECT_EQ(untouched.subLatitude, 12.5);
+    TrackedSatellite decayed(makeElements(16.6, 0.001, 51.6));
+    decayed.state().subLatitude = 12.5;
+    EXPECT_EQ(decayed.propagate(0.0, 1.0), PropagationStatus::kRefused);
+    EXPECT_EQ(decayed.state().subLatitude, 12.5);
+    EXPECT_EQ(decayed.state().semiMajorAxis, 6200000.0);
 }
 
 }  // namespace

@@ -49,12 +49,13 @@ std::vector<Case> readCases() {
 void compare(const Case& c, OrbitModel expectedModel, double& maxMetres, double& maxMmPerS) {
     ElementSet elements;
     ASSERT_EQ(parseElementRecord("STR3", c.line1, c.line2, elements), 0);
-    Propagator p;
+    Propagator p(elements);
+    EXPECT_EQ(p.model(), expectedModel);
     maxMetres = maxMmPerS = 0.0;
     for (const Row& row : c.rows) {
-        SatelliteState state;
-        ASSERT_EQ(propagateModel(p, elements, row.minutes, state), 0) << row.minutes;
-        EXPECT_EQ(p.model, expectedModel);
+        const Propagation propagation = p.propagate(row.minutes);
+        ASSERT_TRUE(propagation.ok()) << row.minutes;
+        const OrbitState& state = propagation.orbit;
         double dr = 0.0, dv = 0.0;
         for (int i = 0; i < 3; ++i) {
             dr += (state.positionKm[i] - row.r[i]) * (state.positionKm[i] - row.r[i]);

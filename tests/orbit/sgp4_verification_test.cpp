@@ -81,13 +81,14 @@ TEST(VerificationSet, EveryInstantMatchesTheRevisedModelOrIsRefused) {
         ElementSet elements;
         ASSERT_EQ(parseElementRecord("VER", set.line1, set.line2, elements), 0) << set.line1;
         // One propagator through the instants in file order, as a run steps.
-        Propagator p;
+        Propagator p(elements);
         double setMetres = 0.0, setMmPerS = 0.0;
         size_t setRefused = 0;
         for (const Instant& row : set.instants) {
             ++rows;
-            SatelliteState state;
-            const int result = propagateModel(p, elements, row.minutes, state);
+            const Propagation propagation = p.propagate(row.minutes);
+            const OrbitState& state = propagation.orbit;
+            const int result = propagation.ok() ? 0 : 1;
             const Expect expect = expectation(set, row);
             if (result != 0) ++setRefused;
             if (expect == Expect::kRefusal) {

@@ -10,6 +10,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
+#include "orbit/tracked_satellite.h"
 #include "orbit/sun_moon_planets.h"
 #include "orbit/time_calendar.h"
 #include "orbit/visibility.h"
@@ -213,11 +214,11 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     albuquerque.utcOffsetHours = 0;
     setStationRadius(albuquerque);
 
-    Propagator propagator;
+    TrackedSatellite satellite(iss);
     auto stateAt = [&](double julianDate, CurrentTime& now) {
         currentTimeFromJuldat(julianDate, 0, now);
-        SatelliteState s;
-        EXPECT_EQ(propagate(propagator, iss, (julianDate - iss.epochJulianDate) * 1440.0, now.gmst, s), 0);
+        EXPECT_EQ(satellite.propagate((julianDate - iss.epochJulianDate) * 1440.0, now.gmst), PropagationStatus::kOk);
+        SatelliteState s = satellite.state();
         lookAngles(s, albuquerque, now);
         return s;
     };

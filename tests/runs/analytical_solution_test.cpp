@@ -247,12 +247,9 @@ TEST(PassListing, APassCutAtItsWindowsEndIsListedOnByTheNext) {
 
 struct PassRun {
     Settings settings;
-    ElementSet elements;
     CurrentTime now;
-    SatelliteState state;
-    Propagator propagator;
     Console console;
-    RunContext ctx{settings, elements, now, state, propagator, console};
+    RunContext ctx{settings, now, console};
     std::ostringstream report;
     std::vector<int> messages;
 
@@ -264,7 +261,10 @@ struct PassRun {
         ctx.showMessage = [this](int number) { messages.push_back(number); };
         ctx.clock.startJulianDate = julianDate(2022, 6, 17, 0.0);
         ctx.clock.stopJulianDate = ctx.clock.startJulianDate + 1.5;
-        elements.meanMotion = 15.0;
+        ElementSet loaded;
+        std::snprintf(loaded.name, sizeof loaded.name, "LOADED");
+        loaded.meanMotion = 15.0;
+        ctx.loadSatellite(loaded);
     }
 };
 
@@ -278,9 +278,8 @@ TEST(AnalyticalSolutionRun, UserListReportMatchesTheFixture) {
     EXPECT_EQ(analyticalSolutionRun(request, run.ctx), kRunDone);
     expectFixture(run.report.str(), "pass_report_user_los.txt");
     EXPECT_TRUE(run.messages.empty());
-    // No satellite stays loaded, and the name of the last one read is gone.
-    EXPECT_EQ(run.elements.meanMotion, 0.0);
-    EXPECT_EQ(std::string(run.elements.name), std::string(12, ' '));
+    // No satellite stays loaded, and with it the name of the last one read is gone.
+    EXPECT_FALSE(run.ctx.satelliteLoaded());
 }
 
 TEST(AnalyticalSolutionRun, AllSatellitesOpticalMatchesTheFixture) {

@@ -92,8 +92,7 @@ protected:
         request_.satelliteSelection = 1;
     }
     void span(int32_t month, int32_t day, int32_t year, const char* length, const char* start = "00:00:00") {
-        ElementSet none;
-        setDeltaSpan(month, day, year, start, length, 1.0, none, 0, ctx_->clock, now_);
+        setDeltaSpan(month, day, year, start, length, 1.0, false, 0, ctx_->clock, now_);
     }
     fs::path output(const std::string& name = "QUELVOR.000") const { return dir_ / name; }
 };
@@ -113,7 +112,8 @@ TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
     EXPECT_EQ(console().screen().textAt(14, 55, 5), "    4");
     EXPECT_EQ(console().screen().textAt(13, 46, 17), " Simulation Over ");
     // The last set read stays loaded.
-    EXPECT_EQ(std::string(elements_.name), "CALSPHERE 1 ");
+    ASSERT_TRUE(ctx_->satelliteLoaded());
+    EXPECT_EQ(std::string(ctx_->satellite().elements().name), "CALSPHERE 1 ");
 }
 
 TEST_F(BatchFixture, UserDefinedSatellitesInListOrderOnlyTheFirst25) {
@@ -152,7 +152,7 @@ TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
 TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 5 * kDiskBytesPerLine; };
     ASSERT_EQ(run(), kRunDiskFull);
-    EXPECT_EQ(elements_.meanMotion, 0.0);
+    EXPECT_FALSE(ctx_->satelliteLoaded());
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 5);
     EXPECT_EQ(lines.back().size(), 79u);

@@ -55,7 +55,7 @@ protected:
         RunContextTest::TearDown();
     }
     void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(setDeltaSpan(6, 15, 2022, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock,
+        ASSERT_NE(setDeltaSpan(6, 15, 2022, start, length, step, true, settings_.utcOffsetHours, ctx_->clock,
                                  now_),
                   1);
     }
@@ -191,14 +191,14 @@ TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
 
 TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     load("run_decaying.tle", "DECAYER");
-    ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, elements_, settings_.utcOffsetHours,
+    ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, true, settings_.utcOffsetHours,
                              ctx_->clock, now_),
               0);
     EXPECT_EQ(run(), kRunReentry);
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});
     EXPECT_TRUE(console().inTextMode());
-    EXPECT_EQ(elements_.meanMotion, 0.0);
+    EXPECT_FALSE(ctx_->satelliteLoaded());
 }
 
 TEST(ScreenPictureTest, NextFreeNumberWithoutReplacingAndRefusalWhenItCannotWrite) {

@@ -10,6 +10,7 @@
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
+#include "orbit/tracked_satellite.h"
 #include "orbit/time_calendar.h"
 #include "runs/analytical_solution.h"
 #include "orbit/pass_search.h"
@@ -30,16 +31,16 @@ inline std::vector<SteppedPass> steppedPasses(const ElementSet& set, const Track
                                                bool skipFarBelow) {
     const double step = stepSeconds / 86400.0;
     const double coarse = 20.0 / 86400.0;
-    Propagator propagator;
+    TrackedSatellite satellite(set);
     CurrentTime now;
-    SatelliteState state;
+    SatelliteState& state = satellite.state();
     std::vector<SteppedPass> passes;
     SteppedPass current;
     bool up = false;
     double t = start;
     while (t < stop) {
         currentTimeFromJuldat(t, station.utcOffsetHours, now);
-        propagate(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state);
+        satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst);
         lookAngles(state, station, now);
         const double e = state.elevation;
         if (skipFarBelow && !up && e < minElevation - 4.0 && t + coarse < stop) {
@@ -94,7 +95,7 @@ struct TruePass {
 inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const TrackingStation& station, double start,
                                               double stop, double minElevation) {
     constexpr double kStep = 1.0 / 86400.0, kFine = 0.01 / 86400.0, kCoarse = 20.0 / 86400.0;
-    Propagator propagator;
+    TrackedSatellite satellite(set);
     struct Sample {
         double elevation = -90.0, range = 1e300;
         bool ok = false;
@@ -102,9 +103,9 @@ inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const Track
     auto sample = [&](double t) {
         CurrentTime now;
         currentTimeFromJuldat(t, station.utcOffsetHours, now);
-        SatelliteState state;
         Sample s;
-        if (propagate(propagator, set, (t - set.epochJulianDate) * 1440.0, now.gmst, state) != 0) return s;
+        if (satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst) != PropagationStatus::kOk) return s;
+        SatelliteState& state = satellite.state();
         lookAngles(state, station, now);
         return Sample{state.elevation, state.range / 1000.0, true};
     };

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "foundation/numbered_output.h"
 #include "foundation/stop_program.h"
+#include "orbit/visibility.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "tests/runs/run_test_support.h"
@@ -45,13 +48,14 @@ protected:
         request_.tabularCoordinates = 2;
     }
     void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, elements_, settings_.utcOffsetHours, ctx_->clock, now_), 1);
+        ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, ctx_->satelliteLoaded(), settings_.utcOffsetHours, ctx_->clock, now_), 1);
     }
     fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
     std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }
 
     std::vector<int> messages_;
     std::vector<std::string> stops_;
+    std::vector<std::vector<SatelliteState>> steps_;
 };
 
 TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
@@ -101,7 +105,7 @@ TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     load("run_decaying.tle", "DECAYER");
     span("20:09:00", "01:00:00:00");
     ASSERT_EQ(run(), kRunReentry);
-    EXPECT_EQ(elements_.meanMotion, 0.0);
+    EXPECT_FALSE(ctx_->satelliteLoaded());
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     // The lines written before the decay are all there and whole.
     const std::string text = readWholeFile(output());
@@ -160,7 +164,6 @@ TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
     ASSERT_EQ(run(), kRunDone);
     std::ostringstream stream;
     ctx_->reportStream = &stream;
-    propagator_ = Propagator{};
     request_.settingsChanged = 1;
     ASSERT_EQ(run(), kRunDone);
     EXPECT_EQ(stream.str(), readWholeFile(output()));
@@ -218,7 +221,7 @@ public:
     RecordingDisplay(std::vector<int>& flags, bool afterShow) : flags_(flags), afterShow_(afterShow) {}
     int16_t begin(RunContext&) override { return kRunDone; }
     int16_t show(RunContext& ctx) override {
-        flags_.push_back(ctx.state.aboveHorizon);
+        flags_.push_back(ctx.satellite().state().aboveHorizon);
         return kRunDone;
     }
     int16_t simulationOver(RunContext&) override { return kRunDone; }
@@ -242,10 +245,10 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
         return std::make_unique<RecordingDisplay>(afterShow ? ofThePrevious : ofTheStep, afterShow);
     };
     request_.runMode = 5;
-    state_.aboveHorizon = 0;
+    ctx_->satellite().state().aboveHorizon = 0;
     ASSERT_EQ(run(), kRunDone);
     afterShow = true;
-    state_.aboveHorizon = 0;
+    ctx_->satellite().state().aboveHorizon = 0;
     ASSERT_EQ(run(), kRunDone);
     ASSERT_EQ(ofTheStep.size(), 39u);
     ASSERT_EQ(ofThePrevious.size(), 39u);
@@ -253,6 +256,90 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
     EXPECT_NE(std::count(ofTheStep.begin(), ofTheStep.end(), 0), 0);
     EXPECT_EQ(ofThePrevious.front(), 0);
     for (size_t k = 1; k < ofTheStep.size(); ++k) EXPECT_EQ(ofThePrevious[k], ofTheStep[k - 1]) << k;
+}
+
+// Every satellite's state at each step, as a display of several satellites sees them.
+class StatesDisplay : public RunDisplay {
+public:
+    explicit StatesDisplay(std::vector<std::vector<SatelliteState>>& steps) : steps_(steps) {}
+    int16_t begin(RunContext&) override { return kRunDone; }
+    int16_t show(RunContext& ctx) override {
+        std::vector<SatelliteState> states;
+        for (const TrackedSatellite& satellite : ctx.satellites) states.push_back(satellite.state());
+        steps_.push_back(std::move(states));
+        return kRunDone;
+    }
+    int16_t simulationOver(RunContext&) override { return kRunDone; }
+    void end(RunContext&, int16_t) override {}
+
+private:
+    std::vector<std::vector<SatelliteState>>& steps_;
+};
+
+TEST_F(RunFixture, TwoSatellitesSteppedInOneRunGiveExactlyTheStatesEachGivesAlone) {
+    // Mir (near earth) and a Molniya (deep space, half-day resonance) over two revolutions of
+    // Mir, so that both models, both integrators and both revolution counters are at work.
+    // The Molniya set is given Mir's epoch: a run's clock counts its minutes from its first
+    // set's epoch, so only then are the instants of its run alone those of the pair's.
+    const ElementSet mir = ctx_->satellite().elements();
+    ElementSet molniya;
+    SatelliteFile file;
+    char found[13] = {};
+    ASSERT_EQ(loadSatellite(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "MOLNIYA 2-9", 'Y',
+                            found, molniya),
+              0);
+    molniya.epochYear = mir.epochYear;
+    molniya.epochDay = mir.epochDay;
+    molniya.epoch = mir.epoch;
+    molniya.epochJulianDate = mir.epochJulianDate;
+    molniya.epochHours = mir.epochHours;
+    span("20:09:00", "00:03:10:00");
+    ctx_->graphicsDisplay = [&](int, RunContext&) -> std::unique_ptr<RunDisplay> {
+        return std::make_unique<StatesDisplay>(steps_);
+    };
+    request_.runMode = 2;
+    for (const int32_t visibility : {kVisibilityOptical, kVisibilityHam}) {
+        request_.visibilityMode = static_cast<int16_t>(visibility);
+        const auto runOf = [&](std::initializer_list<ElementSet> sets) {
+            ctx_->satellites.clear();
+            for (const ElementSet& e : sets) ctx_->satellites.emplace_back(e);
+            steps_.clear();
+            EXPECT_EQ(run(), kRunDone);
+            return steps_;
+        };
+        const auto pair = runOf({mir, molniya});
+        const auto mirAlone = runOf({mir});
+        const auto molniyaAlone = runOf({molniya});
+        ASSERT_EQ(pair.size(), 189u);
+        ASSERT_EQ(mirAlone.size(), pair.size());
+        ASSERT_EQ(molniyaAlone.size(), pair.size());
+        for (size_t k = 0; k < pair.size(); ++k) {
+            ASSERT_EQ(pair[k].size(), 2u);
+            const SatelliteState* alone[] = {&mirAlone[k].front(), &molniyaAlone[k].front()};
+            for (size_t i = 0; i < 2; ++i) {
+                const SatelliteState& a = *alone[i];
+                const SatelliteState& b = pair[k][i];
+                for (int x = 0; x < 3; ++x) {
+                    ASSERT_EQ(b.positionKm[x], a.positionKm[x]) << k << " " << i;
+                    ASSERT_EQ(b.velocityKmS[x], a.velocityKmS[x]) << k << " " << i;
+                }
+                ASSERT_EQ(b.subLatitude, a.subLatitude) << k << " " << i;
+                ASSERT_EQ(b.subLongitude, a.subLongitude) << k << " " << i;
+                ASSERT_EQ(b.azimuth, a.azimuth) << k << " " << i;
+                ASSERT_EQ(b.elevation, a.elevation) << k << " " << i;
+                ASSERT_EQ(b.range, a.range) << k << " " << i;
+                ASSERT_EQ(b.aboveHorizon, a.aboveHorizon) << k << " " << i;
+                ASSERT_EQ(b.revolution, a.revolution) << k << " " << i;
+                ASSERT_EQ(b.phase, a.phase) << k << " " << i;
+                ASSERT_EQ(b.dopplerShiftHz, a.dopplerShiftHz) << k << " " << i;
+            }
+            // Two satellites, not one twice.
+            const double* p0 = pair[k][0].positionKm;
+            const double* p1 = pair[k][1].positionKm;
+            ASSERT_GT(std::hypot(p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]), 100.0) << k;
+        }
+        EXPECT_EQ(pair.back()[0].revolution - pair.front()[0].revolution, 2);
+    }
 }
 
 TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
@@ -264,7 +351,7 @@ TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
 }
 
 TEST_F(RunFixture, RefusalsBeforeAnythingIsWritten) {
-    elements_.meanMotion = 0.0;
+    ctx_->unloadSatellite();
     EXPECT_EQ(run(), kRunNoSatellite);
     EXPECT_FALSE(fs::exists(output()));
 

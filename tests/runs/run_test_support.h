@@ -22,7 +22,7 @@ protected:
         auto frontend = std::make_unique<HeadlessFrontend>();
         frontend_ = frontend.get();
         console().setFrontend(std::move(frontend));
-        ctx_ = std::make_unique<RunContext>(settings_, elements_, now_, state_, propagator_, console());
+        ctx_ = std::make_unique<RunContext>(settings_, now_, console());
         ctx_->outputDirectory = dir_.string();
     }
     void TearDown() override {
@@ -34,7 +34,9 @@ protected:
         const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
         SatelliteFile satelliteFile;
         char found[13] = {};
-        ASSERT_EQ(loadSatellite(satelliteFile, path, name, 'Y', found, elements_), 0) << path;
+        ElementSet elements;
+        ASSERT_EQ(loadSatellite(satelliteFile, path, name, 'Y', found, elements), 0) << path;
+        ctx_->loadSatellite(elements);
         ctx_->elementFile = path;
     }
     void script(const std::string& keys) {
@@ -45,10 +47,7 @@ protected:
 
     std::filesystem::path dir_;
     Settings settings_;
-    ElementSet elements_;
     CurrentTime now_;
-    SatelliteState state_;
-    Propagator propagator_;
     std::unique_ptr<RunContext> ctx_;
     HeadlessFrontend* frontend_ = nullptr;
     RunRequest request_;
