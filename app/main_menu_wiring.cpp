@@ -11,7 +11,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "runs/batch_mode.h"
-#include "runs/ground_tracks_run.h"
+#include "graphics/ground_tracks_run.h"
 #include "runs/run_clock.h"
 #include "runs/run_dispatcher.h"
 #include "textui/main_menu.h"

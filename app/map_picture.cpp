@@ -6,7 +6,7 @@
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/present_png.h"
-#include "runs/ground_tracks_run.h"
+#include "graphics/ground_tracks_run.h"
 
 namespace quelvor {
 

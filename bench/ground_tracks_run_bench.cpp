@@ -8,8 +8,8 @@
 #include "graphics/graphics_device.h"
 #include "graphics/world_map.h"
 #include "platform/headless.h"
+#include "graphics/ground_tracks_run.h"
 #include "platform/present_terminal.h"
-#include "runs/ground_tracks_run.h"
 
 namespace quelvor {
 namespace {

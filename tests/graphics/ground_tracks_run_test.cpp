@@ -1,4 +1,4 @@
-#include "runs/ground_tracks_run.h"
+#include "graphics/ground_tracks_run.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
