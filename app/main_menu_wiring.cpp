@@ -69,13 +69,16 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
         }
         return s.runMode >= 1 && s.runMode <= 6;
     };
-    h.runSimulation = [&r](Settings& s) -> int16_t {
+    h.runSimulation = [&r](Settings& s, RunProgress* progress) -> int16_t {
         // An empty "User Defined Satellites" list has its own message, not that of a bad file.
         if (s.multiTrackDisplay == 0 && s.runMode == 6 && s.satelliteSelection == 2 && userListEmpty(r.run, s)) {
             showMessage(23);
             return kRunDone;
         }
-        return runSimulation(runRequestFromSettings(s), r.run);
+        r.run.progress = progress;
+        const int16_t status = runSimulation(runRequestFromSettings(s), r.run);
+        r.run.progress = nullptr;
+        return status;
     };
     h.runCommandInterpreter = [] { runCommandInterpreter(); };
     return h;

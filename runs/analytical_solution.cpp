@@ -396,10 +396,7 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         }
         noteElementSetUsed(ctx, elements);
         const std::string name = textField(elements.name, 12);
-        if (report.destination == 'F') {
-            console.writeTextAt(13, 22, "Record# " + integerField(k, 5) + " of " + integerField(total, 5) + " ");
-            console.writeTextAt(14, 22, "Processing: " + name);
-        }
+        if (report.destination == 'F') ctx.progressShown().satellite(k, total, name);
         if (elements.epochJulianDate > ctx.clock.startJulianDate) {
             report.line(epochAfterStartFileLine(name), epochAfterStartScreenLine(elements.reportName));
         } else if (!(visibility == 'O' && elements.meanMotion <= kPassOpticalMeanMotionFloor)) {
@@ -429,20 +426,17 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         if (clocked && clockSeconds(ctx.localClock, endSeconds) == 0) {
             elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
         }
-        console.writeTextAt(14, 22, "Total Time: " + integerField(static_cast<int64_t>(elapsed), 5) + " Sec" + blanks(5));
-    }
-    const int color = console.setTextColor(30);
-    if (report.destination == 'F') {
-        console.writeTextAt(14, 43, " Simulation is over  ");
+        ctx.progressShown().finished(elapsed);
     } else {
+        const int color = console.setTextColor(30);
         // The report's last lines move up clear of the closing message on row 23. A full
         // 80-column line leaves the cursor on its own row until the next character.
         const int lastLineRow = kScreenReportTop + console.textRow() - (console.textColumn() == 1 ? 2 : 1);
         if (lastLineRow > 22) console.scrollWindow(lastLineRow - 22);
         console.setTextWindow(1, 1, 25, 80);
         console.writeTextAt(23, 32, " Simulation is over  ");
+        console.setTextColor(color);
     }
-    console.setTextColor(color);
     console.readKey();
     if (report.destination == 'S') {
         console.clearScreen();

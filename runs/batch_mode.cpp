@@ -1,10 +1,9 @@
 #include "runs/batch_mode.h"
 
-#include <fmt/format.h>
-
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "foundation/numbered_output.h"
 #include "platform/keys.h"
@@ -61,7 +60,8 @@ namespace {
 
 class BatchRun {
 public:
-    BatchRun(const RunRequest& request, RunContext& ctx) : request_(request), ctx_(ctx), c_(ctx.console) {
+    BatchRun(const RunRequest& request, RunContext& ctx)
+        : request_(request), ctx_(ctx), c_(ctx.console), progress_(ctx.progressShown()) {
         if (ctx.satelliteLoaded()) read_ = ctx.satellite().elements();
     }
 
@@ -112,7 +112,7 @@ public:
             if (found < 0) return stop(kRunBadInputFile);
             if (found == 0) break;
             if (found == 2) continue;
-            if (toFile_) c_.writeTextAt(13, 36, read_.name);
+            if (toFile_) progress_.satellite(record, recordCount, read_.name);
             heading_.fullName = recordName(read_);
             heading_.catalogueNumber = recordCatalogueNumber(read_);
 
@@ -128,19 +128,14 @@ public:
                 ctx_.writer.writeBatchLine(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
                                              read_.name, in);
                 if (toFile_) {
-                    if (firstLine == 0) {
-                        c_.displayCursor(false);
-                        c_.setTextColor(14);
-                        c_.setBackgroundColor(1);
-                        c_.writeTextAt(14, 38, integerField(recordCount, 5));
-                    }
+                    if (firstLine == 0) progress_.started(ctx_.outputName, recordCount);
                     if (ctx_.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) {
                         read_.meanMotion = 0.0;
                         readAny_ = true;
                         return stop(kRunDiskFull);
                     }
-                    // Drawn when it changes: once per satellite, not once per line.
-                    if (record != shownRecord) c_.writeTextAt(14, 55, integerField(record, 5));
+                    // Told when it changes: once per satellite, not once per line.
+                    if (record != shownRecord) progress_.record(record);
                     shownRecord = record;
                 }
                 firstLine = 1;
@@ -219,15 +214,15 @@ private:
     }
 
     int16_t finish() {
-        const int kept = c_.setTextColor(30);
         if (toFile_) {
-            c_.writeTextAt(13, 46, kSimulationOver);
+            progress_.finished(std::nullopt);
         } else {
             // The banner stands outside the scrolling window.
+            const int kept = c_.setTextColor(30);
             c_.setTextWindow(1, 1, 25, 80);
             c_.writeTextAt(23, 33, kSimulationOver);
+            c_.setTextColor(kept);
         }
-        c_.setTextColor(kept);
         closeAll();
         c_.readKey();
         teardown();
@@ -237,6 +232,7 @@ private:
     const RunRequest& request_;
     RunContext& ctx_;
     Console& c_;
+    RunProgress& progress_;
     bool toFile_ = false;
     bool userDefined_ = false;
     std::vector<std::string> names_;

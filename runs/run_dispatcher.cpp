@@ -1,11 +1,10 @@
 #include "runs/run_dispatcher.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "foundation/numbered_output.h"
 #include "orbit/visibility.h"
@@ -138,10 +137,9 @@ bool findElementLines(const std::string& fileName, const ElementSet& elements, s
 
 namespace {
 
-// Text colour 30 is blinking yellow.
-void writeSimulationOver(Console& console, int row, int col) {
+// At the text position, in blinking yellow (colour 30).
+void writeSimulationOver(Console& console) {
     const int kept = console.setTextColor(30);
-    if (row > 0) console.setTextPosition(row, col);
     console.writeText(kSimulationOver);
     console.setTextColor(kept);
 }
@@ -187,7 +185,7 @@ public:
     int16_t simulationOver(RunContext& ctx) override {
         // The banner goes where the next line of the table would: the rows below the
         // 25th belong to graphics screens.
-        writeSimulationOver(ctx.console, 0, 0);
+        writeSimulationOver(ctx.console);
         ctx.console.readKey();
         ctx.console.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
         restoreCursor(ctx.console);
@@ -207,7 +205,7 @@ private:
 };
 
 // Tabular Output to a numbered "SAT." file (or to the stream that replaces it), with
-// the progress shown in the box the menu opened and the disk-space guard.
+// its progress told and the disk-space guard.
 class TableFileDisplay : public RunDisplay {
 public:
     explicit TableFileDisplay(const RunRequest& request) : request_(request) {}
@@ -233,16 +231,13 @@ public:
         return kRunDone;
     }
     int16_t show(RunContext& ctx) override {
-        Console& c = ctx.console;
+        RunProgress& progress = ctx.progressShown();
         if (firstLine_ == 0) {
-            c.setTextColor(14);
-            c.setBackgroundColor(1);
-            c.writeTextAt(13, 26, paddedOutputName(ctx.outputName) + std::string(6, ' '));
-            c.writeTextAt(14, 33, request_.timeMode == 1 ? std::string(" UNKNOWN") : fmt::format("{}", ctx.clock.totalRecords));
-            c.writeTextAt(14, 44, "Record #");
+            progress.started(ctx.outputName, request_.timeMode == 1 ? std::nullopt
+                                                                     : std::optional<int32_t>(ctx.clock.totalRecords));
         }
         if (ctx.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) return kRunDiskFull;
-        c.writeTextAt(14, 53, fmt::format("{}", ctx.clock.recordNumber));
+        progress.record(ctx.clock.recordNumber);
         const TableInputs in{&heading_, &ctx.satellite().state(), &ctx.now, &ctx.station,
                              request_.tabularCoordinates == 1};
         ctx.writer.writeTableLineFile(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
@@ -253,7 +248,7 @@ public:
     int16_t simulationOver(RunContext& ctx) override {
         // A run shorter than one step still leaves a file with its heading.
         if (firstLine_ == 0 && out_ && !rows_) writeHeadingOnly(ctx);
-        writeSimulationOver(ctx.console, 13, 37);
+        ctx.progressShown().finished(std::nullopt);
         close(ctx);
         ctx.console.setTextColor(7);
         ctx.console.readKey();

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "runs/machine_report.h"
 #include "runs/run_clock.h"
+#include "runs/run_progress.h"
 #include "runs/tabular_output.h"
 
 namespace quelvor {
@@ -129,6 +130,10 @@ struct RunContext {
     // file, an epoch after the start) go here instead.
     std::function<void(std::string_view line)> reportNote;
 
+    // Where a run writing a report file tells its progress (the box the menu opened for
+    // it); none: nobody is shown it.
+    RunProgress* progress = nullptr;
+
     // Hooks wired by the program: the fixed-message box, the fatal stop, the free space
     // measurement (tests simulate a small disk with it) and the graphics displays.
     std::function<void(int number)> showMessage;
@@ -152,6 +157,11 @@ struct RunContext {
 
     int64_t measureFreeSpace() const;
     void message(int number) const;
+    // progress, or one that shows nothing.
+    RunProgress& progressShown() { return progress ? *progress : silentProgress_; }
+
+private:
+    RunProgress silentProgress_;
 };
 
 // Where a run's report goes: the stream that replaces the numbered files, else the next

@@ -10,6 +10,7 @@
 #include "textui/dialog_helpers.h"
 #include "textui/field_editors.h"
 #include "textui/menus.h"
+#include "textui/run_progress_box.h"
 #include "textui/screen_boxes.h"
 #include "textui/text_helpers.h"
 #include "textui/text_viewer.h"
@@ -748,33 +749,17 @@ private:
             return Next::Bar;
         }
 
-        SavedAreaPtr progress;
-        if (s_.multiTrackDisplay == 0 && s_.runMode == 6 && s_.tabularDestination == 2) {
-            progress = showBox(12, 20,
-                                boxText({"┤ Batch Mode Output ├", "  Processing:",
-                                     "  Total Records:        Record#         ", ""}));
-        } else if (s_.multiTrackDisplay == 0 && s_.runMode == 1 && s_.analyticalDestination == 2) {
-            BoxText text = boxText({"┤ Analytical Solution Output ├", ""});
-            text.push_back(std::string(41, ' '));
-            text.push_back("");
-            progress = showBox(12, 20, text);
-        } else if (s_.multiTrackDisplay == 0 && s_.runMode == 4 && s_.tabularDestination == 2) {
-            BoxText text = boxText({"┤ Tabulated Output ├", "  File:"});
-            text.push_back("  Total Records:" + std::string(30, ' '));
-            text.push_back("");
-            progress = showBox(12, 15, text);
-        }
-
-        const int16_t status = h_.runSimulation(s_);
+        Console& con = console();
+        const std::unique_ptr<RunProgressBox> progress = openRunProgressBox(s_, con);
+        const int16_t status = h_.runSimulation(s_, progress.get());
         s_.settingsChanged = 0;
 
-        Console& con = console();
         if (!con.inTextMode()) {
             con.setVideoMode(colourMode() ? VideoMode::colourText : VideoMode::monoText);
         }
         con.setTextWindow(1, 1, kScreenRows, kScreenColumns);
         if (progress) {
-            closeBox(progress);
+            progress->close();
         }
         if (status == -10) {
             showBoxAndWait(20, 30,

@@ -6,6 +6,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
+#include "runs/run_progress.h"
 
 namespace quelvor {
 
@@ -35,7 +36,9 @@ struct MainMenuHooks {
     // (its status: 1 done, 0 no graphics, -1 no satellite, -10 bad input file, -500
     // re-entry, -1000 disk full).
     std::function<bool(const Settings& settings)> runAvailable;
-    std::function<int16_t(Settings& settings)> runSimulation;
+    // A run writing a report file tells its progress to the box the menu opened for it
+    // (null when there is none).
+    std::function<int16_t(Settings& settings, RunProgress* progress)> runSimulation;
     // The user star file reader: the number of stars read.
     std::function<int32_t(const std::string& fileName)> readUserStars;
     std::function<void(int16_t printerType)> printerSetup;

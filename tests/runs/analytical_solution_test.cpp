@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "runs/run_dispatcher.h"
+#include "tests/runs/run_test_support.h"
 #include "tests/test_support.h"
 
 namespace quelvor {
@@ -287,6 +288,20 @@ TEST(AnalyticalSolutionRun, AllSatellitesOpticalMatchesTheFixture) {
     run.settings.twilightAngle = -6.0;
     EXPECT_EQ(runAnalyticalSolution(1, 'F', 2, run.ctx), PassRunOutcome::Done);
     expectFixture(run.report.str(), "pass_report_all_optical.txt");
+}
+
+TEST(AnalyticalSolutionRun, ProgressToldPerSatelliteOfAFileReport) {
+    PassRun run;
+    testing::RecordingProgress progress;
+    run.ctx.progress = &progress;
+    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::Done);
+    // The user list's second name is not in the file: it has no turn.
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"satellite 1/4 TIROS N     ", "satellite 3/4 LATE OAO 2  ",
+                                                        "satellite 4/4 MOLNIYA 2-10", "finished, timed"}));
+    // A report on the screen tells nothing.
+    progress.calls.clear();
+    EXPECT_EQ(runAnalyticalSolution(2, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_TRUE(progress.calls.empty());
 }
 
 TEST(AnalyticalSolutionRun, FileReportGoesToTheNextNumberedFile) {

@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "QUELVOR.000 ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 4 * 2);
@@ -114,6 +114,17 @@ TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
     // The last set read stays loaded.
     ASSERT_TRUE(ctx_->satelliteLoaded());
     EXPECT_EQ(std::string(ctx_->satellite().elements().name), "CALSPHERE 1 ");
+}
+
+TEST_F(BatchFixture, ProgressToldOncePerSatellite) {
+    testing::RecordingProgress progress;
+    ctx_->progress = &progress;
+    ASSERT_EQ(run(), kRunDone);
+    // Six records counted (every three lines of the file), four sets read, two lines each.
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{
+                                  "satellite 1/6 ATLAS CENTAU", "started QUELVOR.000  6", "record 1",
+                                  "satellite 2/6 THOR AGENA D", "record 2", "satellite 3/6 SL-3 R/B    ", "record 3",
+                                  "satellite 4/6 CALSPHERE 1 ", "record 4", "finished"}));
 }
 
 TEST_F(BatchFixture, UserDefinedSatellitesInListOrderOnlyTheFirst25) {

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "SAT.000     ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 9));
@@ -79,7 +79,7 @@ TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
     EXPECT_EQ(screenText(13, 37, 17), " Simulation Over ");
     EXPECT_TRUE(stops_.empty());
     // Run again without a new span: the same steps, and a counter that again ends at the total.
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), kRunDone);
     EXPECT_EQ(ctx_->outputName, "SAT.001     ");
     EXPECT_EQ(readLines(output("SAT.001")), lines);
     EXPECT_EQ(screenText(14, 33, 2), "10");
@@ -133,6 +133,26 @@ TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes; };
     ASSERT_EQ(run(), kRunDiskFull);
     EXPECT_EQ(fs::file_size(output("SAT.001")), 0u);
+}
+
+TEST_F(RunFixture, ProgressToldOfATableFile) {
+    testing::RecordingProgress progress;
+    ctx_->progress = &progress;
+    span("20:09:00", "00:00:04:00");
+    ASSERT_EQ(run(), kRunDone);
+    // Records 2 to the total, one a step, then the end.
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"started SAT.000      4", "record 2", "record 3", "record 4", "finished"}));
+    // The disk guard stops the run before the record it has no room for, with no end told.
+    progress.calls.clear();
+    ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + kDiskBytesPerLine + 1; };
+    ASSERT_EQ(run(), kRunDiskFull);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"started SAT.001      4", "record 2", "record 3"}));
+    // A table on the screen tells nothing.
+    progress.calls.clear();
+    request_.tabularDestination = 1;
+    ASSERT_EQ(run(), kRunDone);
+    EXPECT_TRUE(progress.calls.empty());
 }
 
 TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
@@ -207,7 +227,7 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     ctx_->localClock = programClockSource(clock);
     request_.timeMode = 1;
     script("<idle 2><Esc>");
-    const int16_t status = run();
+    const int16_t status = runUnderProgressBox();
     ASSERT_EQ(status, kRunDone);
     EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
     const std::vector<std::string> lines = readLines(output());

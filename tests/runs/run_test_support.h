@@ -7,11 +7,36 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
 #include "platform/headless.h"
 #include "runs/run_dispatcher.h"
+#include "runs/run_progress.h"
 #include "tests/test_support.h"
+#include "textui/run_progress_box.h"
 
 namespace quelvor::testing {
+
+// Every progress report of a run, one text each.
+class RecordingProgress : public RunProgress {
+public:
+    void started(std::string_view name, std::optional<int32_t> total) override {
+        calls.push_back(fmt::format("started {} {}", name, total ? std::to_string(*total) : "-"));
+    }
+    void satellite(int32_t record, int32_t total, std::string_view name) override {
+        calls.push_back(fmt::format("satellite {}/{} {}", record, total, name));
+    }
+    void record(int32_t number) override { calls.push_back(fmt::format("record {}", number)); }
+    void finished(std::optional<double> seconds) override {
+        // The time taken varies from run to run: only whether it is told.
+        calls.push_back(!seconds ? "finished" : *seconds >= 0.0 ? "finished, timed" : "finished, negative time");
+    }
+    std::vector<std::string> calls;
+};
 
 class RunContextTest : public ::testing::Test {
 protected:
@@ -44,6 +69,19 @@ protected:
         ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
     }
     int16_t run() { return runSimulation(request_, *ctx_); }
+    // The run as the main menu starts it: with the progress box the menu opens for it,
+    // which stays up afterwards to be looked at.
+    int16_t runUnderProgressBox() {
+        settings_.runMode = request_.runMode;
+        settings_.tabularDestination = request_.tabularDestination;
+        settings_.analyticalDestination = request_.analyticalDestination;
+        settings_.multiTrackDisplay = request_.multiTrackDisplay;
+        progressBox_ = openRunProgressBox(settings_, console());
+        ctx_->progress = progressBox_.get();
+        const int16_t status = run();
+        ctx_->progress = nullptr;
+        return status;
+    }
 
     std::filesystem::path dir_;
     Settings settings_;
@@ -51,6 +89,7 @@ protected:
     std::unique_ptr<RunContext> ctx_;
     HeadlessFrontend* frontend_ = nullptr;
     RunRequest request_;
+    std::unique_ptr<RunProgressBox> progressBox_;
 };
 
 }  // namespace quelvor::testing

@@ -74,7 +74,7 @@ protected:
             return spanResults_.empty() ? int16_t{0} : spanResults_[spans_.size() - 1];
         };
         hooks_.runAvailable = [](const Settings& s) { return s.runMode == 4 || s.runMode == 6; };
-        hooks_.runSimulation = [this](Settings& s) {
+        hooks_.runSimulation = [this](Settings& s, RunProgress*) {
             runs_.push_back(s.runMode);
             runScreen_ = console().screen();
             return runStatus_;
@@ -225,7 +225,7 @@ TEST_F(MainMenuTest, StatusBoxNamesNoSatelliteWhenNoneIsLoaded) {
     state_ = MenuState{};
     settings_.runMode = 4;
     settings_.timeMode = 2;
-    hooks_.runSimulation = [this](Settings&) {
+    hooks_.runSimulation = [this](Settings&, RunProgress*) {
         loaded_ = false;  // the run ended in a re-entry
         return int16_t{-500};
     };
