@@ -23,7 +23,8 @@
 #include "platform/terminal.h"
 #include "platform/vector_font.h"
 #include "textui/menus.h"
-#include "textui/screen_boxes.h"
+#include "textui/save_prompt.h"
+#include "textui/title_screen.h"
 
 namespace quelvor {
 
@@ -48,7 +49,9 @@ void writeErrorLine(std::string_view line) {
 
 void wireHooks(StartupHooks& hooks, Program& program) {
     DefaultsHooks& d = hooks.defaults;
-    d.drawFramedScreen = drawFramedScreen;
+    hooks.showTitleScreen = drawTitleScreen;
+    d.askToSave = askToSaveDefaults;
+    d.showSaveResult = showDefaultsSaved;
     d.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
     d.findSatellite = findSatelliteName;
     // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out

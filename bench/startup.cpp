@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "textui/screen_boxes.h"
+#include "textui/title_screen.h"
 
 namespace fs = std::filesystem;
 using namespace quelvor;
@@ -37,7 +38,7 @@ struct ScratchDirectory {
 // The hooks keep their coastlines in `map`.
 StartupHooks programHooks(const std::string& earthDat, WorldMap& map) {
     StartupHooks hooks;
-    hooks.defaults.drawFramedScreen = drawFramedScreen;
+    hooks.showTitleScreen = drawTitleScreen;
     hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
     hooks.loadWorldMap = [earthDat, &map] {

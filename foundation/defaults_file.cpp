@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/console.h"
 #include "platform/files.h"
 
 namespace quelvor {
@@ -153,22 +152,6 @@ void finishRead(Settings& settings, const DefaultsHooks& hooks) {
     if (hooks.setStationGeometry) hooks.setStationGeometry(settings.stationLatitude, settings.stationAltitude);
     settings.defaultsRead = true;
     settings.startupSatelliteColor = settings.satelliteColor;
-}
-
-const char* visibilityText(int mode) {
-    switch (mode) {
-        case 2: return "OPTICAL";
-        case 3: return "HAM    ";
-        default: return "LOS    ";
-    }
-}
-
-void showDataBlock(int firstRow, const Settings& s) {
-    console().writeTextAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
-    console().writeTextAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
-    console().writeTextAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
-    console().writeTextAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
-    console().writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
 }
 
 }  // namespace
@@ -347,28 +330,9 @@ int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
                 settings.visibilityMode == file.visibilityMode;
     if (same) return 0;
 
-    Console& con = console();
-    con.setBackgroundColor(1);
-    con.setTextColor(14);
-    con.clearScreen();
-    if (hooks.drawFramedScreen) hooks.drawFramedScreen(2, 2, 25, 80);
-    console().writeTextAt(4, 28, "Current Default Data");
-    showDataBlock(5, file);
-    console().writeTextAt(12, 27, "New Default Data");
-    bool plain = settings.videoAdapter == 4 || settings.monochrome == 1;
-    con.setTextColor(plain ? 0 : 7);
-    showDataBlock(13, settings);
-    con.setCursorShape(0, 7);
-    con.displayCursor(true);
-    con.setTextColor(plain ? 16 : 30);
-    console().writeTextAt(18, 23, "Save The Current Data (Y/N) [N]");
-    con.setTextPosition(18, 52);
-    std::string answer = con.readLine(20);
-    if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) {
-        bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
-        console().writeTextAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
-        con.present();
-    }
+    if (!hooks.askToSave || !hooks.askToSave(file, settings)) return 0;
+    const bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
+    if (hooks.showSaveResult) hooks.showSaveResult(saved);
     return 0;
 }
 

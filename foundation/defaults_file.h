@@ -24,8 +24,11 @@ struct DefaultsHooks {
     std::function<int(const std::string& fontFileName)> registerFont;
     // The numbered fixed-message box.
     std::function<void(int number)> showMessage;
-    // drawFramedScreen.
-    std::function<void(int r, int c, int r2, int c2)> drawFramedScreen;
+    // The quit path's save prompt, shown the values in the file and the current ones:
+    // true when the user asks to save. Unset: nothing is saved.
+    std::function<bool(const Settings& inFile, const Settings& current)> askToSave;
+    // After a yes: whether the file was written.
+    std::function<void(bool saved)> showSaveResult;
 };
 
 inline constexpr int kFontFileMissing = -1;
@@ -42,9 +45,9 @@ int readDefaults(Settings& settings, const DefaultsHooks& hooks);
 // not be written.
 bool createDefaults(Settings& settings, const DefaultsHooks& hooks);
 
-// Quit: compares the settings with QUELVOR.DEF and, when they differ, shows the old and
-// new values and asks "Save The Current Data (Y/N) [N]"; "Y" or "y" rewrites the file
-// (all at once: an interrupted save leaves the old file). Returns 0 when the program may
+// Quit: compares the settings with QUELVOR.DEF and, when they differ, asks whether to
+// save them (askToSave); a yes rewrites the file (all at once: an interrupted save leaves
+// the old file). Returns 0 when the program may
 // go on quitting, 1 when it goes back to the main menu (the file was missing and has
 // been created from the built-in defaults).
 int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks);

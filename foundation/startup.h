@@ -20,6 +20,8 @@ StartOptions parseStartArgument(std::string_view firstArgument);
 // The later parts start-up hands over to; app/ wires them. Empty hooks are skipped.
 struct StartupHooks {
     DefaultsHooks defaults;
+    // The title screen with its "READING DATA" box, drawn in yellow on blue.
+    std::function<void()> showTitleScreen;
     // The coastline loader; it reports a missing or damaged file itself.
     std::function<void()> loadWorldMap;
     // The main menu; returns when the user has confirmed Quit.
@@ -32,7 +34,7 @@ struct StartupState {
     long savedBackground = 0;
 };
 
-// Start-up: text mode, title screen with the blinking "READING DATA" box, world map,
+// Start-up: text mode, title screen, world map,
 // defaults file, printer check and cursor, in that order.
 void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state);
@@ -44,12 +46,5 @@ void runUntilQuit(Settings& settings, const StartupHooks& hooks);
 // Shutdown: cursor, colours and video mode back as they were, then stopProgram with the
 // farewell line " Thank you for using QUELVOR." (exit status 0).
 [[noreturn]] void shutdownProgram(const StartupState& state);
-
-// The program name in block letters, 29 characters wide: a bar of upper half blocks
-// and three rows of letters.
-extern const char* const kLogoLines[4];
-
-// The title screen alone (frame, logo box, "READING DATA" box).
-void drawTitleScreen(const DefaultsHooks& hooks);
 
 }  // namespace quelvor

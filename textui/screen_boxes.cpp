@@ -7,9 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "foundation/startup.h"
 #include "foundation/stop_program.h"
 #include "textui/menus.h"
+#include "textui/title_screen.h"
 
 namespace quelvor {
 

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "tests/test_support.h"
+#include "textui/save_prompt.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,11 @@ protected:
             return fontResult_;
         };
         hooks_.showMessage = [this](int n) { messages_.push_back(n); };
-        hooks_.drawFramedScreen = [this](int, int, int, int) { ++frames_; };
+        hooks_.askToSave = [this](const Settings& inFile, const Settings& current) {
+            ++prompts_;
+            return askToSaveDefaults(inFile, current);
+        };
+        hooks_.showSaveResult = showDefaultsSaved;
     }
     void TearDown() override {
         fs::current_path(old_);
@@ -84,7 +89,7 @@ protected:
     std::vector<std::string> searches_;
     std::vector<int> messages_;
     double geometryLatitude_ = -999.0, geometryAltitude_ = -999.0;
-    int fontCalls_ = 0, fontResult_ = 0, frames_ = 0;
+    int fontCalls_ = 0, fontResult_ = 0, prompts_ = 0;
 };
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
@@ -170,7 +175,8 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     keys("<Enter>");
     saveDefaultsOnQuit(settings_, hooks_);
     const TextScreen& s = console().screen();
-    EXPECT_EQ(frames_, 1);
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_EQ(s.textAt(1, 1, 1), "\xC9");  // the double frame
     EXPECT_EQ(s.textAt(4, 28, 20), "Current Default Data");
     EXPECT_EQ(s.textAt(5, 23, 32), "Tracking Station:  Huntsville,AL");
     EXPECT_EQ(s.textAt(6, 23, 30), "Default Data File: NASA819.TXT");

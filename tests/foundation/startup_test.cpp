@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "tests/test_support.h"
+#include "textui/title_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +49,9 @@ protected:
             return 0;
         };
         hooks_.defaults.setStationGeometry = [this](double, double) { calls_.push_back("geometry"); };
-        hooks_.defaults.drawFramedScreen = [this](int r, int c, int r2, int c2) {
-            calls_.push_back("frame " + std::to_string(r) + "," + std::to_string(c) + "," + std::to_string(r2) + "," +
-                             std::to_string(c2));
+        hooks_.showTitleScreen = [this] {
+            calls_.push_back("title");
+            drawTitleScreen();
         };
     }
     void TearDown() override {
@@ -70,7 +71,7 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     s.twilightAngle = -5.0;
     StartupState state;
     startProgram(s, StartOptions{}, hooks_, state);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"frame 2,2,25,80", "map", "font", "geometry"}));
+    EXPECT_EQ(calls_, (std::vector<std::string>{"title", "map", "font", "geometry"}));
     EXPECT_EQ(state.savedTextColor, 3);
     EXPECT_EQ(state.savedBackground, 5);
     EXPECT_EQ(s.twilightAngle, -12.0);

@@ -1,0 +1,59 @@
+#include "textui/save_prompt.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "textui/screen_boxes.h"
+
+namespace quelvor {
+
+namespace {
+
+const char* visibilityText(int mode) {
+    switch (mode) {
+        case 2: return "OPTICAL";
+        case 3: return "HAM    ";
+        default: return "LOS    ";
+    }
+}
+
+void showDataBlock(Console& con, int firstRow, const Settings& s) {
+    con.writeTextAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
+    con.writeTextAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
+    con.writeTextAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
+    con.writeTextAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
+    con.writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
+}
+
+}  // namespace
+
+bool askToSaveDefaults(const Settings& inFile, const Settings& current) {
+    Console& con = console();
+    con.setBackgroundColor(1);
+    con.setTextColor(14);
+    con.clearScreen();
+    drawFramedScreen(2, 2, 25, 80);
+    con.writeTextAt(4, 28, "Current Default Data");
+    showDataBlock(con, 5, inFile);
+    con.writeTextAt(12, 27, "New Default Data");
+    const bool plain = current.videoAdapter == 4 || current.monochrome == 1;
+    con.setTextColor(plain ? 0 : 7);
+    showDataBlock(con, 13, current);
+    con.setCursorShape(0, 7);
+    con.displayCursor(true);
+    con.setTextColor(plain ? 16 : 30);
+    con.writeTextAt(18, 23, "Save The Current Data (Y/N) [N]");
+    con.setTextPosition(18, 52);
+    const std::string answer = con.readLine(20);
+    return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
+}
+
+void showDefaultsSaved(bool saved) {
+    Console& con = console();
+    con.writeTextAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
+    con.present();
+}
+
+}  // namespace quelvor
