@@ -1,0 +1,3 @@
+#include "runs/step.h"
+#include "graphics/map.h"
+#include "orbit/clock.h"
