@@ -54,7 +54,7 @@ constexpr const char* kExitStatusHelp =
 
 // Every option is taken as text and checked here, so that any mistake gives one line
 // and the input-error status.
-struct RunOptions {
+struct RunArguments {
     std::string mode;
     std::string elements, satellite;
     std::string station, latitude, longitude, altitude, utcOffset;
@@ -114,30 +114,33 @@ void printMessage(int number) {
     std::cerr << line1 << '\n' << line2 << '\n';
 }
 
-int exitCodeFor(int16_t status) {
+int exitCodeFor(RunStatus status) {
     switch (status) {
-        case kRunDone: return kExitDone;
-        case kRunNoSatellite: return kExitNoSatellite;
-        case kRunBadInputFile: return kExitBadInputFile;
-        case kRunReentry: return kExitReentry;
-        case kRunDiskFull: return kExitDiskFull;
-        case kRunOutputRefused: return kExitOutputRefused;
-        case kRunNoGraphics: return kExitNoGraphics;
-        default: return kExitUnknownMode;
+        case RunStatus::Done: return kExitDone;
+        case RunStatus::NoSatellite: return kExitNoSatellite;
+        case RunStatus::BadInputFile: return kExitBadInputFile;
+        case RunStatus::Reentry: return kExitReentry;
+        case RunStatus::DiskFull: return kExitDiskFull;
+        case RunStatus::OutputRefused: return kExitOutputRefused;
+        case RunStatus::NoGraphics: return kExitNoGraphics;
+        case RunStatus::UnknownMode: return kExitUnknownMode;
     }
+    return kExitUnknownMode;
 }
 
-std::string statusText(int16_t status) {
+std::string statusText(RunStatus status) {
     switch (status) {
-        case kRunNoSatellite: return "No satellite data is currently loaded.";
-        case kRunBadInputFile:
+        case RunStatus::Done: return {};
+        case RunStatus::NoSatellite: return "No satellite data is currently loaded.";
+        case RunStatus::BadInputFile:
             return "The input file format is NOT compatible with this program. Correct the file format.";
-        case kRunReentry: return "the satellite re-enters; the run stopped.";
-        case kRunDiskFull: return "Not enough free disk space.";
-        case kRunOutputRefused: return std::string(kCannotOpenOutput);
-        case kRunNoGraphics: return "this run mode needs graphics.";
-        default: return "this run mode is not offered.";
+        case RunStatus::Reentry: return "the satellite re-enters; the run stopped.";
+        case RunStatus::DiskFull: return "Not enough free disk space.";
+        case RunStatus::OutputRefused: return std::string(kCannotOpenOutput);
+        case RunStatus::NoGraphics: return "this run mode needs graphics.";
+        case RunStatus::UnknownMode: break;
     }
+    return "this run mode is not offered.";
 }
 
 // " ISS          [ Starting Date Is BEFORE Epoch Date ]" as "ISS [ Starting Date Is BEFORE Epoch Date ]".
@@ -167,7 +170,7 @@ void requireOneOf(const std::string& value, const char* option, std::initializer
     fail(kExitInputError, fmt::format("bad {} \"{}\": expected one of {}", option, value, list));
 }
 
-void checkChoices(const RunOptions& o) {
+void checkChoices(const RunArguments& o) {
     if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
     if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes or map");
     requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map"});
@@ -184,7 +187,7 @@ void checkChoices(const RunOptions& o) {
     if (o.format == "ics" && o.mode != "passes") fail(kExitInputError, "--format ics belongs to --mode passes");
 }
 
-void applyOptions(const RunOptions& o, Settings& s) {
+void applyOptions(const RunArguments& o, Settings& s) {
     const std::optional<double> latitude = number(o.latitude, "--lat"), longitude = number(o.longitude, "--lon"),
                                 altitude = number(o.altitude, "--alt"), utcOffset = number(o.utcOffset, "--utc-offset"),
                                 twilight = number(o.twilight, "--twilight"),
@@ -228,7 +231,11 @@ void applyOptions(const RunOptions& o, Settings& s) {
             fail(kExitInputError, "--utc-offset must be a whole number of hours within -23 to 23");
         s.utcOffsetHours = static_cast<int16_t>(*utcOffset);
     }
-    if (!o.visibility.empty()) s.visibilityMode = o.visibility == "optical" ? 2 : o.visibility == "ham" ? 3 : 1;
+    if (!o.visibility.empty()) {
+        s.visibility = o.visibility == "optical" ? Visibility::Optical
+                       : o.visibility == "ham"   ? Visibility::AmateurRadio
+                                                 : Visibility::LineOfSight;
+    }
     if (twilight) {
         if (*twilight > -3.0 || *twilight < -19.0) fail(kExitInputError, "--twilight must lie within -19 to -3 degrees");
         s.twilightAngle = *twilight;
@@ -237,17 +244,22 @@ void applyOptions(const RunOptions& o, Settings& s) {
         if (*frequency < 0.0 || *frequency > 1.0e12) fail(kExitInputError, "--frequency must lie within 0 to 1e12 Hz");
         s.frequencyHz = *frequency;
     }
-    s.passFilter = o.passes == "all" ? 2 : 1;
-    s.tabularCoordinates = o.coordinates.empty() ? (s.visibilityMode == 2 ? 1 : 2) : (o.coordinates == "radec" ? 1 : 2);
-    s.satelliteSelection = o.select == "user" ? 2 : 1;
-    s.runMode = o.mode == "batch" ? 6 : o.mode == "passes" ? 1 : o.mode == "map" ? 2 : 4;
-    if (o.ega) s.egaOption = 1;
-    s.analyticalDestination = 2;
-    s.timeMode = 2;
-    s.tabularDestination = 2;
+    RunOptions& run = s.run;
+    run.passFilter = o.passes == "all" ? PassFilter::AllPasses : PassFilter::VisiblePasses;
+    const bool raDec = o.coordinates.empty() ? s.visibility == Visibility::Optical : o.coordinates == "radec";
+    run.tableCoordinates = raDec ? TableCoordinates::RaDec : TableCoordinates::LatitudeLongitude;
+    run.satelliteSelection = o.select == "user" ? SatelliteSelection::UserDefined : SatelliteSelection::All;
+    run.mode = o.mode == "batch"    ? RunMode::BatchMode
+               : o.mode == "passes" ? RunMode::AnalyticalSolution
+               : o.mode == "map"    ? RunMode::GroundTracks
+                                    : RunMode::TabularOutput;
+    if (o.ega) s.forceEga = true;
+    run.passDestination = OutputDestination::File;
+    run.timeMode = TimeMode::DeltaTime;
+    run.tableDestination = OutputDestination::File;
 }
 
-void runCommand(const RunOptions& o) {
+void runCommand(const RunArguments& o) {
     checkChoices(o);
     const Clock clock;
     Settings settings;
@@ -279,7 +291,8 @@ void runCommand(const RunOptions& o) {
     if (!(step >= 0.0001 && step <= 100000.0)) fail(kExitInputError, "--step must lie within 0.0001 to 100000 minutes");
 
     ElementSet elements;
-    if (settings.runMode == 4 || settings.runMode == 2) {
+    const RunMode mode = settings.run.mode;
+    if (mode == RunMode::TabularOutput || mode == RunMode::GroundTracks) {
         const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
         if (search.find_first_not_of(' ') == std::string::npos)
             fail(kExitInputError, "no satellite named: give --satellite");
@@ -315,30 +328,30 @@ void runCommand(const RunOptions& o) {
     ctx.reportStampJulianDate = julianDateOfUnixSeconds(clock.utcNowSeconds());
     ctx.reportNote = [](std::string_view line) { std::cerr << "quelvor run: " << collapseBlanks(line) << '\n'; };
     MapPicture picture(o.png, o.overwrite);
-    if (settings.runMode == 2) {
+    if (mode == RunMode::GroundTracks) {
         if (const std::string refused = picture.refusal(); !refused.empty()) fail(kExitInputError, refused);
         picture.wire(ctx, printMessage);
     }
 
-    const int16_t status = runSimulation(runRequestFromSettings(settings), ctx);
-    if (status == kRunDone && settings.runMode == 2) {
+    const RunStatus status = runSimulation(settings.run, ctx);
+    if (status == RunStatus::Done && mode == RunMode::GroundTracks) {
         if (const std::string error = picture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
         std::cout << o.png << '\n';
         std::cout.flush();
         return;
     }
-    if (status == kRunDone && !ctx.reportStream) {
+    if (status == RunStatus::Done && !ctx.reportStream) {
         const std::string name = ctx.outputName.substr(0, ctx.outputName.find_last_not_of(' ') + 1);
         std::cout << name << '\n';
     }
     std::cout.flush();
-    if (status != kRunDone) fail(exitCodeFor(status), statusText(status));
+    if (status != RunStatus::Done) fail(exitCodeFor(status), statusText(status));
 }
 
 }  // namespace
 
 void registerRunCommand(CLI::App& app) {
-    auto options = std::make_shared<RunOptions>();
+    auto options = std::make_shared<RunArguments>();
     CLI::App* run = app.add_subcommand(
         "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "
                "satellite of the file (batch) or the passes of every satellite of the file over the station "

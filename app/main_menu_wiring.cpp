@@ -61,22 +61,33 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
                               settings.utcOffsetHours, r.run.clock, r.now);
     };
     h.runAvailable = [&r](const Settings& s) {
-        if (s.multiTrackDisplay >= 11) {
+        if (s.run.multiTrack != MultiTrackDisplay::Off) {
             return static_cast<bool>(r.run.multiSatelliteRun);
         }
-        if (s.runMode == 2 || s.runMode == 3 || s.runMode == 5) {
-            return r.run.graphicsDisplay && graphicsRunOffered(s.runMode);
+        switch (s.run.mode) {
+            case RunMode::GroundTracks:
+            case RunMode::OrthographicView:
+            case RunMode::StarBackground:
+                return r.run.graphicsDisplay && graphicsRunOffered(s.run.mode);
+            case RunMode::AnalyticalSolution:
+            case RunMode::TabularOutput:
+            case RunMode::BatchMode:
+                return true;
+            case RunMode::None:
+                break;
         }
-        return s.runMode >= 1 && s.runMode <= 6;
+        return false;
     };
-    h.runSimulation = [&r](Settings& s, RunProgress* progress) -> int16_t {
+    h.runSimulation = [&r](Settings& s, RunProgress* progress) {
+        const RunOptions& o = s.run;
         // An empty "User Defined Satellites" list has its own message, not that of a bad file.
-        if (s.multiTrackDisplay == 0 && s.runMode == 6 && s.satelliteSelection == 2 && userListEmpty(r.run, s)) {
+        if (o.multiTrack == MultiTrackDisplay::Off && o.mode == RunMode::BatchMode &&
+            o.satelliteSelection == SatelliteSelection::UserDefined && userListEmpty(r.run, s)) {
             showMessage(23);
-            return kRunDone;
+            return RunStatus::Done;
         }
         r.run.progress = progress;
-        const int16_t status = runSimulation(runRequestFromSettings(s), r.run);
+        const RunStatus status = runSimulation(o, r.run);
         r.run.progress = nullptr;
         return status;
     };

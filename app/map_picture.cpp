@@ -19,8 +19,8 @@ void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessa
     int16_t result = 0, loaded = 0;
     loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage, coastlines_);
     ctx.graphicsDisplay = [this, others = programGraphicsDisplays(device_, coastlines_)](
-                              int runMode, RunContext& run) -> std::unique_ptr<RunDisplay> {
-        if (runMode != 2) return others(runMode, run);
+                              RunMode mode, RunContext& run) -> std::unique_ptr<RunDisplay> {
+        if (mode != RunMode::GroundTracks) return others(mode, run);
         GroundTracksOptions options;
         options.unattended = true;
         return makeGroundTracksDisplay(device_, coastlines_, std::move(options));

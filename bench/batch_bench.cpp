@@ -75,15 +75,15 @@ void BM_BatchRunCatalogueDayToFile(benchmark::State& state) {
     RunContext ctx(settings, now, console());
     ctx.outputDirectory = dir.string();
     ctx.elementFile = kCatalogue;
-    RunRequest request;
-    request.runMode = 6;
-    request.timeMode = 2;
-    request.passFilter = 2;
-    request.tabularDestination = 2;
+    RunOptions options;
+    options.mode = RunMode::BatchMode;
+    options.timeMode = TimeMode::DeltaTime;
+    options.passFilter = PassFilter::AllPasses;
+    options.tableDestination = OutputDestination::File;
     int64_t lines = 0;
     for (auto _ : state) {
         daySpan(ctx.clock, now);
-        if (runSimulation(request, ctx) != kRunDone) state.SkipWithError("batch run failed");
+        if (runSimulation(options, ctx) != RunStatus::Done) state.SkipWithError("batch run failed");
         lines += ctx.writer.linesWritten;
         state.PauseTiming();
         std::filesystem::remove(dir / "QUELVOR.000");

@@ -38,9 +38,9 @@ void BM_GroundTracksDay(benchmark::State& state) {
     RunContext ctx(settings, now, console());
     ctx.loadSatellite(elements);
     ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
-    RunRequest request;
-    request.runMode = 2;
-    request.timeMode = 2;
+    RunOptions options;
+    options.mode = RunMode::GroundTracks;
+    options.timeMode = TimeMode::DeltaTime;
     int64_t steps = 0;
     for (auto _ : state) {
         setDeltaSpan(6, 15, 2022, "00:00:00", "01:00:00:00", 1.0, true, settings.utcOffsetHours, ctx.clock, now);
@@ -48,7 +48,7 @@ void BM_GroundTracksDay(benchmark::State& state) {
         std::string error;
         frontend->addScript("<idle 1000000><Enter>", error);
         console().setFrontend(std::move(frontend));
-        benchmark::DoNotOptimize(runSimulation(request, ctx));
+        benchmark::DoNotOptimize(runSimulation(options, ctx));
         steps += ctx.clock.totalRecords;
     }
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);

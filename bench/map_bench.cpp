@@ -53,8 +53,8 @@ void BM_MapStep(benchmark::State& state) {
         s.subLatitude = 51.0 * std::sin(u);
         s.subLongitudeEast = std::fmod(k * 0.3, 360.0);
         panel.latitude = s.subLatitude;
-        updateStatusPanel(fb, map, 0, 0, k == 0, panel);
-        plotTrackStep(fb, map, s, e, 14, 1, 1, 1, k == 0);
+        updateStatusPanel(fb, map, TimeMode::RealTime, 0, k == 0, panel);
+        plotTrackStep(fb, map, s, e, 14, 0, true, 1, k == 0);
         ++k;
     }
 }

@@ -48,7 +48,7 @@ PassSite huntsville() {
     site.stationLongitude = 273.4033;
     site.stationAltitude = 228.6;
     site.utcOffsetHours = -5.0;
-    site.visibility = 'L';
+    site.visibility = Visibility::LineOfSight;
     return site;
 }
 

@@ -71,7 +71,7 @@ void BM_PropagationAlone(benchmark::State& bench) {
     setLabel(bench, which);
 }
 
-// visibilityMode as the run loop uses it: Optical tests the sunlight only above the
+// The visibility as the run loop uses it: Optical tests the sunlight only above the
 // horizon; range(1) == 0 runs the optical test at every step, the costliest case.
 void BM_Pipeline(benchmark::State& bench) {
     const int which = static_cast<int>(bench.range(0));
@@ -94,7 +94,7 @@ void BM_Pipeline(benchmark::State& bench) {
                 state.aboveHorizon = lineOfSight(state.elevation);
                 state.aboveHorizon = opticalVisibility(state, s.station, now, -12.0);
             } else {
-                state.aboveHorizon = stepVisibility(kVisibilityOptical, state, s.station, now, -12.0);
+                state.aboveHorizon = stepVisibility(Visibility::Optical, state, s.station, now, -12.0);
             }
             dopplerShift(state, s.station, now, 145.8e6);
             visibleSteps += state.aboveHorizon;

@@ -95,10 +95,13 @@ std::string fitted(std::string text, size_t width) {
     return text.size() > width ? std::string(width, '*') : text;
 }
 
-void parseLine1(std::string_view line, Settings& out) {
-    out.satelliteColor = parseIntField(columns(line, 28, 30));
-    out.printerType = static_cast<int16_t>(std::clamp(parseIntField(columns(line, 47, 51)), -32768, 32767));
-    out.visibilityMode = static_cast<int16_t>(parseIntField(columns(line, 66, 67)));
+
+DefaultsFileCodes parseLine1(std::string_view line) {
+    DefaultsFileCodes codes;
+    codes.satelliteColor = parseIntField(columns(line, 28, 30));
+    codes.printer = std::clamp(parseIntField(columns(line, 47, 51)), -32768, 32767);
+    codes.visibility = static_cast<int16_t>(parseIntField(columns(line, 66, 67)));
+    return codes;
 }
 
 void parseLine2(std::string_view line, Settings& out) {
@@ -128,10 +131,10 @@ void parseLine3(std::string_view line, Settings& out) {
 
 // Lines 1 to 3 (colours, station, files) as far as the file has them; the values
 // of missing lines stay as they were.
-void parseStationLines(std::istream& in, Settings& out) {
+void parseStationLines(std::istream& in, Settings& out, DefaultsFileCodes& codes) {
     std::string line;
     if (!readLine(in, line)) return;
-    parseLine1(line, out);
+    codes = parseLine1(line);
     if (!readLine(in, line)) return;
     parseLine2(line, out);
     if (!readLine(in, line)) return;
@@ -154,6 +157,45 @@ void finishRead(Settings& settings, const DefaultsHooks& hooks) {
     settings.startupSatelliteColor = settings.satelliteColor;
 }
 
+// The codes of line 1, in the order of the enumerations.
+constexpr PrinterType kPrinterTypes[] = {PrinterType::EpsonFxMx9Pin, PrinterType::EpsonLq24Pin,
+                                         PrinterType::HpLaser75Dpi,  PrinterType::HpLaser100Dpi,
+                                         PrinterType::HpLaser150Dpi, PrinterType::HpLaser300Dpi};
+constexpr Visibility kVisibilities[] = {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio};
+
+template <typename Choice, size_t N>
+int fileCode(const Choice (&choices)[N], Choice choice) {
+    for (size_t i = 0; i < N; ++i)
+        if (choices[i] == choice) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+template <typename Choice, size_t N>
+std::optional<Choice> fromFileCode(const Choice (&choices)[N], int code) {
+    if (code < 1 || code > static_cast<int>(N)) return std::nullopt;
+    return choices[code - 1];
+}
+
+}  // namespace
+
+int printerFileCode(PrinterType printer) { return fileCode(kPrinterTypes, printer); }
+std::optional<PrinterType> printerFromFileCode(int code) { return fromFileCode(kPrinterTypes, code); }
+int visibilityFileCode(Visibility visibility) { return fileCode(kVisibilities, visibility); }
+DefaultsFileCodes defaultsFileCodes(const Settings& s) {
+    return {s.satelliteColor, printerFileCode(s.printerType), visibilityFileCode(s.visibility)};
+}
+std::optional<Visibility> visibilityFromFileCode(int code) { return fromFileCode(kVisibilities, code); }
+
+namespace {
+
+// What start-up takes from line 1: an unknown printer is the first one, an unknown
+// visibility line of sight.
+void applyLineOne(Settings& s, const DefaultsFileCodes& codes) {
+    s.satelliteColor = codes.satelliteColor;
+    s.printerType = printerFromFileCode(codes.printer).value_or(PrinterType::EpsonFxMx9Pin);
+    s.visibility = visibilityFromFileCode(codes.visibility).value_or(Visibility::LineOfSight);
+}
+
 }  // namespace
 
 void repairDefaults(Settings& s) {
@@ -162,7 +204,6 @@ void repairDefaults(Settings& s) {
     if (s.stationLongitude > 360.0 || s.stationLongitude < -360.0) s.stationLongitude = 0.0;
     s.stationLongitudeEast = foldedLongitudeEast(s.stationLongitude);
     if (s.satelliteColor < 2 || s.satelliteColor > 15) s.satelliteColor = 14;
-    if (s.visibilityMode < 1 || s.visibilityMode > 3) s.visibilityMode = 1;
     s.stationAltitude = stationAltitudeInRange(s.stationAltitude);
     s.utcOffsetHours = utcOffsetInRange(s.utcOffsetHours);
 }
@@ -170,8 +211,9 @@ void repairDefaults(Settings& s) {
 std::string formatDefaultsFile(const Settings& s, int multiTrackCount, int userCount) {
     std::string out;
     out += fmt::format("{:19}Color = {} Printer Type = {} Visibility = {}\n", "",
-                       fitted(fmt::format("{:3d}", s.satelliteColor), 3), fitted(fmt::format("{:5d}", s.printerType), 5),
-                       fitted(fmt::format("{:2d}", s.visibilityMode), 2));
+                       fitted(fmt::format("{:3d}", s.satelliteColor), 3),
+                       fitted(fmt::format("{:5d}", printerFileCode(s.printerType)), 5),
+                       fitted(fmt::format("{:2d}", visibilityFileCode(s.visibility)), 2));
     out += ' ';
     out += rawBytes(s.stationName, 20);
     out += fmt::format(" {} {} {} {}\n", fitted(fmt::format("{:12.7f}", s.stationLatitude), 12),
@@ -208,7 +250,7 @@ bool createDefaults(Settings& settings, const DefaultsHooks& hooks) {
     settings.stationLongitudeEast = builtIn.stationLongitudeEast;
     settings.stationAltitude = builtIn.stationAltitude;
     settings.utcOffsetHours = builtIn.utcOffsetHours;
-    settings.visibilityMode = builtIn.visibilityMode;
+    settings.visibility = builtIn.visibility;
     std::memcpy(settings.satelliteFileName, builtIn.satelliteFileName, sizeof settings.satelliteFileName);
     std::memcpy(settings.satelliteName, builtIn.satelliteName, sizeof settings.satelliteName);
     settings.printerType = builtIn.printerType;
@@ -231,7 +273,10 @@ int readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     registerFontOnce(settings, hooks);
     if (!in.is_open()) return createDefaults(settings, hooks) ? 1 : -1;
 
-    parseStationLines(in, settings);
+    // Values of a missing line 1 stay as they were.
+    DefaultsFileCodes codes = defaultsFileCodes(settings);
+    parseStationLines(in, settings, codes);
+    applyLineOne(settings, codes);
 
     std::string name = fieldText(settings.satelliteName, sizeof settings.satelliteName);
     if (isBlank(name)) {
@@ -281,10 +326,11 @@ int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     }
     // The file's values go to a scratch record; what the file lacks reads as zero.
     Settings file;
-    file.satelliteColor = file.printerType = file.visibilityMode = file.utcOffsetHours = 0;
+    DefaultsFileCodes fileCodes;
+    file.utcOffsetHours = 0;
     file.stationLatitude = file.stationLongitude = file.stationAltitude = 0.0;
     file.stationName[0] = file.satelliteFileName[0] = file.satelliteName[0] = '\0';
-    parseStationLines(in, file);
+    parseStationLines(in, file, fileCodes);
 
     std::string line;
     int multiCount = 0;
@@ -326,11 +372,12 @@ int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     bool same = settings.utcOffsetHours == file.utcOffsetHours &&
                 currentFile == fieldText(file.satelliteFileName, 12) &&
                 settings.stationLatitude == file.stationLatitude && settings.stationAltitude == file.stationAltitude &&
-                settings.printerType == file.printerType && settings.satelliteColor == settings.startupSatelliteColor &&
-                settings.visibilityMode == file.visibilityMode;
+                printerFileCode(settings.printerType) == fileCodes.printer &&
+                settings.satelliteColor == settings.startupSatelliteColor &&
+                visibilityFileCode(settings.visibility) == fileCodes.visibility;
     if (same) return 0;
 
-    if (!hooks.askToSave || !hooks.askToSave(file, settings)) return 0;
+    if (!hooks.askToSave || !hooks.askToSave(file, fileCodes, settings, defaultsFileCodes(settings))) return 0;
     const bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
     if (hooks.showSaveResult) hooks.showSaveResult(saved);
     return 0;

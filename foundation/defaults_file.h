@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,14 @@ namespace quelvor {
 
 inline constexpr const char* kDefaultsFileName = "QUELVOR.DEF";
 inline constexpr const char* kFontFileName = "MODERN.FON";
+
+// Line 1's codes as the file has them: the quit path compares and shows the codes
+// themselves, so that a code the program does not know is shown as written.
+struct DefaultsFileCodes {
+    int32_t satelliteColor = 0;
+    int printer = 0;
+    int visibility = 0;
+};
 
 // What the defaults code needs from later parts of the program; app/ wires them.
 // An empty hook is skipped (a satellite search that cannot run finds nothing).
@@ -26,7 +35,9 @@ struct DefaultsHooks {
     std::function<void(int number)> showMessage;
     // The quit path's save prompt, shown the values in the file and the current ones:
     // true when the user asks to save. Unset: nothing is saved.
-    std::function<bool(const Settings& inFile, const Settings& current)> askToSave;
+    std::function<bool(const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+                       const DefaultsFileCodes& currentCodes)>
+        askToSave;
     // After a yes: whether the file was written.
     std::function<void(bool saved)> showSaveResult;
 };
@@ -51,6 +62,14 @@ bool createDefaults(Settings& settings, const DefaultsHooks& hooks);
 // go on quitting, 1 when it goes back to the main menu (the file was missing and has
 // been created from the built-in defaults).
 int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks);
+
+// The codes line 1 of the file stores the printer type and the visibility as. A code the
+// program does not know reads as nothing.
+int printerFileCode(PrinterType printer);
+std::optional<PrinterType> printerFromFileCode(int code);
+int visibilityFileCode(Visibility visibility);
+std::optional<Visibility> visibilityFromFileCode(int code);
+DefaultsFileCodes defaultsFileCodes(const Settings& settings);
 
 // The repairs of out-of-range station, colour and visibility values made after reading.
 void repairDefaults(Settings& settings);

@@ -4,7 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/run_options.h"
+
 namespace quelvor {
+
+enum class PrinterType { EpsonFxMx9Pin, EpsonLq24Pin, HpLaser75Dpi, HpLaser100Dpi, HpLaser150Dpi, HpLaser300Dpi };
+
+// The Output menu's first choice: one satellite, or several tracked together.
+enum class SatelliteSet { Single, Multi };
 
 // All user choices: the station and files (saved in QUELVOR.DEF), run-time state set
 // at start-up or by dialogs, and the run options the main menu hands to a run.
@@ -17,10 +24,10 @@ struct Settings {
     double stationLongitudeEast = 273.4033; // the same folded into 0..360
     double stationAltitude = 228.6;         // metres, -275..9200
     int16_t utcOffsetHours = -5;
-    int16_t visibilityMode = 1;             // 1 LOS, 2 Optical, 3 HAM
+    Visibility visibility = Visibility::LineOfSight;
     char satelliteFileName[13] = "NASA819.TXT";
     char satelliteName[13] = "MIR";         // the defaults file's satellite; blank when not found
-    int16_t printerType = 1;                // 1..6
+    PrinterType printerType = PrinterType::EpsonFxMx9Pin;
     int32_t satelliteColor = 14;            // palette index 2..15
     char defaultsHeader[40] = "   Multi-Track Satellite Names";
     // 12 characters each; one more byte keeps a full-length name terminated.
@@ -30,8 +37,8 @@ struct Settings {
     int32_t userSatelliteCount = 2;
 
     // ---- run-time state
-    int16_t monochrome = 0;     // 1 in the monochrome text mode
-    int16_t egaOption = -1;     // 1 force EGA graphics, -1 best mode
+    bool monochrome = false;    // the monochrome text mode
+    bool forceEga = false;      // the EGA graphics mode, not the best one on offer
     int32_t videoAdapter = 8;   // adapter code of the video configuration
     double twilightAngle = -12.0;
     double frequencyHz = 145000000.0;
@@ -40,31 +47,11 @@ struct Settings {
     char simulationLength[12] = "01:00:00:00";  // "dd:hr:mn:ss"
     char timeStepMinutes[16] = "1.0000000";
 
-    // ---- run options, in the order a run takes them
-    int16_t settingsChanged = 1;
-    int16_t runMode = 2;              // 1 Analytical .. 6 Batch, 0 none (multi-satellite)
-    int16_t timeMode = 1;             // 1 real time, 2 delta time
-    // visibilityMode (above) is the fourth
-    int16_t passFilter = 1;
-    int16_t tabularDestination = 1;   // 1 screen, 2 file
-    int16_t tabularCoordinates = 2;   // 1 RA & Dec (optical), 2 latitude & longitude
-    int16_t satelliteSelection = 1;   // 1 all, 2 user defined
-    int16_t showStarNames = 1;
-    int16_t lookDirection = 1;        // 1 N, 2 E, 3 S, 4 W
-    int16_t userStarsLoaded = 0;
-    int16_t multiTrackDisplay = 0;    // 0, 11, 12 or 13
-    int16_t showSunTerminator = 1;
-    int16_t analyticalDestination = 1;
-    int16_t starRefreshIndex = 6;
-    int16_t reservedOption = 2;       // sixteenth option, always 2
-    int16_t showSensor = 1;
-    int16_t minElevationIndex = 1;
-    // monochrome and printerType (above) are the nineteenth and twentieth
-    int16_t refreshRevs = 1;
-    int16_t fillLand = 1;
+    // ---- the options of the next run (the menu's choices; not saved)
+    RunOptions run;
 
     // ---- further menu state
-    int16_t satelliteSet = 1;          // 1 single, 2 multi
+    SatelliteSet satelliteSet = SatelliteSet::Single;
     int16_t satelliteColorIndex = 12;  // 1..12 in the colour list
     int16_t twilightIndex = 9;         // 1..16
 

@@ -11,8 +11,8 @@ StartOptions parseStartArgument(std::string_view firstArgument) {
     StartOptions options;
     if (firstArgument.size() < 2 || firstArgument[0] != '/') return options;
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(firstArgument[1])));
-    if (c == 'M') options.monochrome = 1;
-    if (c == 'E') options.egaOption = 1;
+    if (c == 'M') options.monochrome = true;
+    if (c == 'E') options.forceEga = true;
     return options;
 }
 
@@ -22,13 +22,13 @@ void startProgram(Settings& settings, const StartOptions& options, const Startup
     settings.twilightAngle = -12.0;
     con.clearScreen();
     con.setTextRows(25);
-    settings.egaOption = options.egaOption;
+    settings.forceEga = options.forceEga;
     state.savedTextColor = con.textColor();
     state.savedBackground = con.backgroundColor();
-    if (options.monochrome == 1) {
+    if (options.monochrome) {
         settings.videoAdapter = 4;
         con.setVideoMode(VideoMode::monoText);
-        settings.monochrome = 1;
+        settings.monochrome = true;
     } else {
         if (!con.setVideoMode(VideoMode::colourText) && !con.setVideoMode(VideoMode::monoText)) {
             con.setVideoMode(VideoMode::startUp);
@@ -43,7 +43,6 @@ void startProgram(Settings& settings, const StartOptions& options, const Startup
 
     if (hooks.loadWorldMap) hooks.loadWorldMap();
     readDefaults(settings, hooks.defaults);
-    if (settings.printerType < 1 || settings.printerType > 6) settings.printerType = 1;
     con.setCursorShape(1, 7);
     con.displayCursor(true);
 }

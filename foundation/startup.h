@@ -9,8 +9,8 @@ namespace quelvor {
 
 // The options of the first command-line argument.
 struct StartOptions {
-    int16_t monochrome = 0;  // "/M..." (any case)
-    int16_t egaOption = -1;  // "/E..." gives 1
+    bool monochrome = false;  // "/M..." (any case)
+    bool forceEga = false;    // "/E..."
 };
 
 // Only the first two characters count, in any case: "/M" monochrome, "/E" EGA;
@@ -34,8 +34,8 @@ struct StartupState {
     long savedBackground = 0;
 };
 
-// Start-up: text mode, title screen, world map,
-// defaults file, printer check and cursor, in that order.
+// Start-up: text mode, title screen with the blinking "READING DATA" box, world map,
+// defaults file (an unknown printer type in it reads as the first one) and cursor, in that order.
 void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state);
 

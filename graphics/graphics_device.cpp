@@ -41,13 +41,13 @@ void FramebufferDevice::clear(int background) {
     screen_.clearScreen();
 }
 
-int16_t initGraphics(Console& console, FramebufferDevice& device, Settings& settings) {
+bool initGraphics(Console& console, FramebufferDevice& device, Settings& settings) {
     console.setGraphicsDevice(&device);
-    if (!console.setVideoMode(settings.egaOption == 1 ? VideoMode::egaGraphics : VideoMode::bestGraphics)) {
-        return 0;
+    if (!console.setVideoMode(settings.forceEga ? VideoMode::egaGraphics : VideoMode::bestGraphics)) {
+        return false;
     }
     settings.videoAdapter = console.videoConfig().adapter;
-    return 1;
+    return true;
 }
 
 }  // namespace quelvor

@@ -31,10 +31,9 @@ private:
     bool active_ = false;
 };
 
-// Enters the 640x350 EGA mode (egaOption 1, adapter code 4) or the best mode (640x480,
-// adapter code 8), stores the adapter code in videoAdapter and returns 1; 0 when the
-// mode change failed (the caller shows message 6).
-// The device is installed in the console first.
-int16_t initGraphics(Console& console, FramebufferDevice& device, Settings& settings);
+// Enters the 640x350 EGA mode (forceEga, adapter code 4) or the best mode (640x480,
+// adapter code 8) and stores the adapter code in videoAdapter; false when the mode change
+// failed (the caller shows message 6). The device is installed in the console first.
+bool initGraphics(Console& console, FramebufferDevice& device, Settings& settings);
 
 }  // namespace quelvor

@@ -25,10 +25,11 @@ void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& 
 int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
                       const CurrentTime& now, const ElementSet& elements, const Settings& settings,
                       double minutes, int16_t visible, double dopplerHz, const KeyPeekHook& peekKey) {
+    const MapOptions& map = settings.run.map;
     if (run.firstPoint) {
         run.rememberedRevolution = satellite.revolution;
-    } else if (settings.refreshRevs != 1 &&
-               std::abs(satellite.revolution - run.rememberedRevolution) >= settings.refreshRevs - 1) {
+    } else if (map.refreshRevolutions != 0 &&
+               std::abs(satellite.revolution - run.rememberedRevolution) >= map.refreshRevolutions) {
         // The simulation time goes on; the track, circle and terminator start again.
         run.map = MapDisplayState{};
         run.firstPoint = 1;
@@ -38,20 +39,20 @@ int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& sa
         return 0;
     }
 
-    const int realTime = settings.timeMode == 1;
-    updateStatusPanel(screen, run.map, settings.timeMode - 1, 0, run.firstPoint,
+    const bool realTime = settings.run.timeMode == TimeMode::RealTime;
+    updateStatusPanel(screen, run.map, settings.run.timeMode, 0, run.firstPoint,
                         makePanelData(satellite, now, settings, visible, dopplerHz));
     int redrawSensor = 1;
     if (realTime && !run.firstPoint) {
         redrawSensor = std::fabs(minutes - run.lastSensorMinutes) >= 0.1 ? 1 : 0;
     }
     if (redrawSensor) run.lastSensorMinutes = minutes;
-    plotTrackStep(screen, run.map, satellite, elements, settings.satelliteColor, settings.minElevationIndex,
-                    settings.showSensor, redrawSensor, run.firstPoint);
+    plotTrackStep(screen, run.map, satellite, elements, settings.satelliteColor, map.minSensorElevationDeg,
+                    map.showSensor, redrawSensor, run.firstPoint);
     run.firstPoint = 0;
 
     int interrupted = 0;
-    if (settings.showSunTerminator == 1 && now.julianDate >= run.lastTerminatorJulianDate + 1.0 / 360.0) {
+    if (map.showSunTerminator && now.julianDate >= run.lastTerminatorJulianDate + 1.0 / 360.0) {
         int16_t keyPressed = 0;
         drawSunTerminator(screen, run.map, now, settings.stationLongitudeEast, keyPressed, 1, peekKey);
         if (keyPressed != 1) {

@@ -32,16 +32,7 @@ namespace {
 // The run's options as the map routines read them from the settings record.
 Settings mapSettings(const RunContext& ctx) {
     Settings s = ctx.settings;
-    const RunRequest& r = ctx.request;
-    s.timeMode = r.timeMode;
-    s.visibilityMode = r.visibilityMode;
-    s.showSunTerminator = r.showSunTerminator;
-    s.showSensor = r.showSensor;
-    s.minElevationIndex = r.minElevationIndex;
-    s.monochrome = r.monochrome;
-    s.printerType = r.printerType;
-    s.refreshRevs = r.refreshRevs;
-    s.fillLand = r.fillLand;
+    s.run = ctx.options;
     return s;
 }
 
@@ -52,25 +43,25 @@ public:
     GroundTracksDisplay(FramebufferDevice& device, const WorldMap& coastlines, GroundTracksOptions options)
         : device_(device), coastlines_(coastlines), options_(std::move(options)) {}
 
-    int16_t begin(RunContext& ctx) override {
-        if (initGraphics(ctx.console, device_, ctx.settings) == 0) {
+    RunStatus begin(RunContext& ctx) override {
+        if (!initGraphics(ctx.console, device_, ctx.settings)) {
             ctx.message(kMessageNoGraphics);
-            return kRunNoGraphics;
+            return RunStatus::NoGraphics;
         }
         graphics_ = true;
         map_ = mapSettings(ctx);
         groundTrackStart(screen(), run_, map_, std::string_view(ctx.satellite().elements().reportName), coastlines_);
-        return kRunDone;
+        return RunStatus::Done;
     }
 
-    int16_t show(RunContext& ctx) override {
+    RunStatus show(RunContext& ctx) override {
         Framebuffer& fb = screen();
         TrackedSatellite& shown = ctx.satellite();
         groundTrackStep(fb, run_, shown.state(), ctx.now, shown.elements(), map_, ctx.clock.minutesSinceEpoch,
                           shown.state().aboveHorizon, shown.state().dopplerShiftHz,
                           [&ctx] { return ctx.console.peekKey(); });
         pen_ = fb.currentPosition();
-        return kRunDone;
+        return RunStatus::Done;
     }
 
     bool key(RunContext& ctx, int code) override {
@@ -84,21 +75,21 @@ public:
         return false;
     }
 
-    int16_t simulationOver(RunContext& ctx) override {
+    RunStatus simulationOver(RunContext& ctx) override {
         if (options_.unattended) {
             ctx.console.present();
-            return kRunDone;
+            return RunStatus::Done;
         }
         Framebuffer& fb = screen();
         writeBanner(fb);
         if (isPrintKey(ctx.console.readKey())) print(ctx);
         leaveGraphics(ctx);
-        return kRunDone;
+        return RunStatus::Done;
     }
 
-    void end(RunContext& ctx, int16_t status) override {
+    void end(RunContext& ctx, RunStatus status) override {
         // After a re-entry the map stays up for the message; the run takes it down then.
-        if (status != kRunReentry) leaveGraphics(ctx);
+        if (status != RunStatus::Reentry) leaveGraphics(ctx);
         ctx.console.setCursorShape(1, 7);
         ctx.console.displayCursor(true);
     }
@@ -150,7 +141,7 @@ private:
         if (!graphics_) return;
         graphics_ = false;
         if (!ctx.console.inTextMode()) {
-            ctx.console.setVideoMode(map_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+            ctx.console.setVideoMode(map_.monochrome ? VideoMode::monoText : VideoMode::colourText);
         }
         ctx.console.clearScreen();
     }
@@ -167,10 +158,10 @@ private:
 // The globe and the sky view are not part of this program.
 class NotOfferedDisplay : public RunDisplay {
 public:
-    int16_t begin(RunContext&) override { return kRunUnknownMode; }
-    int16_t show(RunContext&) override { return kRunUnknownMode; }
-    int16_t simulationOver(RunContext&) override { return kRunUnknownMode; }
-    void end(RunContext&, int16_t) override {}
+    RunStatus begin(RunContext&) override { return RunStatus::UnknownMode; }
+    RunStatus show(RunContext&) override { return RunStatus::UnknownMode; }
+    RunStatus simulationOver(RunContext&) override { return RunStatus::UnknownMode; }
+    void end(RunContext&, RunStatus) override {}
 };
 
 }  // namespace
@@ -181,12 +172,12 @@ std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, c
 }
 
 GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines) {
-    return [&device, &coastlines](int runMode, RunContext&) -> std::unique_ptr<RunDisplay> {
-        if (graphicsRunOffered(runMode)) return makeGroundTracksDisplay(device, coastlines);
+    return [&device, &coastlines](RunMode mode, RunContext&) -> std::unique_ptr<RunDisplay> {
+        if (graphicsRunOffered(mode)) return makeGroundTracksDisplay(device, coastlines);
         return std::make_unique<NotOfferedDisplay>();
     };
 }
 
-bool graphicsRunOffered(int runMode) { return runMode == 2; }
+bool graphicsRunOffered(RunMode mode) { return mode == RunMode::GroundTracks; }
 
 }  // namespace quelvor

@@ -23,22 +23,22 @@ struct GroundTracksOptions {
     // no wait for a key.
     bool unattended = false;
     // What "P" does besides saving the picture (a printer dump); may be empty.
-    std::function<void(const Framebuffer& screen, int printerType)> printScreen;
+    std::function<void(const Framebuffer& screen, PrinterType printerType)> printScreen;
 };
 
-// The display of run mode 2, Ground Tracks: the world map with the growing track, the
+// The display of Ground Tracks: the world map with the growing track, the
 // sensor circle, the terminator and the panel; "P" saves (and prints) the screen, any
 // other key pauses, Esc ends; " Simulation Over " waits for a key at the end. It draws
 // on the device with the coastlines given, which must outlive it.
 std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, const WorldMap& coastlines,
                                                     GroundTracksOptions options = {});
 
-using GraphicsDisplays = std::function<std::unique_ptr<RunDisplay>(int runMode, RunContext& ctx)>;
-// RunContext::graphicsDisplay of the program: Ground Tracks for run mode 2, on the device
-// with the coastlines given (both must outlive the displays). The globe and the sky views
-// are not offered: their runs end at once with kRunUnknownMode, before anything is drawn.
+using GraphicsDisplays = std::function<std::unique_ptr<RunDisplay>(RunMode mode, RunContext& ctx)>;
+// RunContext::graphicsDisplay of the program: Ground Tracks, on the device with the
+// coastlines given (both must outlive the displays). The globe and the sky views are not
+// offered: their runs end at once with RunStatus::UnknownMode, before anything is drawn.
 GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines);
 // True for the graphics run modes programGraphicsDisplays draws.
-bool graphicsRunOffered(int runMode);
+bool graphicsRunOffered(RunMode mode);
 
 }  // namespace quelvor

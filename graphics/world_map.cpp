@@ -135,7 +135,7 @@ void restoreGraphicsBackground(Framebuffer& screen) {
 
 void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_view satelliteName,
                     const WorldMap& map) {
-    const bool fill = settings.monochrome == 0 && settings.fillLand == 1;
+    const bool fill = !settings.monochrome && settings.run.map.fillLand;
     restoreGraphicsBackground(screen);
     screen.setWindow(-180.0, -111.0, 180.0, 111.0);
     screen.clearScreen();
@@ -230,12 +230,12 @@ PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now,
     d.phase = static_cast<int32_t>(satellite.phase);
     d.visible = visible;
     d.dopplerHz = dopplerHz;
-    d.visibilityMode = settings.visibilityMode;
+    d.visibility = settings.visibility;
     d.videoAdapter = settings.videoAdapter;
     return d;
 }
 
-void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int /*timeMode*/, int displayKind,
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode /*timeMode*/, int displayKind,
                          int firstPoint, const PanelData& d) {
     if (displayKind != 0) {
         return;  // the sky variant belongs to the sky view
@@ -262,7 +262,7 @@ void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int /*timeMo
     }
 
     std::string first, second;
-    if (d.visibilityMode == 3) {
+    if (d.visibility == Visibility::AmateurRadio) {
         first = fmt::format(" Lat   {}{} Azm {}{} Range {} Km  Phase   {}", fixed(d.latitude, 7, 2), DEGREE,
                             fixed(d.azimuth, 7, 2), DEGREE, integer(static_cast<long>(d.rangeKm), 5),
                             integer(d.phase, 3));
@@ -281,8 +281,8 @@ void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int /*timeMo
     writeAt(screen, row + 1, 3, padded(second, 77));
 }
 
-double coverageRadius(int minElevationIndex, double radiusM) {
-    const double e = (minElevationIndex - 1) * 5.0;
+double coverageRadius(double minElevationDeg, double radiusM) {
+    const double e = minElevationDeg;
     // A radius inside the Earth (a decayed or bad state) sees nothing beyond the sub-point.
     const double ratio = radiusM > 0.0 ? std::min(1.0, earth::kEquatorialRadiusM / radiusM * std::cos(e * DEG)) : 1.0;
     const double eta = std::asin(ratio) / DEG;
@@ -345,8 +345,8 @@ void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, doub
 }  // namespace
 
 void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
-                     const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
-                     int sensorChoice, int redrawSensor, int firstPoint) {
+                     const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg,
+                     bool showSensor, int redrawSensor, int firstPoint) {
     restoreGraphicsBackground(screen);
     screen.setColor(satelliteColor);
     double longitude = satellite.subLongitudeEast;
@@ -386,12 +386,12 @@ void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& 
         }
     }
 
-    if (sensorChoice == 1 && redrawSensor == 1) {
+    if (showSensor && redrawSensor == 1) {
         const double radius = std::sqrt(satellite.positionKm[0] * satellite.positionKm[0] +
                                         satellite.positionKm[1] * satellite.positionKm[1] +
                                         satellite.positionKm[2] * satellite.positionKm[2]) * 1000.0;
         const WindowPoint pen = screen.currentPosition();
-        drawSensorRing(screen, state.sensorRing, latitude, longitude, coverageRadius(minElevationIndex, radius),
+        drawSensorRing(screen, state.sensorRing, latitude, longitude, coverageRadius(minSensorElevationDeg, radius),
                        firstPoint != 0);
         screen.moveTo(pen.x, pen.y);
     }

@@ -59,7 +59,7 @@ struct PanelData {
     int32_t phase = 0;
     int16_t visible = 0;
     double dopplerHz = 0.0;
-    int16_t visibilityMode = 1;  // 1 Line Of Sight, 2 Optical, 3 amateur radio
+    Visibility visibility = Visibility::LineOfSight;
     int32_t videoAdapter = kAdapterVga;
 };
 
@@ -98,19 +98,19 @@ struct MapDisplayState {
 };
 
 // The status panel. displayKind 0: the map and globe panel (times at rows 2 and 3,
-// data at rows 28-29 on VGA, 23-24 otherwise). timeMode 0 real time, 1 delta time.
-void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, int timeMode, int displayKind,
+// data at rows 28-29 on VGA, 23-24 otherwise).
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode timeMode, int displayKind,
                          int firstPoint, const PanelData& data);
 
-// Coverage radius in degrees for minimum elevation (index - 1) x 5 degrees and the
-// satellite's geocentric radius in metres.
-double coverageRadius(int minElevationIndex, double radiusM);
+// Coverage radius in degrees for a minimum elevation in degrees and the satellite's
+// geocentric radius in metres.
+double coverageRadius(double minElevationDeg, double radiusM);
 
-// Extends the ground track and, with sensorChoice 1 and redrawSensor 1, moves the sensor
+// Extends the ground track and, with showSensor and redrawSensor 1, moves the sensor
 // circle. The sub-satellite latitude is clamped to -84..84 in the state itself.
 void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
-                     const ElementSet& elements, int32_t satelliteColor, int minElevationIndex,
-                     int sensorChoice, int redrawSensor, int firstPoint);
+                     const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg,
+                     bool showSensor, int redrawSensor, int firstPoint);
 
 // Draws the day-night boundary of traceSunTerminator and the sub-solar cross in colour 12.
 // keyPressed becomes 1 when a key was waiting while drawing (Esc stops the drawing and

@@ -87,7 +87,7 @@ double solveKepler(double meanAnomaly, double eccentricity) {
 }  // namespace
 
 double passMinElevation(const PassSite& site) {
-    return site.visibility == 'O' ? kPassOpticalMinElevation : kPassRadioMinElevation;
+    return site.visibility == Visibility::Optical ? kPassOpticalMinElevation : kPassRadioMinElevation;
 }
 
 PassStation passStationFromSite(const PassSite& site) {

@@ -4,6 +4,7 @@
 // functions the pass search (orbit/pass_search.h) finds its events as roots of.
 #include <cmath>
 
+#include "foundation/run_options.h"
 #include "orbit/constants.h"
 
 namespace quelvor {
@@ -92,7 +93,7 @@ struct PassSite {
     double stationLongitude = 0.0;  // degrees east
     double stationAltitude = 0.0;   // metres
     double utcOffsetHours = 0.0;
-    char visibility = 'L';          // 'L' line of sight (LOS and HAM), 'O' optical
+    Visibility visibility = Visibility::LineOfSight;  // amateur radio passes are those of line of sight
     double twilightAngle = -12.0;   // degrees
 };
 

@@ -237,7 +237,7 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
     if (refine && !refine(event, top.time)) return 0;
     const bool visible =
-        site.visibility != 'O' || passOpticallyVisible(orbit, station, site.twilightAngle, event.culminationTime);
+        site.visibility != Visibility::Optical || passOpticallyVisible(orbit, station, site.twilightAngle, event.culminationTime);
     if (visible && event.maxElevation > 0 && writer) writer(event, orbit.julianDate0, site.utcOffsetHours);
     return 0;
 }

@@ -52,10 +52,10 @@ int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& st
     return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
 }
 
-int16_t stepVisibility(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+int16_t stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
                         const CurrentTime& now, double twilightAngleDeg) {
     const int16_t inView = lineOfSight(state.elevation);
-    if (visibilityMode != kVisibilityOptical || inView == 0) return inView;
+    if (visibility != Visibility::Optical || inView == 0) return inView;
     return opticalVisibility(state, station, now, twilightAngleDeg);
 }
 

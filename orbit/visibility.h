@@ -1,13 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/run_options.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
-
-// Visibility modes of the settings record.
-inline constexpr int32_t kVisibilityLineOfSight = 1, kVisibilityOptical = 2, kVisibilityHam = 3;
 
 // 1 when the satellite is at or above the horizon (elevation in degrees), else 0.
 int16_t lineOfSight(double elevationDeg);
@@ -18,9 +16,9 @@ int16_t lineOfSight(double elevationDeg);
 int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg);
 
-// The visibility flag of a step in one of the modes above: line of sight, and in Optical
-// mode the optical test as well for a satellite that has it.
-int16_t stepVisibility(int32_t visibilityMode, const SatelliteState& state, const TrackingStation& station,
+// The visibility flag of a step: line of sight, and in Optical mode the optical test as
+// well for a satellite that has it.
+int16_t stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
                         const CurrentTime& now, double twilightAngleDeg);
 
 // Rate of change of the range (m/s, positive while it grows) from the satellite's

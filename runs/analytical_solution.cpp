@@ -99,7 +99,7 @@ std::string passTimeText(int32_t h, int32_t m, int32_t s) {
 
 std::vector<std::string> passFileHeading(const PassReportInfo& info) {
     std::string visibility =
-        info.visibility == 'O'
+        info.visibility == Visibility::Optical
             ? blanks(24) + "[ Optical Visibility ]" + "Twilight setting =" + fixedField(info.twilightAngle, 6, 1)
             : blanks(24) + "[ Line Of Sight (LOS) Visibility ] ";
     return {
@@ -127,7 +127,7 @@ std::vector<std::string> passScreenHeading(const PassReportInfo& info) {
     return {
         fitted("                   QUELVOR Version 2.80   Analytical Solution", 79),
         "Tracking Station: " + textField(info.stationName, 20) + " File: " + textField(info.satelliteFileName, 13) +
-            "  Visibility: " + (info.visibility == 'O' ? "Optical" : "LOS    "),
+            "  Visibility: " + (info.visibility == Visibility::Optical ? "Optical" : "LOS    "),
         fitted("Satellite    UTC     Time     Local   Time      Azimuth  Max   Min    Duration", 79),
         fitted("             Date    HR:MN:SC Date    HR:MN:SC           Ele   Range  HR:MN:SC", 79),
     };
@@ -183,9 +183,9 @@ std::vector<PassWindowSpan> passWindows(double startJulianDate, double stopJulia
 
 
 void PassReport::line(const std::string& fileText, const std::string& screenText) {
-    if (destination == 'F' && (rows != nullptr || calendar != nullptr)) {
+    if (destination == OutputDestination::File && (rows != nullptr || calendar != nullptr)) {
         if (note) note(fileText);
-    } else if (destination == 'S') {
+    } else if (destination == OutputDestination::Screen) {
         if (console != nullptr) console->writeText(fitted(screenText, 80));
     } else if (file != nullptr) {
         *file << fileText << '\n';
@@ -208,12 +208,12 @@ bool passToBeListed(PassReport& report, const PassEvent& event, double julianDat
 
 bool writePassLine(PassReport& report, const PassEvent& event, double julianDate0, double utcOffset) {
     if (!passToBeListed(report, event, julianDate0)) return false;
-    if (report.destination == 'F' && report.rows != nullptr) {
+    if (report.destination == OutputDestination::File && report.rows != nullptr) {
         report.rows->row(passRow(report.fullName, report.catalogueNumber, event, julianDate0, utcOffset));
         ++report.linesWritten;
         return true;
     }
-    if (report.destination == 'F' && report.calendar != nullptr) {
+    if (report.destination == OutputDestination::File && report.calendar != nullptr) {
         report.calendar->pass(report.fullName, report.catalogueNumber, event, julianDate0);
         ++report.linesWritten;
         return true;
@@ -273,8 +273,8 @@ void consoleStop(Console& console, std::string_view text) {
 
 }  // namespace
 
-PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destination, int16_t visibilityMode,
-                                       RunContext& ctx) {
+PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestination destination,
+                                       Visibility visibility, RunContext& ctx) {
     Console& console = ctx.console;
     const Settings& settings = ctx.settings;
     ctx.outputName.clear();
@@ -283,7 +283,7 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
     };
 
     std::vector<std::string> userNames;
-    const bool userDefined = satelliteSelection == 2;
+    const bool userDefined = selection == SatelliteSelection::UserDefined;
     if (userDefined) {
         userNames = readUserSatelliteNames(ctx.defaultsFile, settings.userSatelliteNames,
                                               settings.userSatelliteCount);
@@ -292,8 +292,6 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
             return PassRunOutcome::NoUserNames;
         }
     }
-    if (visibilityMode < 1 || visibilityMode > 3) return PassRunOutcome::NoVisibility;
-    const char visibility = visibilityMode == 2 ? 'O' : 'L';
 
     const std::string elementFile = runElementFile(ctx);
     PassReportInfo info;
@@ -303,13 +301,13 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
     info.twilightAngle = settings.twilightAngle;
 
     PassReport report;
-    report.destination = destination == 'F' ? 'F' : 'S';
+    report.destination = destination;
     report.console = &console;
     report.stopJulianDate = ctx.clock.stopJulianDate;
     std::ofstream outputFile;
     std::unique_ptr<RowReport> passRows;
     std::unique_ptr<PassCalendar> calendar;
-    if (report.destination == 'S') {
+    if (report.destination == OutputDestination::Screen) {
         console.displayCursor(false);
         console.clearScreen();
         const std::vector<std::string> rows = passScreenHeading(info);
@@ -396,10 +394,10 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         }
         noteElementSetUsed(ctx, elements);
         const std::string name = textField(elements.name, 12);
-        if (report.destination == 'F') ctx.progressShown().satellite(k, total, name);
+        if (report.destination == OutputDestination::File) ctx.progressShown().satellite(k, total, name);
         if (elements.epochJulianDate > ctx.clock.startJulianDate) {
             report.line(epochAfterStartFileLine(name), epochAfterStartScreenLine(elements.reportName));
-        } else if (!(visibility == 'O' && elements.meanMotion <= kPassOpticalMeanMotionFloor)) {
+        } else if (!(visibility == Visibility::Optical && elements.meanMotion <= kPassOpticalMeanMotionFloor)) {
             report.satelliteName = name;
             report.fullName = recordName(elements);
             report.catalogueNumber = recordCatalogueNumber(elements);
@@ -416,11 +414,11 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
     // End of the run, also after Esc.
     if (passRows) passRows->finish();
     if (calendar) calendar->finish();
-    if (report.destination == 'F') {
+    if (report.destination == OutputDestination::File) {
         if (outputFile.is_open()) outputFile.close();
         if (report.file != nullptr) report.file->flush();
     }
-    if (report.destination == 'F') {
+    if (report.destination == OutputDestination::File) {
         float endSeconds = 0.0f;
         double elapsed = 0.0;
         if (clocked && clockSeconds(ctx.localClock, endSeconds) == 0) {
@@ -438,26 +436,31 @@ PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destinatio
         console.setTextColor(color);
     }
     console.readKey();
-    if (report.destination == 'S') {
+    if (report.destination == OutputDestination::Screen) {
         console.clearScreen();
         console.setTextWindow(1, 1, 25, 80);
     }
     return PassRunOutcome::Done;
 }
 
-int16_t analyticalSolutionRun(const RunRequest& request, RunContext& ctx) {
+RunStatus analyticalSolutionRun(const RunOptions& options, RunContext& ctx) {
     ctx.console.displayCursor(false);
-    const PassRunOutcome outcome = runAnalyticalSolution(
-        request.satelliteSelection, request.analyticalDestination == 2 ? 'F' : 'S', request.visibilityMode, ctx);
+    const PassRunOutcome outcome =
+        runAnalyticalSolution(options.satelliteSelection, options.passDestination, ctx.settings.visibility, ctx);
     ctx.console.setCursorShape(1, 7);
     ctx.console.displayCursor(true);
     ctx.console.setTextColor(7);
     ctx.console.setBackgroundColor(1);
     // The run read its own satellites; none stays loaded.
     ctx.unloadSatellite();
-    if (outcome == PassRunOutcome::OutputRefused) return kRunOutputRefused;
-    if (outcome == PassRunOutcome::ElementFileError) return kRunBadInputFile;
-    return kRunDone;
+    switch (outcome) {
+        case PassRunOutcome::OutputRefused: return RunStatus::OutputRefused;
+        case PassRunOutcome::ElementFileError: return RunStatus::BadInputFile;
+        case PassRunOutcome::Done:
+        case PassRunOutcome::NoUserNames:
+        case PassRunOutcome::NoElementFile: break;
+    }
+    return RunStatus::Done;
 }
 
 }  // namespace quelvor

@@ -14,7 +14,8 @@
 namespace quelvor {
 
 struct RunContext;
-struct RunRequest;
+struct RunOptions;
+enum class RunStatus;
 struct ElementSet;
 class Console;
 
@@ -44,7 +45,7 @@ std::string passTimeText(int32_t h, int32_t m, int32_t s);
 struct PassReportInfo {
     std::string stationName;        // 20 columns
     std::string satelliteFileName;  // 13 columns
-    char visibility = 'L';          // 'L' LOS and HAM, 'O' Optical
+    Visibility visibility = Visibility::LineOfSight;
     double twilightAngle = -12.0;
 };
 
@@ -83,11 +84,11 @@ class RowReport;
 class PassCalendar;
 
 struct PassReport {
-    char destination = 'F';          // 'S' screen, 'F' file
-    std::ostream* file = nullptr;    // destination 'F'
-    Console* console = nullptr;      // destination 'S'
+    OutputDestination destination = OutputDestination::File;
+    std::ostream* file = nullptr;    // to a file
+    Console* console = nullptr;      // to the screen
     std::string satelliteName;       // 12 characters
-    // Destination 'F' in another form than text: the passes become rows or calendar events,
+    // To a file in another form than text: the passes become rows or calendar events,
     // and the other lines go to `note`.
     RowReport* rows = nullptr;
     PassCalendar* calendar = nullptr;
@@ -127,22 +128,20 @@ inline constexpr int kMessageNoUserSatellites = 23;
 enum class PassRunOutcome {
     Done,             // the span was covered, or Esc stopped it
     NoUserNames,      // message 23 shown, nothing else done
-    NoVisibility,     // a visibility mode other than 1, 2, 3
     NoElementFile,    // the element file could not be opened
     ElementFileError, // a record of the element file that cannot be read
     OutputRefused,    // no numbered file could be opened (the program was stopped)
 };
 
-// The run. satelliteSelection 1 All Satellites, 2 User Defined Satellites; destination
-// 'S' screen or 'F' file (ctx.reportStream, when set, stands for the numbered file);
-// visibilityMode 1 LOS, 2 Optical, 3 HAM. The span is ctx.clock's start and stop.
-PassRunOutcome runAnalyticalSolution(int16_t satelliteSelection, char destination,
-                                       int16_t visibilityMode, RunContext& ctx);
+// The run (for a file, ctx.reportStream, when set, stands for the numbered file). The
+// span is ctx.clock's start and stop.
+PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestination destination,
+                                       Visibility visibility, RunContext& ctx);
 
-// Run mode 1 of the dispatcher: the run above with the request's selection, destination and
-// visibility, then the cursor and colours restored and no satellite left loaded. kRunDone,
-// or kRunOutputRefused / kRunBadInputFile when no report file could be opened or a
-// record of the element file could not be read.
-int16_t analyticalSolutionRun(const RunRequest& request, RunContext& ctx);
+// The dispatcher's Analytical Solution: the run above with the options' selection and
+// destination and the settings' visibility, then the cursor and colours restored and no
+// satellite left loaded. Done, or OutputRefused / BadInputFile when no report file could
+// be opened or a record of the element file could not be read.
+RunStatus analyticalSolutionRun(const RunOptions& options, RunContext& ctx);
 
 }  // namespace quelvor

@@ -60,8 +60,8 @@ namespace {
 
 class BatchRun {
 public:
-    BatchRun(const RunRequest& request, RunContext& ctx)
-        : request_(request), ctx_(ctx), c_(ctx.console), progress_(ctx.progressShown()) {
+    BatchRun(const RunOptions& options, RunContext& ctx)
+        : options_(options), ctx_(ctx), c_(ctx.console), progress_(ctx.progressShown()) {
         if (ctx.satelliteLoaded()) read_ = ctx.satellite().elements();
     }
 
@@ -69,21 +69,20 @@ public:
     bool readAny() const { return readAny_; }
     const ElementSet& lastRead() const { return read_; }
 
-    int16_t run() {
+    RunStatus run() {
         c_.setTextColor(7);
         c_.setBackgroundColor(1);
-        ctx_.settings.settingsChanged = 0;
-        toFile_ = request_.tabularDestination == 2;
+        ctx_.settings.run.settingsChanged = false;
+        toFile_ = options_.tableDestination == OutputDestination::File;
         if (toFile_) {
-            const int16_t opened = openOutput();
-            if (opened != kRunDone) return opened;
+            const RunStatus opened = openOutput();
+            if (opened != RunStatus::Done) return opened;
         } else {
             c_.clearScreen();
             c_.setTextWindow(1, 1, 25, 80);
         }
-        const char filter = request_.passFilter == 1 ? 'V' : 'A';
         const std::string fileName = runElementFile(ctx_);
-        userDefined_ = request_.satelliteSelection == 2;
+        userDefined_ = options_.satelliteSelection == SatelliteSelection::UserDefined;
 
         int32_t recordCount = 0;
         if (userDefined_) {
@@ -94,12 +93,12 @@ public:
             countElementSets(fileName, recordCount);
         }
         elementsIn_ = openElementFile(fileName).stream;
-        if (recordCount == 0 || !elementsIn_) return stop(kRunBadInputFile);
+        if (recordCount == 0 || !elementsIn_) return stop(RunStatus::BadInputFile);
 
         heading_.stationName = ctx_.settings.stationName;
         heading_.satelliteFileName = fileBaseName(fileName);
         heading_.twilightAngle = ctx_.settings.twilightAngle;
-        heading_.visibilityMode = request_.visibilityMode;
+        heading_.visibility = ctx_.settings.visibility;
         if (toFile_ && (ctx_.reportFormat == ReportFormat::Csv || ctx_.reportFormat == ReportFormat::Json)) {
             rows_ = std::make_unique<RowReport>(*out_, ctx_.reportFormat, batchColumns());
             ctx_.writer.rows = rows_.get();
@@ -109,7 +108,7 @@ public:
         int32_t shownRecord = 0;
         for (int32_t record = 1; record <= recordCount; ++record) {
             const int found = nextSatellite(record);
-            if (found < 0) return stop(kRunBadInputFile);
+            if (found < 0) return stop(RunStatus::BadInputFile);
             if (found == 0) break;
             if (found == 2) continue;
             if (toFile_) progress_.satellite(record, recordCount, read_.name);
@@ -124,15 +123,15 @@ public:
                 ctx_.clock.firstStep = 1;
                 if (runClockExpired(ctx_.clock, ctx_.now)) break;
                 // A decayed satellite is passed over without a message.
-                if (!computeStep(ctx_, satellite, request_.visibilityMode, false)) break;
-                ctx_.writer.writeBatchLine(out_, c_, firstLine, request_.visibilityMode - 1, toFile_ ? 2 : 1, filter,
+                if (!computeStep(ctx_, satellite, ctx_.settings.visibility, false)) break;
+                ctx_.writer.writeBatchLine(out_, c_, firstLine, options_.tableDestination, options_.passFilter,
                                              read_.name, in);
                 if (toFile_) {
                     if (firstLine == 0) progress_.started(ctx_.outputName, recordCount);
                     if (ctx_.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) {
                         read_.meanMotion = 0.0;
                         readAny_ = true;
-                        return stop(kRunDiskFull);
+                        return stop(RunStatus::DiskFull);
                     }
                     // Told when it changes: once per satellite, not once per line.
                     if (record != shownRecord) progress_.record(record);
@@ -148,20 +147,20 @@ public:
     }
 
 private:
-    int16_t openOutput() {
+    RunStatus openOutput() {
         out_ = openReportOutput(ctx_, OutputSeries::BatchFiles, file_, ctx_.outputName);
-        if (!out_) return kRunOutputRefused;
+        if (!out_) return RunStatus::OutputRefused;
         if (out_ != &file_) {
             freeBytes_ = std::numeric_limits<int64_t>::max();
-            return kRunDone;
+            return RunStatus::Done;
         }
         freeBytes_ = ctx_.measureFreeSpace();
         if (freeBytes_ <= kDiskReserveBytes) {
             read_.meanMotion = 0.0;
             readAny_ = true;
-            return stop(kRunDiskFull);
+            return stop(RunStatus::DiskFull);
         }
-        return kRunDone;
+        return RunStatus::Done;
     }
 
     // Reads up to the next satellite to run: 1 one is loaded, 2 this user name is not in
@@ -197,23 +196,23 @@ private:
         ctx_.clock.firstStep = 0;
     }
 
-    int16_t stop(int16_t status) {
+    RunStatus stop(RunStatus status) {
         closeAll();
         teardown();
         return status;
     }
 
-    int16_t escape() {
+    RunStatus escape() {
         closeAll();
         if (!toFile_) {
-            c_.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+            c_.setVideoMode(ctx_.settings.monochrome ? VideoMode::monoText : VideoMode::colourText);
             c_.clearScreen();
         }
         teardown();
-        return kRunDone;
+        return RunStatus::Done;
     }
 
-    int16_t finish() {
+    RunStatus finish() {
         if (toFile_) {
             progress_.finished(std::nullopt);
         } else {
@@ -226,10 +225,10 @@ private:
         closeAll();
         c_.readKey();
         teardown();
-        return kRunDone;
+        return RunStatus::Done;
     }
 
-    const RunRequest& request_;
+    const RunOptions& options_;
     RunContext& ctx_;
     Console& c_;
     RunProgress& progress_;
@@ -249,9 +248,9 @@ private:
 
 }  // namespace
 
-int16_t batchMode(const RunRequest& request, RunContext& ctx) {
-    BatchRun run(request, ctx);
-    const int16_t status = run.run();
+RunStatus batchMode(const RunOptions& options, RunContext& ctx) {
+    BatchRun run(options, ctx);
+    const RunStatus status = run.run();
     if (run.readAny()) ctx.loadSatellite(run.lastRead());
     return status;
 }

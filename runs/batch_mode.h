@@ -9,8 +9,9 @@
 
 namespace quelvor {
 
-struct RunRequest;
+struct RunOptions;
 struct RunContext;
+enum class RunStatus;
 
 // Reads the next three-line element set from the current position: a name line (blank
 // lines and lines beginning with "-" are skipped), then the two element lines.
@@ -31,6 +32,6 @@ std::vector<std::string> readUserSatelliteNames(const std::string& defaultsFile,
 
 // Batch Mode: the Delta Time Mode span for every element set of the file, or for each
 // User Defined Satellite, one batch line per step, to the screen or a "QUELVOR." file.
-int16_t batchMode(const RunRequest& request, RunContext& ctx);
+RunStatus batchMode(const RunOptions& options, RunContext& ctx);
 
 }  // namespace quelvor

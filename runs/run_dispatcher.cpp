@@ -14,33 +14,6 @@
 
 namespace quelvor {
 
-RunRequest runRequestFromSettings(const Settings& s) {
-    RunRequest r;
-    r.settingsChanged = s.settingsChanged;
-    r.runMode = s.runMode;
-    r.timeMode = s.timeMode;
-    r.visibilityMode = s.visibilityMode;
-    r.passFilter = s.passFilter;
-    r.tabularDestination = s.tabularDestination;
-    r.tabularCoordinates = s.tabularCoordinates;
-    r.satelliteSelection = s.satelliteSelection;
-    r.showStarNames = s.showStarNames;
-    r.lookDirection = s.lookDirection;
-    r.userStarsLoaded = s.userStarsLoaded;
-    r.multiTrackDisplay = s.multiTrackDisplay;
-    r.showSunTerminator = s.showSunTerminator;
-    r.analyticalDestination = s.analyticalDestination;
-    r.starRefreshIndex = s.starRefreshIndex;
-    r.reservedOption = s.reservedOption;
-    r.showSensor = s.showSensor;
-    r.minElevationIndex = s.minElevationIndex;
-    r.monochrome = s.monochrome;
-    r.printerType = s.printerType;
-    r.refreshRevs = s.refreshRevs;
-    r.fillLand = s.fillLand;
-    return r;
-}
-
 TrackingStation stationFromSettings(const Settings& s) {
     TrackingStation station;
     station.latitude = s.stationLatitude;
@@ -101,15 +74,16 @@ double runMinutesSinceEpoch(const RunClock& clock, const CurrentTime& now, const
     return (now.julianDate - elements.epochJulianDate) * 1440.0;
 }
 
-bool computeStep(RunContext& ctx, TrackedSatellite& satellite, int visibilityMode, bool fullPipeline) {
+bool computeStep(RunContext& ctx, TrackedSatellite& satellite, Visibility visibility, bool fullPipeline) {
     const double minutes = runMinutesSinceEpoch(ctx.clock, ctx.now, satellite.elements());
     if (satellite.propagate(minutes, ctx.now.gmst) != PropagationStatus::kOk) return false;
     SatelliteState& s = satellite.state();
     if (s.semiMajorAxis <= kReentrySemiMajorAxisM) return false;
     if (fullPipeline) satellite.countRevolution(ctx.now.julianDate);
     lookAngles(s, ctx.station, ctx.now);
-    if (fullPipeline && visibilityMode == kVisibilityHam) dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
-    s.aboveHorizon = stepVisibility(visibilityMode, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+    if (fullPipeline && visibility == Visibility::AmateurRadio)
+        dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
+    s.aboveHorizon = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
     return true;
 }
 
@@ -149,7 +123,7 @@ void restoreCursor(Console& console) {
     console.displayCursor(true);
 }
 
-TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
+TableHeadingInfo headingFor(const RunContext& ctx) {
     TableHeadingInfo info;
     info.stationName = ctx.settings.stationName;
     info.satelliteFileName = fileBaseName(runElementFile(ctx));
@@ -158,48 +132,49 @@ TableHeadingInfo headingFor(const RunContext& ctx, int visibilityMode) {
     info.elementLine1 = ctx.elementLine1;
     info.elementLine2 = ctx.elementLine2;
     info.twilightAngle = ctx.settings.twilightAngle;
-    info.visibilityMode = visibilityMode;
+    info.visibility = ctx.settings.visibility;
     info.fullName = recordName(elements);
     info.catalogueNumber = recordCatalogueNumber(elements);
     return info;
 }
 
-char filterOf(const RunRequest& request) { return request.passFilter == 1 ? 'V' : 'A'; }
+VideoMode textModeOf(const Settings& settings) {
+    return settings.monochrome ? VideoMode::monoText : VideoMode::colourText;
+}
 
 // Tabular Output to the screen: a heading and a scrolling window of lines.
 class TableScreenDisplay : public RunDisplay {
 public:
-    explicit TableScreenDisplay(const RunRequest& request) : request_(request) {}
-    int16_t begin(RunContext& ctx) override {
+    RunStatus begin(RunContext& ctx) override {
         ctx.console.setTextWindow(1, 1, 25, 80);
-        heading_ = headingFor(ctx, request_.visibilityMode);
-        return kRunDone;
+        heading_ = headingFor(ctx);
+        return RunStatus::Done;
     }
-    int16_t show(RunContext& ctx) override {
+    RunStatus show(RunContext& ctx) override {
+        const RunOptions& o = ctx.options;
         const TableInputs in{&heading_, &ctx.satellite().state(), &ctx.now, &ctx.station,
-                             request_.tabularCoordinates == 1};
-        ctx.writer.writeTableLineScreen(ctx.console, firstLine_, filterOf(request_), in);
+                             o.tableCoordinates == TableCoordinates::RaDec};
+        ctx.writer.writeTableLineScreen(ctx.console, firstLine_, o.passFilter, in);
         firstLine_ = 1;
-        return kRunDone;
+        return RunStatus::Done;
     }
-    int16_t simulationOver(RunContext& ctx) override {
+    RunStatus simulationOver(RunContext& ctx) override {
         // The banner goes where the next line of the table would: the rows below the
         // 25th belong to graphics screens.
         writeSimulationOver(ctx.console);
         ctx.console.readKey();
-        ctx.console.setVideoMode(request_.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+        ctx.console.setVideoMode(textModeOf(ctx.settings));
         restoreCursor(ctx.console);
         ctx.console.clearScreen();
-        return kRunDone;
+        return RunStatus::Done;
     }
-    void end(RunContext& ctx, int16_t) override {
+    void end(RunContext& ctx, RunStatus) override {
         ctx.console.setTextWindow(1, 1, 25, 80);
         ctx.console.setWrap(false);
         restoreCursor(ctx.console);
     }
 
 private:
-    RunRequest request_;
     TableHeadingInfo heading_;
     int firstLine_ = 0;
 };
@@ -208,44 +183,44 @@ private:
 // its progress told and the disk-space guard.
 class TableFileDisplay : public RunDisplay {
 public:
-    explicit TableFileDisplay(const RunRequest& request) : request_(request) {}
-    int16_t begin(RunContext& ctx) override {
+    RunStatus begin(RunContext& ctx) override {
         out_ = openReportOutput(ctx, OutputSeries::TableFiles, file_, ctx.outputName);
-        if (!out_) return kRunOutputRefused;
+        if (!out_) return RunStatus::OutputRefused;
         if (out_ == &file_) {
             freeBytes_ = ctx.measureFreeSpace();
-            if (freeBytes_ <= kDiskReserveBytes) return kRunDiskFull;
+            if (freeBytes_ <= kDiskReserveBytes) return RunStatus::DiskFull;
         } else {
             freeBytes_ = std::numeric_limits<int64_t>::max();
         }
         // Every run counts its records afresh, not on from the last run of the same span.
         ctx.clock.recordNumber = 2;
-        heading_ = headingFor(ctx, request_.visibilityMode);
+        heading_ = headingFor(ctx);
         if (heading_.elementLine1.empty())
             findElementLines(runElementFile(ctx), ctx.satellite().elements(), heading_.elementLine1,
                              heading_.elementLine2);
         if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
-            rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout()));
+            rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout(ctx)));
             ctx.writer.rows = rows_.get();
         }
-        return kRunDone;
+        return RunStatus::Done;
     }
-    int16_t show(RunContext& ctx) override {
+    RunStatus show(RunContext& ctx) override {
         RunProgress& progress = ctx.progressShown();
         if (firstLine_ == 0) {
-            progress.started(ctx.outputName, request_.timeMode == 1 ? std::nullopt
-                                                                     : std::optional<int32_t>(ctx.clock.totalRecords));
+            progress.started(ctx.outputName, ctx.options.timeMode == TimeMode::RealTime
+                                                 ? std::nullopt
+                                                 : std::optional<int32_t>(ctx.clock.totalRecords));
         }
-        if (ctx.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) return kRunDiskFull;
+        if (ctx.writer.linesWritten * kDiskBytesPerLine + kDiskReserveBytes >= freeBytes_) return RunStatus::DiskFull;
         progress.record(ctx.clock.recordNumber);
         const TableInputs in{&heading_, &ctx.satellite().state(), &ctx.now, &ctx.station,
-                             request_.tabularCoordinates == 1};
-        ctx.writer.writeTableLineFile(*out_, firstLine_, request_.visibilityMode - 1, filterOf(request_), in);
+                             ctx.options.tableCoordinates == TableCoordinates::RaDec};
+        ctx.writer.writeTableLineFile(*out_, firstLine_, ctx.options.passFilter, in);
         ++ctx.clock.recordNumber;
         firstLine_ = 1;
-        return kRunDone;
+        return RunStatus::Done;
     }
-    int16_t simulationOver(RunContext& ctx) override {
+    RunStatus simulationOver(RunContext& ctx) override {
         // A run shorter than one step still leaves a file with its heading.
         if (firstLine_ == 0 && out_ && !rows_) writeHeadingOnly(ctx);
         ctx.progressShown().finished(std::nullopt);
@@ -253,19 +228,19 @@ public:
         ctx.console.setTextColor(7);
         ctx.console.readKey();
         restoreCursor(ctx.console);
-        return kRunDone;
+        return RunStatus::Done;
     }
-    void end(RunContext& ctx, int16_t) override {
+    void end(RunContext& ctx, RunStatus) override {
         close(ctx);
         restoreCursor(ctx.console);
     }
 
 private:
-    TableLayout layout() const {
-        return chooseTableLayout(request_.tabularCoordinates == 1, request_.visibilityMode);
+    static TableLayout layout(const RunContext& ctx) {
+        return chooseTableLayout(ctx.options.tableCoordinates == TableCoordinates::RaDec, ctx.settings.visibility);
     }
     void writeHeadingOnly(RunContext& ctx) {
-        for (const std::string& record : tableFileHeading(heading_, layout())) *out_ << record << '\n';
+        for (const std::string& record : tableFileHeading(heading_, layout(ctx))) *out_ << record << '\n';
         ctx.writer.linesWritten = 0;
     }
     void close(RunContext& ctx) {
@@ -275,7 +250,6 @@ private:
         if (file_.is_open()) file_.close();
         out_ = nullptr;
     }
-    RunRequest request_;
     TableHeadingInfo heading_;
     std::ofstream file_;
     std::ostream* out_ = nullptr;
@@ -284,7 +258,7 @@ private:
     int firstLine_ = 0;
 };
 
-int16_t finish(RunDisplay& display, RunContext& ctx, int16_t status) {
+RunStatus finish(RunDisplay& display, RunContext& ctx, RunStatus status) {
     display.end(ctx, status);
     ctx.clock.firstStep = 0;
     return status;
@@ -292,20 +266,21 @@ int16_t finish(RunDisplay& display, RunContext& ctx, int16_t status) {
 
 // The common time loop: every satellite of the run at each instant, the clock counting
 // from the first one's epoch.
-int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& display) {
+RunStatus runTimeLoop(RunContext& ctx, RunDisplay& display) {
+    const RunOptions& options = ctx.options;
     for (TrackedSatellite& satellite : ctx.satellites) {
         noteElementSetUsed(ctx, satellite.elements());
         satellite.restartRevolutions();
     }
-    ctx.settings.settingsChanged = 0;
+    ctx.settings.run.settingsChanged = false;
     ctx.clock.firstStep = 0;
     ctx.clock.minutesSinceEpoch = 0.0;
     const ElementSet& clockElements = ctx.satellite().elements();
 
-    const int16_t started = display.begin(ctx);
-    if (started != kRunDone) return finish(display, ctx, started);
+    const RunStatus started = display.begin(ctx);
+    if (started != RunStatus::Done) return finish(display, ctx, started);
     for (;;) {
-        if (request.timeMode == 1) {
+        if (options.timeMode == TimeMode::RealTime) {
             readClockNow(ctx.localClock, ctx.clock, clockElements, ctx.station.utcOffsetHours, ctx.now);
         } else {
             advanceRunClock(ctx.clock, clockElements, ctx.station.utcOffsetHours, ctx.now);
@@ -318,81 +293,81 @@ int16_t runTimeLoop(const RunRequest& request, RunContext& ctx, RunDisplay& disp
         const int16_t keptFlag = shownState.aboveHorizon;
         bool reentered = false;
         for (TrackedSatellite& satellite : ctx.satellites)
-            reentered = reentered || !computeStep(ctx, satellite, request.visibilityMode, true);
+            reentered = reentered || !computeStep(ctx, satellite, ctx.settings.visibility, true);
         if (reentered) {
-            display.end(ctx, kRunReentry);
+            display.end(ctx, RunStatus::Reentry);
             ctx.unloadSatellite();
             ctx.message(kMessageReentry);
             restoreCursor(ctx.console);
             // A graphics display stays up for the message; the text screen comes back after it.
             if (!ctx.console.inTextMode()) {
-                ctx.console.setVideoMode(request.monochrome == 1 ? VideoMode::monoText : VideoMode::colourText);
+                ctx.console.setVideoMode(textModeOf(ctx.settings));
                 ctx.console.clearScreen();
             }
             ctx.clock.firstStep = 0;
-            return kRunReentry;
+            return RunStatus::Reentry;
         }
         const int16_t flag = shownState.aboveHorizon;
         if (flagAfterShow) shownState.aboveHorizon = keptFlag;
-        const int16_t shown = display.show(ctx);
+        const RunStatus shown = display.show(ctx);
         if (flagAfterShow) shownState.aboveHorizon = flag;
-        if (shown != kRunDone) return finish(display, ctx, shown);
+        if (shown != RunStatus::Done) return finish(display, ctx, shown);
         const int code = pollRunKey(ctx.console);
         if (code == key::esc) {
             display.escape(ctx);
-            return finish(display, ctx, kRunDone);
+            return finish(display, ctx, RunStatus::Done);
         }
-        if (code != 0 && display.key(ctx, code)) return finish(display, ctx, kRunDone);
+        if (code != 0 && display.key(ctx, code)) return finish(display, ctx, RunStatus::Done);
     }
 }
 
 }  // namespace
 
-int16_t runSimulation(const RunRequest& request, RunContext& ctx) {
+RunStatus runSimulation(const RunOptions& options, RunContext& ctx) {
     ctx.writer = TableWriter{};
-    ctx.request = request;
+    ctx.options = options;
     ctx.station = stationFromSettings(ctx.settings);
-    ctx.settings.visibilityMode = request.visibilityMode;
-    ctx.settings.monochrome = request.monochrome;
-    ctx.settings.printerType = request.printerType;
-    ctx.settings.fillLand = request.fillLand;
 
-    auto multiSatellite = [&]() -> int16_t {
-        if (ctx.multiSatelliteRun) return ctx.multiSatelliteRun(request, ctx);
+    auto multiSatellite = [&]() -> RunStatus {
+        if (ctx.multiSatelliteRun) return ctx.multiSatelliteRun(options, ctx);
         ctx.message(kMessageNoGraphics);
-        return kRunNoGraphics;
+        return RunStatus::NoGraphics;
     };
-    if (request.multiTrackDisplay == 12) return multiSatellite();
-    if (request.runMode == 1) return analyticalSolutionRun(request, ctx);
-    if (request.runMode == 6) return batchMode(request, ctx);
-    if (request.multiTrackDisplay >= 11) return multiSatellite();
+    // A multi-satellite table comes first; a multi-satellite map once the text-only
+    // modes have had their turn.
+    if (options.multiTrack == MultiTrackDisplay::TabularOutput) return multiSatellite();
+    if (options.mode == RunMode::AnalyticalSolution) return analyticalSolutionRun(options, ctx);
+    if (options.mode == RunMode::BatchMode) return batchMode(options, ctx);
+    if (options.multiTrack != MultiTrackDisplay::Off) return multiSatellite();
 
-    switch (request.runMode) {
-        case 4: {
-            if (!ctx.satelliteLoaded()) return kRunNoSatellite;
-            if (request.tabularDestination == 2) {
-                TableFileDisplay display(request);
-                return runTimeLoop(request, ctx, display);
+    switch (options.mode) {
+        case RunMode::TabularOutput: {
+            if (!ctx.satelliteLoaded()) return RunStatus::NoSatellite;
+            if (options.tableDestination == OutputDestination::File) {
+                TableFileDisplay display;
+                return runTimeLoop(ctx, display);
             }
-            TableScreenDisplay display(request);
-            return runTimeLoop(request, ctx, display);
+            TableScreenDisplay display;
+            return runTimeLoop(ctx, display);
         }
-        case 2:
-        case 3:
-        case 5: {
-            if (request.tabularDestination != 2) ctx.console.clearScreen();
-            if (!ctx.satelliteLoaded()) return kRunNoSatellite;
-            std::unique_ptr<RunDisplay> display =
-                ctx.graphicsDisplay ? ctx.graphicsDisplay(request.runMode, ctx) : nullptr;
+        case RunMode::GroundTracks:
+        case RunMode::OrthographicView:
+        case RunMode::StarBackground: {
+            if (options.tableDestination != OutputDestination::File) ctx.console.clearScreen();
+            if (!ctx.satelliteLoaded()) return RunStatus::NoSatellite;
+            std::unique_ptr<RunDisplay> display = ctx.graphicsDisplay ? ctx.graphicsDisplay(options.mode, ctx) : nullptr;
             if (!display) {
                 ctx.message(kMessageNoGraphics);
-                return kRunNoGraphics;
+                return RunStatus::NoGraphics;
             }
-            return runTimeLoop(request, ctx, *display);
+            return runTimeLoop(ctx, *display);
         }
-        default:
-            return kRunUnknownMode;
+        case RunMode::None:
+        case RunMode::AnalyticalSolution:
+        case RunMode::BatchMode:
+            break;
     }
+    return RunStatus::UnknownMode;
 }
 
 }  // namespace quelvor

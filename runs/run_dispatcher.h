@@ -18,49 +18,10 @@
 #include "runs/machine_report.h"
 #include "runs/run_clock.h"
 #include "runs/run_progress.h"
+#include "runs/run_status.h"
 #include "runs/tabular_output.h"
 
 namespace quelvor {
-
-// What a run returns; the main menu picks its message from it.
-enum RunStatus : int16_t {
-    kRunNoGraphics = 0,         // graphics mode could not be entered (message 6 shown)
-    kRunDone = 1,                // time used up, Esc, or an error already reported
-    kRunNoSatellite = -1,       // no element set loaded
-    kRunBadInputFile = -10,    // batch found no usable record
-    kRunReentry = -500,          // the satellite decayed (message 1 shown, satellite unloaded)
-    kRunDiskFull = -1000,       // the output disk is nearly full
-    kRunOutputRefused = -2000,  // no numbered output file could be opened; stopProgram was called
-    kRunUnknownMode = -3000,    // a run mode this program does not offer
-};
-
-// The run options the main menu hands to a run, in this order.
-struct RunRequest {
-    int16_t settingsChanged = 1;
-    int16_t runMode = 2;             // 1 Analytical, 2 Ground Tracks, 3 Orthographic, 4 Tabular, 5 Stars, 6 Batch
-    int16_t timeMode = 1;            // 1 Real Time, 2 Delta Time
-    int16_t visibilityMode = 1;      // 1 LOS, 2 Optical, 3 HAM
-    int16_t passFilter = 1;          // 1 Visible Passes, 2 All Passes
-    int16_t tabularDestination = 1;  // 1 Screen, 2 File
-    int16_t tabularCoordinates = 2;  // 1 Ra & Dec, 2 Latitude & Longitude
-    int16_t satelliteSelection = 1;  // 1 All Satellites, 2 User Defined Satellites
-    int16_t showStarNames = 1;
-    int16_t lookDirection = 1;
-    int16_t userStarsLoaded = 0;
-    int16_t multiTrackDisplay = 0;   // 0 single, 11 multi Ground Tracks, 12 multi Tabular, 13 names shown
-    int16_t showSunTerminator = 1;
-    int16_t analyticalDestination = 1;
-    int16_t starRefreshIndex = 6;
-    int16_t reservedOption = 2;
-    int16_t showSensor = 1;
-    int16_t minElevationIndex = 1;
-    int16_t monochrome = 0;
-    int16_t printerType = 1;
-    int16_t refreshRevs = 1;
-    int16_t fillLand = 1;
-};
-
-RunRequest runRequestFromSettings(const Settings& settings);
 
 // The station of the settings record, with its radius.
 TrackingStation stationFromSettings(const Settings& settings);
@@ -72,17 +33,17 @@ struct RunContext;
 class RunDisplay {
 public:
     virtual ~RunDisplay() = default;
-    // Before the first step; any status but kRunDone ends the run with it.
-    virtual int16_t begin(RunContext& ctx) = 0;
-    // Each computed step, after the visibility flag; any status but kRunDone ends the run.
-    virtual int16_t show(RunContext& ctx) = 0;
+    // Before the first step; any status but Done ends the run with it.
+    virtual RunStatus begin(RunContext& ctx) = 0;
+    // Each computed step, after the visibility flag; any status but Done ends the run.
+    virtual RunStatus show(RunContext& ctx) = 0;
     // A key other than Esc between steps: the default pauses until the next key (Esc
     // then ends the run). Returns true to end the run.
     virtual bool key(RunContext& ctx, int code);
     // The stop instant was reached (Delta Time Mode); returns the run's status.
-    virtual int16_t simulationOver(RunContext& ctx) = 0;
+    virtual RunStatus simulationOver(RunContext& ctx) = 0;
     // Every end of the run, with the status being returned (close files, restore the screen).
-    virtual void end(RunContext& ctx, int16_t status) = 0;
+    virtual void end(RunContext& ctx, RunStatus status) = 0;
     // Esc during the run.
     virtual void escape(RunContext&) {}
     // True for a display that is shown the visibility flag of the previous step (the
@@ -103,7 +64,7 @@ struct RunContext {
     // The clock of Real Time Mode and of the pass run's timer (empty: none, as on the
     // command line).
     ClockSource localClock;
-    RunRequest request;            // the options of the run in progress (set when it starts)
+    RunOptions options;            // the options of the run in progress (set when it starts)
     TrackingStation station;       // filled from the settings when a run starts
     TableWriter writer;
 
@@ -139,8 +100,8 @@ struct RunContext {
     std::function<void(int number)> showMessage;
     std::function<void(std::string_view message)> stopProgram;
     std::function<int64_t(const std::string& directory)> freeDiskBytes;
-    std::function<std::unique_ptr<RunDisplay>(int runMode, RunContext& ctx)> graphicsDisplay;
-    std::function<int16_t(const RunRequest& request, RunContext& ctx)> multiSatelliteRun;
+    std::function<std::unique_ptr<RunDisplay>(RunMode mode, RunContext& ctx)> graphicsDisplay;
+    std::function<RunStatus(const RunOptions& options, RunContext& ctx)> multiSatelliteRun;
     // Told of each element set a run takes up, once per set, with ctx.clock set (the
     // command line warns of sets far from their epoch with it).
     std::function<void(const ElementSet& elements, const RunContext& ctx)> elementSetUsed;
@@ -176,7 +137,7 @@ std::string fileBaseName(const std::string& path);
 
 // The run: chooses the mode's display, drives the time loop, reads the keyboard between
 // steps and tears the screen down at the end.
-int16_t runSimulation(const RunRequest& request, RunContext& ctx);
+RunStatus runSimulation(const RunOptions& options, RunContext& ctx);
 
 // Semi-major axis at or below which the satellite counts as re-entering.
 inline constexpr double kReentrySemiMajorAxisM = 6525447.5;
@@ -189,10 +150,10 @@ inline constexpr int kMessageNoGraphics = 6;
 inline constexpr std::string_view kCannotOpenOutput = "Can not open output file";
 
 // One step of the common pipeline after the clock, for one satellite at the run's instant:
-// propagation, re-entry test, the revolution count and the Doppler shift (HAM) when
-// fullPipeline, look angles, line of sight, the optical test (Optical). Batch runs leave
-// out the revolution and Doppler. Returns false when the satellite re-enters.
-bool computeStep(RunContext& ctx, TrackedSatellite& satellite, int visibilityMode, bool fullPipeline);
+// propagation, re-entry test, the revolution count and the Doppler shift (amateur radio)
+// when fullPipeline, look angles, line of sight, the optical test (Optical). Batch runs
+// leave out the revolution and Doppler. Returns false when the satellite re-enters.
+bool computeStep(RunContext& ctx, TrackedSatellite& satellite, Visibility visibility, bool fullPipeline);
 
 // Minutes from the set's epoch to the run's instant: the clock's own count for the set it
 // counts from, exactly as it stepped; for another set, from the instant's Julian date.

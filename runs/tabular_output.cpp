@@ -106,9 +106,9 @@ double signedLongitude(double longitudeEast) {
     return longitudeEast > 180.0 ? longitudeEast - 360.0 : longitudeEast;
 }
 
-TableLayout chooseTableLayout(bool raDec, int visibilityMode) {
+TableLayout chooseTableLayout(bool raDec, Visibility visibility) {
     if (raDec) return TableLayout::RaDec;
-    return visibilityMode == 3 ? TableLayout::Ham : TableLayout::LatitudeLongitude;
+    return visibility == Visibility::AmateurRadio ? TableLayout::Ham : TableLayout::LatitudeLongitude;
 }
 
 const std::string_view kBatchHeadingLine =
@@ -136,7 +136,7 @@ namespace {
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 std::string visibilityRecord(const TableHeadingInfo& info, int opticalIndent, std::string_view twilightLabel) {
-    if (info.visibilityMode == 2) {
+    if (info.visibility == Visibility::Optical) {
         return blanks(opticalIndent) + "[ Optical Visibility ]" + blanks(2) + std::string(twilightLabel) +
                fixedField(info.twilightAngle, 6, 1);
     }
@@ -337,26 +337,26 @@ void showWorking(Console& console) {
     console.setTextColor(7);
 }
 
-std::string_view visibilityTitle(int visibilityMode) {
-    switch (visibilityMode) {
-        case 2: return "Optical";
-        case 3: return "HAM/LOS";
-        default: return "LOS    ";
+std::string_view visibilityTitle(Visibility visibility) {
+    switch (visibility) {
+        case Visibility::LineOfSight: return "LOS    ";
+        case Visibility::Optical: return "Optical";
+        case Visibility::AmateurRadio: return "HAM/LOS";
     }
+    return "LOS    ";
 }
 
 }  // namespace
 
-void TableWriter::writeTableLineFile(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
-                                        const TableInputs& in) {
-    const TableLayout layout = chooseTableLayout(in.raDec, visibilityIndex + 1);
+void TableWriter::writeTableLineFile(std::ostream& out, int firstLineFlag, PassFilter filter, const TableInputs& in) {
+    const TableLayout layout = chooseTableLayout(in.raDec, in.heading->visibility);
     if (firstLineFlag == 0) {
         if (rows == nullptr) writeRecords(out, tableFileHeading(*in.heading, layout));
         lastRevolution = 0;
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
-    if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
     if (s.revolution != lastRevolution && rows == nullptr) out << revolutionSeparatorFile(s.revolution) << '\n';
     if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
     const TableStep step{in.now, &s, s.dopplerShiftHz};
@@ -369,14 +369,14 @@ void TableWriter::writeTableLineFile(std::ostream& out, int firstLineFlag, int v
     lastRevolution = s.revolution;
 }
 
-void TableWriter::writeTableLineScreen(Console& console, int firstLineFlag, char filter, const TableInputs& in) {
-    const int visibilityMode = in.heading->visibilityMode;
-    const TableLayout layout = chooseTableLayout(in.raDec, visibilityMode);
+void TableWriter::writeTableLineScreen(Console& console, int firstLineFlag, PassFilter filter, const TableInputs& in) {
+    const Visibility visibility = in.heading->visibility;
+    const TableLayout layout = chooseTableLayout(in.raDec, visibility);
     if (firstLineFlag == 0) {
         console.displayCursor(false);
         console.setBackgroundColor(1);
         console.clearScreen();
-        console.writeTextAt(1, 1, "Visibility: " + std::string(visibilityTitle(visibilityMode)));
+        console.writeTextAt(1, 1, "Visibility: " + std::string(visibilityTitle(visibility)));
         console.writeTextAt(1, 29, " " + std::string(kProgramTitle) + " ");
         console.writeTextAt(2, 7, "Tracking Station: " + textField(in.heading->stationName, 20) + " ");
         console.writeTextAt(2, 51, "Satellite:  " + textField(in.heading->reportName, 17) + " ");
@@ -389,18 +389,19 @@ void TableWriter::writeTableLineScreen(Console& console, int firstLineFlag, char
         lastRevolution = 0;
     }
     SatelliteState& s = *in.state;
-    if ((filter == 'V' || filter == 'v') && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
     if (s.revolution != lastRevolution) console.writeText(revolutionSeparatorScreen(s.revolution));
     if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
     console.writeText(tableScreenLine(layout, {in.now, &s, s.dopplerShiftHz}));
     lastRevolution = s.revolution;
 }
 
-void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex,
-                                   int device, char filter, std::string_view satelliteName, const TableInputs& in) {
-    (void)visibilityIndex;  // the heading reads the visibility mode itself
+void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstLineFlag,
+                                   OutputDestination destination, PassFilter filter, std::string_view satelliteName,
+                                   const TableInputs& in) {
+    const bool toFile = destination == OutputDestination::File;
     if (firstLineFlag == 0) {
-        if (device == 2) {
+        if (toFile) {
             if (rows == nullptr) writeRecords(*out, batchFileHeading(*in.heading));
         } else {
             console.displayCursor(false);
@@ -408,7 +409,7 @@ void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstL
             console.clearScreen();
             console.writeTextAt(1, 29, kProgramTitle);
             console.writeTextAt(2, 7, "Tracking Station: " + textField(in.heading->stationName, 20) + " ");
-            console.writeTextAt(2, 55, std::string("Visibility: ") + (in.heading->visibilityMode == 2 ? "Optical" : "LOS"));
+            console.writeTextAt(2, 55, std::string("Visibility: ") + (in.heading->visibility == Visibility::Optical ? "Optical" : "LOS"));
             console.writeTextAt(4, 2, kBatchHeadingLine);
             console.writeTextAt(5, 2, kBatchUnitsLine);
             showWorking(console);
@@ -418,15 +419,15 @@ void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstL
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
-    if (filter == 'V' && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
     raDec(s, *in.station, *in.now);
-    if (device == 2 && rows != nullptr) {
+    if (toFile && rows != nullptr) {
         linesWritten += rowLines(rows->row(batchRow(*in.heading, {in.now, &s, 0.0})));
         return;
     }
     char line[kBatchLineWidth + 1];
     formatBatchLine(line, satelliteName, {in.now, &s, 0.0});
-    if (device == 2) {
+    if (toFile) {
         line[kBatchLineWidth] = '\n';
         out->write(line, sizeof line);
         ++linesWritten;

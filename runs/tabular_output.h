@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/run_options.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
@@ -29,8 +30,9 @@ std::string reportTime(double utHours);           // " HH:MM:SS.T"
 double signedLongitude(double longitudeEast);     // above 180 becomes west negative
 
 enum class TableLayout { LatitudeLongitude, RaDec, Ham };
-// Ra & Dec wins over HAM; HAM is the Latitude & Longitude table with phase and Doppler.
-TableLayout chooseTableLayout(bool raDec, int visibilityMode);
+// Ra & Dec wins over amateur radio, whose table is the Latitude & Longitude one with phase
+// and Doppler.
+TableLayout chooseTableLayout(bool raDec, Visibility visibility);
 
 // What the headings print besides the fixed texts.
 struct TableHeadingInfo {
@@ -39,7 +41,7 @@ struct TableHeadingInfo {
     std::string reportName;         // satellite name + 5 blanks, 17 characters
     std::string elementLine1, elementLine2;  // 70 characters each
     double twilightAngle = -12.0;
-    int visibilityMode = 1;         // 1 LOS, 2 Optical, 3 HAM
+    Visibility visibility = Visibility::LineOfSight;
     // The satellite as machine-readable rows name it (batch runs change them per satellite).
     std::string fullName, catalogueNumber;
 };
@@ -92,8 +94,8 @@ class RowReport;
 // The look-angle table writers. They keep, between calls, the last revolution printed
 // and the lines written to the file (the disk-space guard counts 82 bytes per line; a
 // machine-readable row counts as the lines its bytes fill).
-// A first-line flag of 0 writes the heading before the step's line. With the filter 'V'
-// a step that is not visible writes nothing.
+// A first-line flag of 0 writes the heading before the step's line. With the filter
+// VisiblePasses a step that is not visible writes nothing.
 class TableWriter {
 public:
     int32_t lastRevolution = 0;
@@ -102,14 +104,13 @@ public:
     // text: no heading and no revolution separators.
     RowReport* rows = nullptr;
 
-    // visibilityIndex is the visibility mode - 1 (0 LOS, 1 Optical, 2 HAM).
-    void writeTableLineFile(std::ostream& out, int firstLineFlag, int visibilityIndex, char filter,
-                               const TableInputs& in);
+    // The table's layout follows the heading's visibility.
+    void writeTableLineFile(std::ostream& out, int firstLineFlag, PassFilter filter, const TableInputs& in);
     // The 79-column lines scroll in the window of rows 5-24 under a fixed heading.
-    void writeTableLineScreen(Console& console, int firstLineFlag, char filter, const TableInputs& in);
-    // device 1 Screen, 2 File; `out` is used for File. satelliteName heads each line.
-    void writeBatchLine(std::ostream* out, Console& console, int firstLineFlag, int visibilityIndex, int device,
-                          char filter, std::string_view satelliteName, const TableInputs& in);
+    void writeTableLineScreen(Console& console, int firstLineFlag, PassFilter filter, const TableInputs& in);
+    // `out` is used for File. satelliteName heads each line.
+    void writeBatchLine(std::ostream* out, Console& console, int firstLineFlag, OutputDestination destination,
+                          PassFilter filter, std::string_view satelliteName, const TableInputs& in);
 };
 
 }  // namespace quelvor

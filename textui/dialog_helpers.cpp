@@ -9,7 +9,7 @@
 namespace quelvor {
 
 void dialogCursor(const Settings& settings) {
-    if (settings.monochrome == 1) {
+    if (settings.monochrome) {
         console().setCursorShape(0, 7);
     } else {
         console().setCursorShape(7, 7);

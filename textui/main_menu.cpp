@@ -21,16 +21,60 @@ namespace {
 
 constexpr std::string_view kBar = "  File  System  Time  Output  Visibility  Run  Quit  ";
 constexpr size_t kNameField = 12;
-// What a run answers for a mode it does not offer.
-constexpr int16_t kRunModeUnknown = -3000;
 
 enum MenuItem { kFileMenu = 1, kSystemMenu, kTimeMenu, kOutputMenu, kVisibilityMenu, kRunMenu, kQuitMenu };
 
 // What a bar item asks of the main loop afterwards.
 enum class Next { Bar, Redraw, Quit };
 
-const char* const kRunModeNames[] = {"",           "Analytical Solution", "Ground Tracks",  "Orthographic View",
-                                     "Tabular Output", "Star Background",     "Batch Mode"};
+// The choices of each pick list, in the order of its items.
+constexpr RunMode kRunModes[] = {RunMode::AnalyticalSolution, RunMode::GroundTracks,   RunMode::OrthographicView,
+                                 RunMode::TabularOutput,      RunMode::StarBackground, RunMode::BatchMode};
+constexpr TimeMode kTimeModes[] = {TimeMode::RealTime, TimeMode::DeltaTime};
+constexpr SatelliteSet kSatelliteSets[] = {SatelliteSet::Single, SatelliteSet::Multi};
+constexpr SatelliteSelection kSelections[] = {SatelliteSelection::All, SatelliteSelection::UserDefined};
+constexpr OutputDestination kDestinations[] = {OutputDestination::Screen, OutputDestination::File};
+constexpr TableCoordinates kCoordinates[] = {TableCoordinates::RaDec, TableCoordinates::LatitudeLongitude};
+constexpr LookDirection kLookDirections[] = {LookDirection::North, LookDirection::East, LookDirection::South,
+                                             LookDirection::West};
+constexpr MultiTrackDisplay kMultiTracks[] = {MultiTrackDisplay::GroundTracks, MultiTrackDisplay::TabularOutput,
+                                              MultiTrackDisplay::NamesShown};
+constexpr PassFilter kPassFilters[] = {PassFilter::VisiblePasses, PassFilter::AllPasses};
+constexpr Visibility kVisibilities[] = {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio};
+constexpr PrinterType kPrinterTypes[] = {PrinterType::EpsonFxMx9Pin, PrinterType::EpsonLq24Pin,
+                                         PrinterType::HpLaser75Dpi,  PrinterType::HpLaser100Dpi,
+                                         PrinterType::HpLaser150Dpi, PrinterType::HpLaser300Dpi};
+constexpr bool kYesNo[] = {true, false};
+constexpr int kSensorElevationsDeg[] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+constexpr int kRefreshRevolutions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // "None", "1 Revs", "2" .. "9"
+constexpr int kStarRefreshMinutes[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33};
+
+// The item of a pick list that stands for a choice (the first when none does).
+template <typename Choice, size_t N>
+int positionOf(const Choice (&choices)[N], Choice choice) {
+    for (size_t i = 0; i < N; ++i)
+        if (choices[i] == choice) return static_cast<int>(i) + 1;
+    return 1;
+}
+
+// The choice of a pick list's item; position is from 1.
+template <typename Choice, size_t N>
+Choice choiceAt(const Choice (&choices)[N], int position) {
+    return choices[static_cast<size_t>(position - 1)];
+}
+
+const char* runModeName(RunMode mode) {
+    switch (mode) {
+        case RunMode::AnalyticalSolution: return "Analytical Solution";
+        case RunMode::GroundTracks: return "Ground Tracks";
+        case RunMode::OrthographicView: return "Orthographic View";
+        case RunMode::TabularOutput: return "Tabular Output";
+        case RunMode::StarBackground: return "Star Background";
+        case RunMode::BatchMode: return "Batch Mode";
+        case RunMode::None: break;
+    }
+    return "This run";
+}
 
 std::string mmddyy(int month, int day, int year) {
     char text[16];
@@ -91,7 +135,7 @@ public:
     }
 
 private:
-    bool colourMode() const { return s_.monochrome != 1; }
+    bool colourMode() const { return !s_.monochrome; }
 
     void initialise() {
         if (m_.initialised) {
@@ -249,15 +293,16 @@ private:
             h_.closeSatelliteFile();
         }
         if (accepted) {
-            if (s_.satelliteSet == 1 && s_.runMode == 1) {
-                s_.runMode = 2;
+            RunOptions& run = s_.run;
+            if (s_.satelliteSet == SatelliteSet::Single && run.mode == RunMode::AnalyticalSolution) {
+                run.mode = RunMode::GroundTracks;
             }
-            if (s_.satelliteSet == 2) {
-                s_.satelliteSet = 1;
-                s_.runMode = 2;
-                s_.multiTrackDisplay = 0;
+            if (s_.satelliteSet == SatelliteSet::Multi) {
+                s_.satelliteSet = SatelliteSet::Single;
+                run.mode = RunMode::GroundTracks;
+                run.multiTrack = MultiTrackDisplay::Off;
             }
-            s_.settingsChanged = 1;
+            run.settingsChanged = true;
         }
         closeBox(box);
     }
@@ -279,7 +324,7 @@ private:
                 const int32_t stars = h_.readUserStars(typedFileName(name));
                 closeBox(reading);
                 if (stars > 0) {
-                    s_.userStarsLoaded = 1;
+                    s_.run.sky.userStarsLoaded = true;
                 }
             }
         }
@@ -334,9 +379,9 @@ private:
                                                   boxText({"< Printer Type >", "Epson FX/MX ( 9 Pin)", "Epson LQ    (24 Pin)",
                                                        "HP Laser 75  dpi", "HP Laser 100 dpi", "HP Laser 150 dpi",
                                                        "HP Laser 300 dpi", ""}),
-                                                  s_.printerType);
+                                                  positionOf(kPrinterTypes, s_.printerType));
                 if (type != 0) {
-                    s_.printerType = static_cast<int16_t>(type);
+                    s_.printerType = choiceAt(kPrinterTypes, type);
                     if (h_.printerSetup) {
                         h_.printerSetup(s_.printerType);
                     }
@@ -360,10 +405,7 @@ private:
                 shell();
                 return Next::Redraw;
             case 7: {
-                const int fill = chooseAndClose(13, 26, boxText({"< Fill In Land Area >", "Yes", "No", ""}), s_.fillLand);
-                if (fill != 0) {
-                    s_.fillLand = static_cast<int16_t>(fill);
-                }
+                pick(13, 26, boxText({"< Fill In Land Area >", "Yes", "No", ""}), kYesNo, s_.run.map.fillLand);
                 break;
             }
             default: break;
@@ -423,12 +465,13 @@ private:
     // ---------------------------------------------------------------- Time
     void timeMenu() {
         SavedAreaPtr list;
-        const int mode = choose(13, 26, boxText({"", "Real  Time Mode", "Delta Time Mode", ""}), s_.timeMode, list);
+        const int mode = choose(13, 26, boxText({"", "Real  Time Mode", "Delta Time Mode", ""}),
+                                positionOf(kTimeModes, s_.run.timeMode), list);
         if (mode != 0) {
-            s_.timeMode = static_cast<int16_t>(mode);
-        }
-        if (mode == 2) {
-            deltaTimeDialogs();
+            s_.run.timeMode = choiceAt(kTimeModes, mode);
+            if (s_.run.timeMode == TimeMode::DeltaTime) {
+                deltaTimeDialogs();
+            }
         }
         closeBox(list);
     }
@@ -555,77 +598,81 @@ private:
     // ---------------------------------------------------------------- Output
     void outputMenu() {
         SavedAreaPtr list;
-        const int set = choose(13, 32, boxText({"", "Single Satellite", "Multi-Satellites", ""}), s_.satelliteSet, list);
+        const int set = choose(13, 32, boxText({"", "Single Satellite", "Multi-Satellites", ""}),
+                               positionOf(kSatelliteSets, s_.satelliteSet), list);
         if (set != 0) {
-            s_.satelliteSet = static_cast<int16_t>(set);
-        }
-        if (set == 1) {
-            singleSatellite();
-        } else if (set == 2) {
-            multiSatellites();
+            s_.satelliteSet = choiceAt(kSatelliteSets, set);
+            switch (s_.satelliteSet) {
+                case SatelliteSet::Single: singleSatellite(); break;
+                case SatelliteSet::Multi: multiSatellites(); break;
+            }
         }
         closeBox(list);
     }
 
-    // A Yes/No or other list whose Esc keeps the old value.
-    void pick(int top, int left, const BoxText& text, int16_t& value) {
-        const int choice = chooseAndClose(top, left, text, value);
+    // A pick list whose Esc keeps the old value.
+    template <typename Choice, size_t N>
+    void pick(int top, int left, const BoxText& text, const Choice (&choices)[N], Choice& value) {
+        const int choice = chooseAndClose(top, left, text, positionOf(choices, value));
         if (choice != 0) {
-            value = static_cast<int16_t>(choice);
+            value = choiceAt(choices, choice);
         }
     }
 
     void satelliteSelection() {
-        const int choice =
-            chooseAndClose(13, 34, boxText({"", "All Satellites", "User Defined Satellites", ""}), s_.satelliteSelection);
+        RunOptions& run = s_.run;
+        const int choice = chooseAndClose(13, 34, boxText({"", "All Satellites", "User Defined Satellites", ""}),
+                                          positionOf(kSelections, run.satelliteSelection));
         if (choice == 0) {
-            s_.satelliteSelection = 1;
+            run.satelliteSelection = SatelliteSelection::All;
             return;
         }
-        s_.satelliteSelection = static_cast<int16_t>(choice);
-        s_.settingsChanged = 1;
+        run.satelliteSelection = choiceAt(kSelections, choice);
+        run.settingsChanged = true;
         m_.satelliteNameField = std::string(kNameField, ' ');
         unload();
     }
 
     void singleSatellite() {
-        if (s_.runMode == 0) {
-            s_.runMode = 2;
+        RunOptions& run = s_.run;
+        if (run.mode == RunMode::None) {
+            run.mode = RunMode::GroundTracks;
         }
         SavedAreaPtr list;
         const int mode = choose(13, 34,
                                 boxText({"", "Analytical Solution", "Ground Tracks", "Orthographic View", "Tabular Output",
                                      "Star Background", "Batch Mode", ""}),
-                                s_.runMode, list);
-        if (mode != 0) {
-            s_.runMode = static_cast<int16_t>(mode);
-            s_.multiTrackDisplay = 0;
+                                positionOf(kRunModes, run.mode), list);
+        if (mode == 0) {
+            closeBox(list);
+            return;
         }
-        switch (mode) {
-            case 1: {
+        run.mode = choiceAt(kRunModes, mode);
+        run.multiTrack = MultiTrackDisplay::Off;
+        switch (run.mode) {
+            case RunMode::AnalyticalSolution: {
                 satelliteSelection();
-                const int destination =
-                    chooseAndClose(13, 34, boxText({"< Analytical Output >", "Screen", "File", ""}),
-                                     s_.analyticalDestination);
-                s_.analyticalDestination = static_cast<int16_t>(destination == 0 ? 1 : destination);
+                const int destination = chooseAndClose(13, 34, boxText({"< Analytical Output >", "Screen", "File", ""}),
+                                                       positionOf(kDestinations, run.passDestination));
+                run.passDestination = destination == 0 ? OutputDestination::Screen : choiceAt(kDestinations, destination);
                 break;
             }
-            case 2:
-                pick(14, 34, boxText({"< Display Sun Terminator >", "Yes", "No", ""}), s_.showSunTerminator);
-                pick(14, 34, boxText({"< Display Sensor >", "Yes", "No", ""}), s_.showSensor);
-                if (s_.showSensor == 1) {
+            case RunMode::GroundTracks:
+                pick(14, 34, boxText({"< Display Sun Terminator >", "Yes", "No", ""}), kYesNo, run.map.showSunTerminator);
+                pick(14, 34, boxText({"< Display Sensor >", "Yes", "No", ""}), kYesNo, run.map.showSensor);
+                if (run.map.showSensor) {
                     pick(12, 34,
                          boxText({"< Minimum Sensor Elevation >", "0 ° < Recommended", "5 °", "10°", "15°", "20°", "25°",
                               "30°", "35°", "40°", "45°", "50°", ""}),
-                         s_.minElevationIndex);
+                         kSensorElevationsDeg, run.map.minSensorElevationDeg);
                 }
                 pick(12, 34, boxText({"< Refresh Screen >", "None", "1 Revs", "2", "3", "4", "5", "6", "7", "8", "9", ""}),
-                     s_.refreshRevs);
+                     kRefreshRevolutions, run.map.refreshRevolutions);
                 break;
-            case 4:
-                pick(14, 24, boxText({"< Tabular Output >", "Ra & Dec", "Latitude & Longitude", ""}),
-                     s_.tabularCoordinates);
-                if (s_.visibilityMode == 3 && s_.tabularCoordinates == 1) {
+            case RunMode::TabularOutput:
+                pick(14, 24, boxText({"< Tabular Output >", "Ra & Dec", "Latitude & Longitude", ""}), kCoordinates,
+                     run.tableCoordinates);
+                if (s_.visibility == Visibility::AmateurRadio && run.tableCoordinates == TableCoordinates::RaDec) {
                     const int colour = boxColorsInUse().bodyColor;
                     boxColorsInUse().bodyColor = 14;
                     showBoxAndWait(15, 12,
@@ -634,36 +681,41 @@ private:
                                            "for those special output items.)", ""}));
                     boxColorsInUse().bodyColor = colour;
                 }
-                pick(14, 24, boxText({"< Tabular Output >", "Screen", "File", ""}), s_.tabularDestination);
+                pick(14, 24, boxText({"< Tabular Output >", "Screen", "File", ""}), kDestinations, run.tableDestination);
                 break;
-            case 5:
-                pick(14, 24, boxText({"< Direction To Look >", "North", "East", "South", "West", ""}), s_.lookDirection);
-                pick(14, 24, boxText({"< Display Star Names >", "Yes", "No", ""}), s_.showStarNames);
+            case RunMode::StarBackground:
+                pick(14, 24, boxText({"< Direction To Look >", "North", "East", "South", "West", ""}), kLookDirections,
+                     run.sky.lookDirection);
+                pick(14, 24, boxText({"< Display Star Names >", "Yes", "No", ""}), kYesNo, run.sky.showStarNames);
                 pick(8, 24,
                      boxText({"< Screen Refresh >", "5  (Minutes)", "7", "9", "11", "13", "15 (Recommended)", "17", "19",
                           "21", "23", "25", "27", "29", "31", "33", ""}),
-                     s_.starRefreshIndex);
+                     kStarRefreshMinutes, run.sky.refreshMinutes);
                 break;
-            case 6:
+            case RunMode::BatchMode:
                 satelliteSelection();
-                pick(14, 24, boxText({"< Tabular Output >", "Screen", "File", ""}), s_.tabularDestination);
+                pick(14, 24, boxText({"< Tabular Output >", "Screen", "File", ""}), kDestinations, run.tableDestination);
                 break;
-            default: break;
+            case RunMode::OrthographicView:
+            case RunMode::None:
+                break;
         }
         closeBox(list);
     }
 
     void multiSatellites() {
+        RunOptions& run = s_.run;
         SavedAreaPtr list;
         const int choice = choose(13, 34, boxText({"", "Ground Tracks", "Tabular Output", "Display Names", ""}),
                                   m_.multiChoice, list);
         if (choice == 0) {
-            s_.multiTrackDisplay = 0;
+            run.multiTrack = MultiTrackDisplay::Off;
             closeBox(list);
             return;
         }
         m_.multiChoice = choice;
-        if (choice == 3) {
+        run.multiTrack = choiceAt(kMultiTracks, choice);
+        if (run.multiTrack == MultiTrackDisplay::NamesShown) {
             BoxText text = boxText({"┤ Current Multi-Track Satellites ├", "", "Satellite #1: ", "Satellite #2: ",
                                 "Satellite #3: ", "Satellite #4: ", "Satellite #5: ", "Satellite #6: ", "",
                                 kPressAnyKey});
@@ -675,9 +727,8 @@ private:
             readKey();
             closeBox(names);
         }
-        s_.multiTrackDisplay = static_cast<int16_t>(choice + 10);
-        s_.runMode = 0;
-        s_.settingsChanged = 1;
+        run.mode = RunMode::None;
+        run.settingsChanged = true;
         unload();
         m_.satelliteNameField = std::string(kNameField, ' ');
         closeBox(list);
@@ -686,22 +737,23 @@ private:
     // ---------------------------------------------------------------- Visibility
     void visibilityMenu() {
         SavedAreaPtr passes;
-        const int filter = choose(13, 40, boxText({"", "Visible Passes", "All Passes", ""}), s_.passFilter, passes);
+        const int filter = choose(13, 40, boxText({"", "Visible Passes", "All Passes", ""}),
+                                  positionOf(kPassFilters, s_.run.passFilter), passes);
         if (filter == 0) {
             closeBox(passes);
             return;
         }
-        s_.passFilter = static_cast<int16_t>(filter);
+        s_.run.passFilter = choiceAt(kPassFilters, filter);
         SavedAreaPtr modes;
         const int mode = choose(13, 40, boxText({"", "Line Of Sight", "Optical", "Amateur Radio Output", ""}),
-                                s_.visibilityMode, modes);
+                                positionOf(kVisibilities, s_.visibility), modes);
         if (mode != 0) {
-            s_.visibilityMode = static_cast<int16_t>(mode);
-        }
-        if (mode == 3) {
-            frequency();
-        } else if (mode == 2) {
-            twilight();
+            s_.visibility = choiceAt(kVisibilities, mode);
+            switch (s_.visibility) {
+                case Visibility::AmateurRadio: frequency(); break;
+                case Visibility::Optical: twilight(); break;
+                case Visibility::LineOfSight: break;
+            }
         }
         closeBox(modes);
         closeBox(passes);
@@ -735,11 +787,14 @@ private:
 
     // ---------------------------------------------------------------- Run
     Next runMenu() {
-        if (s_.multiTrackDisplay == 0 && s_.timeMode == 1 && (s_.runMode == 1 || s_.runMode == 6)) {
+        RunOptions& run = s_.run;
+        const bool single = run.multiTrack == MultiTrackDisplay::Off;
+        if (single && run.timeMode == TimeMode::RealTime &&
+            (run.mode == RunMode::AnalyticalSolution || run.mode == RunMode::BatchMode)) {
             showBoxAndWait(13, 20,
                               boxText({kErrorTitle, "", "To use this mode you MUST be in",
                                    "Delta Time Mode, from the Time Menu.", "", kPressAnyKey}));
-            s_.settingsChanged = 1;
+            run.settingsChanged = true;
             unload();
             m_.satelliteNameField = std::string(kNameField, ' ');
             return Next::Bar;
@@ -751,8 +806,8 @@ private:
 
         Console& con = console();
         const std::unique_ptr<RunProgressBox> progress = openRunProgressBox(s_, con);
-        const int16_t status = h_.runSimulation(s_, progress.get());
-        s_.settingsChanged = 0;
+        const RunStatus status = h_.runSimulation(s_, progress.get());
+        run.settingsChanged = false;
 
         if (!con.inTextMode()) {
             con.setVideoMode(colourMode() ? VideoMode::colourText : VideoMode::monoText);
@@ -761,17 +816,27 @@ private:
         if (progress) {
             progress->close();
         }
-        if (status == -10) {
-            showBoxAndWait(20, 30,
-                              boxText({kErrorTitle, " The input file format is NOT compatible with",
-                                   " this program. Correct the file format.", kPressAnyKey}));
-        } else if (status == -1000) {
-            showBoxAndWait(20, 30, boxText({kErrorTitle, "", "Not enough free disk space.", "", kPressAnyKey}));
-        } else if (status == -1) {
-            // Said even when a progress box was up: a run that found no satellite did nothing.
-            noSatelliteWarning(11);
-        } else if (status == kRunModeUnknown) {
-            notAvailable(runName());
+        switch (status) {
+            case RunStatus::BadInputFile:
+                showBoxAndWait(20, 30,
+                                  boxText({kErrorTitle, " The input file format is NOT compatible with",
+                                       " this program. Correct the file format.", kPressAnyKey}));
+                break;
+            case RunStatus::DiskFull:
+                showBoxAndWait(20, 30, boxText({kErrorTitle, "", "Not enough free disk space.", "", kPressAnyKey}));
+                break;
+            case RunStatus::NoSatellite:
+                // Said even when a progress box was up: a run that found no satellite did nothing.
+                noSatelliteWarning(11);
+                break;
+            case RunStatus::UnknownMode:
+                notAvailable(runName());
+                break;
+            case RunStatus::Done:
+            case RunStatus::NoGraphics:     // the run showed its message
+            case RunStatus::Reentry:        // the run showed its message; the screen is redrawn at once
+            case RunStatus::OutputRefused:  // the program has been told to stop
+                break;
         }
         // Always the whole screen again: a run may have left a message box or its own
         // screen behind, even one that wrote only into its progress box.
@@ -784,13 +849,13 @@ private:
     }
 
     const char* runName() const {
-        if (s_.multiTrackDisplay == 11) {
-            return "Multi-Satellite Ground Tracks";
+        switch (s_.run.multiTrack) {
+            case MultiTrackDisplay::GroundTracks: return "Multi-Satellite Ground Tracks";
+            case MultiTrackDisplay::TabularOutput:
+            case MultiTrackDisplay::NamesShown: return "Multi-Satellite Tabular Output";
+            case MultiTrackDisplay::Off: break;
         }
-        if (s_.multiTrackDisplay >= 12) {
-            return "Multi-Satellite Tabular Output";
-        }
-        return s_.runMode >= 1 && s_.runMode <= 6 ? kRunModeNames[s_.runMode] : "This run";
+        return runModeName(s_.run.mode);
     }
 
     // ---------------------------------------------------------------- Quit

@@ -7,6 +7,7 @@
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
 #include "runs/run_progress.h"
+#include "runs/run_status.h"
 
 namespace quelvor {
 
@@ -32,16 +33,14 @@ struct MainMenuHooks {
     std::function<int16_t(int16_t month, int16_t day, int16_t twoDigitYear, const std::string& startTime,
                           const std::string& length, double stepMinutes)>
         setDeltaSpan;
-    // Whether the run the settings ask for can run in this program, and the run itself
-    // (its status: 1 done, 0 no graphics, -1 no satellite, -10 bad input file, -500
-    // re-entry, -1000 disk full).
+    // Whether the run the settings ask for can run in this program, and the run itself.
     std::function<bool(const Settings& settings)> runAvailable;
     // A run writing a report file tells its progress to the box the menu opened for it
     // (null when there is none).
-    std::function<int16_t(Settings& settings, RunProgress* progress)> runSimulation;
+    std::function<RunStatus(Settings& settings, RunProgress* progress)> runSimulation;
     // The user star file reader: the number of stars read.
     std::function<int32_t(const std::string& fileName)> readUserStars;
-    std::function<void(int16_t printerType)> printerSetup;
+    std::function<void(PrinterType printerType)> printerSetup;
     std::function<void(double latitude, double altitude)> stationGeometry;
     // Runs the command interpreter with the terminal handed over, and takes it back.
     std::function<void()> runCommandInterpreter;

@@ -72,20 +72,21 @@ public:
 void RunProgressBox::close() { closeBox(area_); }
 
 std::unique_ptr<RunProgressBox> openRunProgressBox(const Settings& s, Console& console) {
-    if (s.multiTrackDisplay != 0) return nullptr;
-    if (s.runMode == 6 && s.tabularDestination == 2) {
+    const RunOptions& run = s.run;
+    if (run.multiTrack != MultiTrackDisplay::Off) return nullptr;
+    if (run.mode == RunMode::BatchMode && run.tableDestination == OutputDestination::File) {
         return std::make_unique<BatchProgressBox>(
             console, showBox(12, 20,
                              boxText({"┤ Batch Mode Output ├", "  Processing:",
                                       "  Total Records:        Record#         ", ""})));
     }
-    if (s.runMode == 1 && s.analyticalDestination == 2) {
+    if (run.mode == RunMode::AnalyticalSolution && run.passDestination == OutputDestination::File) {
         BoxText text = boxText({"┤ Analytical Solution Output ├", ""});
         text.push_back(std::string(41, ' '));
         text.push_back("");
         return std::make_unique<PassProgressBox>(console, showBox(12, 20, text));
     }
-    if (s.runMode == 4 && s.tabularDestination == 2) {
+    if (run.mode == RunMode::TabularOutput && run.tableDestination == OutputDestination::File) {
         BoxText text = boxText({"┤ Tabulated Output ├", "  File:"});
         text.push_back("  Total Records:" + std::string(30, ' '));
         text.push_back("");

@@ -11,36 +11,39 @@ namespace quelvor {
 
 namespace {
 
-const char* visibilityText(int mode) {
-    switch (mode) {
-        case 2: return "OPTICAL";
-        case 3: return "HAM    ";
-        default: return "LOS    ";
+// A code the program does not know is shown as the mode it reads as.
+const char* visibilityText(int code) {
+    switch (visibilityFromFileCode(code).value_or(Visibility::LineOfSight)) {
+        case Visibility::LineOfSight: return "LOS    ";
+        case Visibility::Optical: return "OPTICAL";
+        case Visibility::AmateurRadio: return "HAM    ";
     }
+    return "LOS    ";
 }
 
-void showDataBlock(Console& con, int firstRow, const Settings& s) {
+void showDataBlock(Console& con, int firstRow, const Settings& s, const DefaultsFileCodes& codes) {
     con.writeTextAt(firstRow, 23, "Tracking Station:  " + fieldText(s.stationName, sizeof s.stationName));
     con.writeTextAt(firstRow + 1, 23, "Default Data File: " + fieldText(s.satelliteFileName, 12));
-    con.writeTextAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, s.printerType));
-    con.writeTextAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", s.satelliteColor));
-    con.writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(s.visibilityMode));
+    con.writeTextAt(firstRow + 2, 23, fmt::format("UTC Offset: {:3d}    Printer Type: {:3d}", s.utcOffsetHours, codes.printer));
+    con.writeTextAt(firstRow + 3, 23, fmt::format("Satellite Plotting Color: {:3d}", codes.satelliteColor));
+    con.writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(codes.visibility));
 }
 
 }  // namespace
 
-bool askToSaveDefaults(const Settings& inFile, const Settings& current) {
+bool askToSaveDefaults(const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+                       const DefaultsFileCodes& currentCodes) {
     Console& con = console();
     con.setBackgroundColor(1);
     con.setTextColor(14);
     con.clearScreen();
     drawFramedScreen(2, 2, 25, 80);
     con.writeTextAt(4, 28, "Current Default Data");
-    showDataBlock(con, 5, inFile);
+    showDataBlock(con, 5, inFile, inFileCodes);
     con.writeTextAt(12, 27, "New Default Data");
-    const bool plain = current.videoAdapter == 4 || current.monochrome == 1;
+    const bool plain = current.videoAdapter == 4 || current.monochrome;
     con.setTextColor(plain ? 0 : 7);
-    showDataBlock(con, 13, current);
+    showDataBlock(con, 13, current, currentCodes);
     con.setCursorShape(0, 7);
     con.displayCursor(true);
     con.setTextColor(plain ? 16 : 30);

@@ -146,7 +146,7 @@ void drawFramedScreen(int r, int c, int r2, int c2) {
 void drawMainScreen(const Settings& settings, std::string_view satelliteNameField) {
     requireTextMode();
     Console& con = console();
-    bool mono = settings.monochrome == 1;
+    bool mono = settings.monochrome;
     con.setTextColor(mono ? 0 : 7);
     con.setBackgroundColor(mono ? 7 : 1);
     con.clearScreen();
@@ -172,10 +172,33 @@ void drawMainScreen(const Settings& settings, std::string_view satelliteNameFiel
     drawStatusValues(settings, satelliteNameField);
 }
 
+namespace {
+
+const char* lookDirectionText(LookDirection direction) {
+    switch (direction) {
+        case LookDirection::North: return ": North  ";
+        case LookDirection::East: return ": East   ";
+        case LookDirection::South: return ": South  ";
+        case LookDirection::West: return ": West   ";
+    }
+    return ": North  ";
+}
+
+const char* visibilityText(Visibility visibility) {
+    switch (visibility) {
+        case Visibility::LineOfSight: return "LOS    ";
+        case Visibility::Optical: return "Optical";
+        case Visibility::AmateurRadio: return "HAM    ";
+    }
+    return "LOS    ";
+}
+
+}  // namespace
+
 void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
     Console& con = console();
     con.setTextColor(14);
-    con.setBackgroundColor(s.monochrome == 1 ? 7 : 1);
+    con.setBackgroundColor(s.monochrome ? 7 : 1);
     console().writeTextAt(17, 31, fieldText(s.stationName, sizeof s.stationName));
     console().writeTextAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
     console().writeTextAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
@@ -185,37 +208,40 @@ void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
     console().writeTextAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
     console().writeTextAt(20, 54, fieldText(s.satelliteFileName, sizeof s.satelliteFileName));
 
+    const bool multi = s.satelliteSet == SatelliteSet::Multi;
+    const RunOptions& run = s.run;
     std::string mode;
-    if (s.satelliteSet == 2) {
-        mode = s.multiTrackDisplay == 12 ? "Tabular Output" : "Ground Track          ";
+    if (multi) {
+        mode = run.multiTrack == MultiTrackDisplay::TabularOutput ? "Tabular Output" : "Ground Track          ";
     } else {
-        switch (s.runMode) {
-            case 1: mode = "Analytical Solution   "; break;
-            case 2: mode = "Ground Track          "; break;
-            case 3: mode = "Orthographic View     "; break;
-            case 4: mode = std::string("Tabular Output") + (s.tabularDestination == 2 ? " File  " : " Screen"); break;
-            case 5: mode = "Star Background       "; break;
-            case 6: mode = "Batch Mode            "; break;
-            default: break;
+        switch (run.mode) {
+            case RunMode::AnalyticalSolution: mode = "Analytical Solution   "; break;
+            case RunMode::GroundTracks: mode = "Ground Track          "; break;
+            case RunMode::OrthographicView: mode = "Orthographic View     "; break;
+            case RunMode::TabularOutput:
+                mode = std::string("Tabular Output") +
+                       (run.tableDestination == OutputDestination::File ? " File  " : " Screen");
+                break;
+            case RunMode::StarBackground: mode = "Star Background       "; break;
+            case RunMode::BatchMode: mode = "Batch Mode            "; break;
+            case RunMode::None: break;
         }
     }
     console().writeTextAt(21, 34, mode);
     std::string detail;
-    if (s.satelliteSet == 2) {
+    if (multi) {
         detail = ": Multi ";
-    } else if (s.runMode == 5) {
-        static const char* const kLook[4] = {": North  ", ": East   ", ": South  ", ": West   "};
-        detail = kLook[std::clamp<int>(s.lookDirection, 1, 4) - 1];
+    } else if (run.mode == RunMode::StarBackground) {
+        detail = lookDirectionText(run.sky.lookDirection);
     } else {
         detail = ": Single ";
     }
     console().writeTextAt(21, 58, detail);
-    if (s.satelliteSet != 2 && (s.runMode == 1 || s.runMode == 6)) {
-        console().writeTextAt(21, 58, s.satelliteSelection == 2 ? "User Def." : "All Sat. ");
+    if (!multi && (run.mode == RunMode::AnalyticalSolution || run.mode == RunMode::BatchMode)) {
+        console().writeTextAt(21, 58, run.satelliteSelection == SatelliteSelection::UserDefined ? "User Def." : "All Sat. ");
     }
-    console().writeTextAt(22, 34, s.timeMode == 2 ? "Delta" : "Real ");
-    static const char* const kVisibility[3] = {"LOS    ", "Optical", "HAM    "};
-    console().writeTextAt(22, 58, kVisibility[std::clamp<int>(s.visibilityMode, 1, 3) - 1]);
+    console().writeTextAt(22, 34, run.timeMode == TimeMode::DeltaTime ? "Delta" : "Real ");
+    console().writeTextAt(22, 58, visibilityText(s.visibility));
 }
 
 }  // namespace quelvor

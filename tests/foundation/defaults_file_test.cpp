@@ -58,9 +58,10 @@ protected:
             return fontResult_;
         };
         hooks_.showMessage = [this](int n) { messages_.push_back(n); };
-        hooks_.askToSave = [this](const Settings& inFile, const Settings& current) {
+        hooks_.askToSave = [this](const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+                                  const DefaultsFileCodes& currentCodes) {
             ++prompts_;
-            return askToSaveDefaults(inFile, current);
+            return askToSaveDefaults(inFile, inFileCodes, current, currentCodes);
         };
         hooks_.showSaveResult = showDefaultsSaved;
     }
@@ -139,8 +140,8 @@ TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatS
     EXPECT_NEAR(settings_.stationLongitudeEast, 273.4033, 1e-9);
     EXPECT_EQ(settings_.utcOffsetHours, -6);
     EXPECT_EQ(settings_.satelliteColor, 9);
-    EXPECT_EQ(settings_.printerType, 3);
-    EXPECT_EQ(settings_.visibilityMode, 2);
+    EXPECT_EQ(settings_.printerType, PrinterType::HpLaser75Dpi);
+    EXPECT_EQ(settings_.visibility, Visibility::Optical);
     EXPECT_EQ(text(settings_.satelliteFileName, 13), "ELEMENTS.TXT");
     ASSERT_EQ(searches_.size(), 1u);
     EXPECT_EQ(searches_[0], "ELEMENTS.TXT|MIR         ");
@@ -171,7 +172,7 @@ TEST_F(DefaultsTest, OnlyYesSaves) {
 TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
-    settings_.visibilityMode = 3;
+    settings_.visibility = Visibility::AmateurRadio;
     keys("<Enter>");
     saveDefaultsOnQuit(settings_, hooks_);
     const TextScreen& s = console().screen();
@@ -195,6 +196,51 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
+// Line 1 stores the printer type and the visibility as codes: each code reads back as the
+// choice it was written from, and a code the program does not know reads as nothing.
+TEST(DefaultsFileCodesTest, LineOneCodesRoundTripAndUnknownCodesReadAsNothing) {
+    const struct {
+        int code;
+        PrinterType printer;
+    } printers[] = {{1, PrinterType::EpsonFxMx9Pin}, {2, PrinterType::EpsonLq24Pin},  {3, PrinterType::HpLaser75Dpi},
+                    {4, PrinterType::HpLaser100Dpi}, {5, PrinterType::HpLaser150Dpi}, {6, PrinterType::HpLaser300Dpi}};
+    for (const auto& c : printers) {
+        EXPECT_EQ(printerFileCode(c.printer), c.code);
+        EXPECT_EQ(printerFromFileCode(c.code), c.printer) << c.code;
+    }
+    const struct {
+        int code;
+        Visibility visibility;
+    } visibilities[] = {{1, Visibility::LineOfSight}, {2, Visibility::Optical}, {3, Visibility::AmateurRadio}};
+    for (const auto& c : visibilities) {
+        EXPECT_EQ(visibilityFileCode(c.visibility), c.code);
+        EXPECT_EQ(visibilityFromFileCode(c.code), c.visibility) << c.code;
+    }
+    for (const int code : {0, -1, 7, 99999}) EXPECT_FALSE(printerFromFileCode(code)) << code;
+    for (const int code : {0, -1, 4, 99}) EXPECT_FALSE(visibilityFromFileCode(code)) << code;
+}
+
+// Unknown codes are used as the first printer and line of sight, while the quit compares
+// and shows the file's own codes: the save screen offers to write the known ones.
+TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasThem) {
+    std::string file = fixture("created.DEF");
+    const size_t end = file.find('\n');
+    file.replace(0, end, "                   Color =  14 Printer Type =     9 Visibility =  7");
+    writeFile("QUELVOR.DEF", file);
+    keys("y<Enter>");
+    readDefaults(settings_, hooks_);
+    EXPECT_EQ(settings_.printerType, PrinterType::EpsonFxMx9Pin);
+    EXPECT_EQ(settings_.visibility, Visibility::LineOfSight);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
+    ASSERT_TRUE(promptShown());
+    const TextScreen& s = console().screen();
+    EXPECT_EQ(s.textAt(7, 23, 36), "UTC Offset:  -5    Printer Type:   9");
+    EXPECT_EQ(s.textAt(9, 23, 25), "Visibility Flag:  LOS    ");
+    EXPECT_EQ(s.textAt(15, 23, 36), "UTC Offset:  -5    Printer Type:   1");
+    const std::string saved = readWholeFile("QUELVOR.DEF");
+    EXPECT_EQ(saved.substr(0, saved.find('\n')), fixture("created.DEF").substr(0, end));
+}
+
 TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
     writeFile("QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
@@ -216,11 +262,11 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
         {"station name", [](Settings& s) { std::memcpy(s.stationName, "Elsewhere", 10); }, false},
         {"longitude", [](Settings& s) { s.stationLongitude = 10.0; s.stationLongitudeEast = 10.0; }, false},
         {"satellite name", [](Settings& s) { std::memcpy(s.satelliteName, "HST", 4); }, false},
-        {"visibility", [](Settings& s) { s.visibilityMode = 2; }, true},
+        {"visibility", [](Settings& s) { s.visibility = Visibility::Optical; }, true},
         {"latitude", [](Settings& s) { s.stationLatitude = 12.5; }, true},
         {"altitude", [](Settings& s) { s.stationAltitude = 100.0; }, true},
         {"UTC offset", [](Settings& s) { s.utcOffsetHours = 1; }, true},
-        {"printer", [](Settings& s) { s.printerType = 2; }, true},
+        {"printer", [](Settings& s) { s.printerType = PrinterType::EpsonLq24Pin; }, true},
         {"colour", [](Settings& s) { s.satelliteColor = 2; }, true},
         {"file name", [](Settings& s) { std::memcpy(s.satelliteFileName, "OTHER.TXT", 10); }, true},
     };
@@ -271,7 +317,7 @@ TEST_F(DefaultsTest, OutOfRangeValuesAreRepaired) {
         EXPECT_EQ(settings_.stationLongitudeEast, c.longitudeEast);
         EXPECT_EQ(settings_.stationAltitude, c.altitude);
         EXPECT_EQ(settings_.satelliteColor, c.color);
-        EXPECT_EQ(settings_.visibilityMode, c.visibility);
+        EXPECT_EQ(visibilityFileCode(settings_.visibility), c.visibility);
         EXPECT_EQ(settings_.utcOffsetHours, c.utc);
         EXPECT_EQ(settings_.multiTrackCount, 0);  // fewer than four lines: no multi-track names
         EXPECT_EQ(geometryLatitude_, c.latitude);
@@ -371,7 +417,7 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);  // nothing changed: quit at once
     EXPECT_FALSE(promptShown());
 
-    settings_.visibilityMode = 2;
+    settings_.visibility = Visibility::Optical;
     keys("y<Enter>");
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
     EXPECT_TRUE(promptShown());
@@ -380,7 +426,7 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
     Settings again;
     EXPECT_EQ(readDefaults(again, hooks_), 0);
-    EXPECT_EQ(again.visibilityMode, 2);
+    EXPECT_EQ(again.visibility, Visibility::Optical);
 }
 
 TEST(SettingsRulesTest, SatelliteColourAndTwilight) {

@@ -22,16 +22,16 @@ namespace {
 TEST(StartArgumentTest, FirstTwoCharactersInAnyCase) {
     struct Case {
         const char* argument;
-        int16_t monochrome, ega;
+        bool monochrome, ega;
     } cases[] = {
-        {"", 0, -1},       {"/MONO", 1, -1}, {"/mono", 1, -1}, {"/m", 1, -1},  {"/Mxyz", 1, -1},
-        {"/EGA", 0, 1},    {"/e", 0, 1},     {"/ega/mono", 0, 1}, {"MONO", 0, -1}, {"/", 0, -1},
-        {"-mono", 0, -1},  {"/VGA", 0, -1},
+        {"", false, false},       {"/MONO", true, false}, {"/mono", true, false},     {"/m", true, false},
+        {"/Mxyz", true, false},   {"/EGA", false, true},  {"/e", false, true},        {"/ega/mono", false, true},
+        {"MONO", false, false},   {"/", false, false},    {"-mono", false, false},    {"/VGA", false, false},
     };
     for (const auto& c : cases) {
         StartOptions o = parseStartArgument(c.argument);
         EXPECT_EQ(o.monochrome, c.monochrome) << c.argument;
-        EXPECT_EQ(o.egaOption, c.ega) << c.argument;
+        EXPECT_EQ(o.forceEga, c.ega) << c.argument;
     }
 }
 
@@ -75,10 +75,10 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     EXPECT_EQ(state.savedTextColor, 3);
     EXPECT_EQ(state.savedBackground, 5);
     EXPECT_EQ(s.twilightAngle, -12.0);
-    EXPECT_EQ(s.egaOption, -1);
-    EXPECT_EQ(s.monochrome, 0);
+    EXPECT_FALSE(s.forceEga);
+    EXPECT_FALSE(s.monochrome);
     EXPECT_EQ(s.videoAdapter, kAdapterVga);
-    EXPECT_EQ(s.printerType, 1);  // 9 is no printer
+    EXPECT_EQ(s.printerType, PrinterType::EpsonFxMx9Pin);  // 9 is no printer
     EXPECT_EQ(console().videoMode(), VideoMode::colourText);
     EXPECT_TRUE(console().cursorVisible());
     int start = 0, end = 0;
@@ -95,7 +95,7 @@ TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
     Settings s;
     StartupState state;
     startProgram(s, parseStartArgument("/MONO"), hooks_, state);
-    EXPECT_EQ(s.monochrome, 1);
+    EXPECT_TRUE(s.monochrome);
     EXPECT_EQ(s.videoAdapter, 4);
     EXPECT_EQ(console().videoMode(), VideoMode::monoText);
     EXPECT_EQ(console().biosModeByte(), 7);
@@ -105,8 +105,8 @@ TEST_F(StartProgramTest, EgaOptionIsRecorded) {
     Settings s;
     StartupState state;
     startProgram(s, parseStartArgument("/ega"), hooks_, state);
-    EXPECT_EQ(s.egaOption, 1);
-    EXPECT_EQ(s.monochrome, 0);
+    EXPECT_TRUE(s.forceEga);
+    EXPECT_FALSE(s.monochrome);
 }
 
 TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
@@ -126,7 +126,7 @@ TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
 TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
     Settings s;
     StartupState state;
-    startProgram(s, StartOptions{1, -1}, hooks_, state);
+    startProgram(s, StartOptions{true, false}, hooks_, state);
     ASSERT_EQ(console().videoMode(), VideoMode::monoText);
     try {
         shutdownProgram(state);

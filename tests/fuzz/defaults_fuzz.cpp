@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 settings.stationLatitude != 0.0 && settings.stationLongitudeEast >= 0.0 &&
                 settings.stationLongitudeEast <= 360.0 && settings.stationAltitude >= -275.0 &&
                 settings.stationAltitude <= 9200.0 && settings.satelliteColor >= 2 && settings.satelliteColor <= 15 &&
-                settings.visibilityMode >= 1 && settings.visibilityMode <= 3 && settings.multiTrackCount <= 6 &&
+                settings.multiTrackCount <= 6 &&
                 settings.utcOffsetHours > -24 && settings.utcOffsetHours < 24 &&
                 settings.stationName[19] == '\0' && settings.satelliteName[12] == '\0' &&
                 settings.satelliteFileName[12] == '\0';

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Outline only: the fills are the same on every input and would take most of the time.
     static Framebuffer screen = Framebuffer::forMode(true);
     Settings settings;
-    settings.fillLand = 2;
+    settings.run.map.fillLand = false;
     drawWorldMap(screen, settings, bytes.substr(0, 17), map);
     return 0;
 }

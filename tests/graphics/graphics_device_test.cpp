@@ -46,14 +46,14 @@ protected:
 
 TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
     struct Case {
-        int16_t egaOption;
+        bool forceEga;
         int adapter, height, textRows;
-    } cases[] = {{1, kAdapterEga, 350, 25}, {-1, kAdapterVga, 480, 30}};
+    } cases[] = {{true, kAdapterEga, 350, 25}, {false, kAdapterVga, 480, 30}};
     for (const auto& c : cases) {
         Settings settings;
-        settings.egaOption = c.egaOption;
+        settings.forceEga = c.forceEga;
         settings.videoAdapter = 0;
-        ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+        ASSERT_TRUE(initGraphics(console(), device_, settings));
         EXPECT_EQ(settings.videoAdapter, c.adapter);
         EXPECT_EQ(device_.screen().height(), c.height);
         EXPECT_EQ(console().videoConfig().yPixels, c.height);
@@ -67,7 +67,7 @@ TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
 
 TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
     Settings settings;
-    ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+    ASSERT_TRUE(initGraphics(console(), device_, settings));
     Framebuffer& fb = device_.screen();
     console().setBackgroundColor(4);  // a message box's red
     console().setTextColor(23);       // light grey, blinking
@@ -88,7 +88,7 @@ TEST_F(GraphicsDeviceTest, ConsoleTextLandsInTheFramebufferWithItsBackground) {
 
 TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     Settings settings;
-    ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+    ASSERT_TRUE(initGraphics(console(), device_, settings));
     Framebuffer& fb = device_.screen();
     console().present();
     EXPECT_NE(sent_.find("\u2580"), std::string::npos);  // half blocks by default

@@ -77,8 +77,8 @@ int countColour(const Framebuffer& fb, int colour) {
 
 TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
     Settings settings;
-    settings.timeMode = 2;
-    settings.refreshRevs = 1;
+    settings.run.timeMode = TimeMode::DeltaTime;
+    settings.run.map.refreshRevolutions = 0;
     start(settings);
     for (int minute = 1; minute <= 180; ++minute) {
         orbit.at(minute, s, now);
@@ -98,7 +98,7 @@ TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
 
 TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     Settings settings;
-    settings.timeMode = 2;
+    settings.run.timeMode = TimeMode::DeltaTime;
     start(settings);
     std::vector<int> drawnAt;
     for (int minute = 1; minute <= 10; ++minute) {
@@ -123,10 +123,10 @@ TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
 
 TEST_F(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
     Settings settings;
-    settings.timeMode = 2;
-    settings.refreshRevs = 2;  // every revolution
-    settings.showSensor = 2;
-    settings.showSunTerminator = 2;
+    settings.run.timeMode = TimeMode::DeltaTime;
+    settings.run.map.refreshRevolutions = 1;  // every revolution
+    settings.run.map.showSensor = false;
+    settings.run.map.showSunTerminator = false;
     start(settings);
     int refreshes = 0;
     for (int minute = 1; minute <= 200; ++minute) {
@@ -142,8 +142,8 @@ TEST_F(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
 
 TEST_F(GroundTrackTest, RealTimeSensorMovesAtMostEveryTenthMinute) {
     Settings settings;
-    settings.timeMode = 1;
-    settings.showSunTerminator = 2;
+    settings.run.timeMode = TimeMode::RealTime;
+    settings.run.map.showSunTerminator = false;
     start(settings);
     orbit.at(1, s, now);
     groundTrackStep(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});

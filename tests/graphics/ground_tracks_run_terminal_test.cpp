@@ -77,7 +77,7 @@ protected:
         tty_ = tty.get();
         console().setFrontend(std::move(tty));
         Settings settings;
-        ASSERT_EQ(initGraphics(console(), device_, settings), 1);
+        ASSERT_TRUE(initGraphics(console(), device_, settings));
         drawWorldMap(device_.screen(), settings, "ISS (ZARYA)", *coastlines_);
     }
     void TearDown() override {

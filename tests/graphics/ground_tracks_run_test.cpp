@@ -43,10 +43,10 @@ protected:
         };
         load("catalogue-1000.tle", "ISS");
         span("00:00:00", "00:03:00:00");
-        request_.runMode = 2;
-        request_.timeMode = 2;
-        request_.showSunTerminator = 2;  // one key poll per step: the scripts count steps
-        request_.showSensor = 2;
+        options_.mode = RunMode::GroundTracks;
+        options_.timeMode = TimeMode::DeltaTime;
+        options_.map.showSunTerminator = false;  // one key poll per step: the scripts count steps
+        options_.map.showSensor = false;
         settings_.satelliteColor = 10;
     }
     void TearDown() override {
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
     script("<idle 5>P<idle 40>P<Esc>");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_NEAR(minutesRun(), 48.0, 1e-6);
     EXPECT_TRUE(messages_.empty());
     // Esc put the text screen back, blank, and left no picture device running.
@@ -118,7 +118,7 @@ TEST_F(GroundTracksRunTest, PauseResumesWithoutSkippingAStepAndEscInAPauseEnds) 
     };
     for (const Case& c : cases) {
         script(c.keys);
-        ASSERT_EQ(run(), kRunDone) << c.keys;
+        ASSERT_EQ(run(), RunStatus::Done) << c.keys;
         EXPECT_NEAR(minutesRun(), c.minutes, 1e-6) << c.keys;
         EXPECT_EQ(fs::exists(dir_ / "MAP000.PNG"), c.pictures == 1) << c.keys;
         EXPECT_TRUE(console().inTextMode()) << c.keys;
@@ -128,14 +128,14 @@ TEST_F(GroundTracksRunTest, PauseResumesWithoutSkippingAStepAndEscInAPauseEnds) 
 
 TEST_F(GroundTracksRunTest, SimulationOverBannerAtTheAdaptersRowThenAKeyEndsTheRun) {
     struct Case {
-        int16_t egaOption;
+        bool forceEga;
         int height, row;
-    } cases[] = {{-1, 480, 27}, {1, 350, 25}};
+    } cases[] = {{false, 480, 27}, {true, 350, 25}};
     for (const Case& c : cases) {
-        settings_.egaOption = c.egaOption;
+        settings_.forceEga = c.forceEga;
         span("00:00:00", "00:00:30:00");
         script("<idle 10000>P");  // the key that ends the wait saves the screen first
-        ASSERT_EQ(run(), kRunDone);
+        ASSERT_EQ(run(), RunStatus::Done);
         EXPECT_NEAR(minutesRun(), 30.0, 1e-6);  // the stop instant
         EXPECT_TRUE(console().inTextMode());
         const IndexedPicture over = picture("MAP000.PNG");
@@ -150,28 +150,28 @@ TEST_F(GroundTracksRunTest, SimulationOverBannerAtTheAdaptersRowThenAKeyEndsTheR
 TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
     // The settings record says "None"; the request's refresh after one revolution cuts
     // a three-hour track back to its last turn.
-    settings_.refreshRevs = 1;
+    settings_.run.map.refreshRevolutions = 0;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const int wholeTrack = countInMap(picture("MAP000.PNG"), 10);
     fs::remove(dir_ / "MAP000.PNG");
-    request_.refreshRevs = 2;
+    options_.map.refreshRevolutions = 1;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_LT(countInMap(picture("MAP000.PNG"), 10), wholeTrack * 2 / 3);
     fs::remove(dir_ / "MAP000.PNG");
 
     // The sensor circle and the terminator appear when the request asks for them.
-    request_.refreshRevs = 1;
+    options_.map.refreshRevolutions = 0;
     span("00:00:00", "00:00:10:00");
     script("<idle 10000>P");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const IndexedPicture plain = picture("MAP000.PNG");
     fs::remove(dir_ / "MAP000.PNG");
-    request_.showSensor = 1;
-    request_.showSunTerminator = 1;
+    options_.map.showSensor = true;
+    options_.map.showSunTerminator = true;
     script("<idle 10000>P");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const IndexedPicture withBoth = picture("MAP000.PNG");
     EXPECT_EQ(countInMap(plain, 12), 0);
     EXPECT_GT(countInMap(withBoth, 12), 300);  // terminator and sub-solar cross
@@ -179,13 +179,13 @@ TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
 }
 
 TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
-    for (const int16_t mode : {int16_t{3}, int16_t{5}}) {
-        request_.runMode = mode;
-        EXPECT_EQ(run(), kRunUnknownMode) << mode;
-        EXPECT_TRUE(console().inTextMode()) << mode;
+    for (const RunMode mode : {RunMode::OrthographicView, RunMode::StarBackground}) {
+        options_.mode = mode;
+        EXPECT_EQ(run(), RunStatus::UnknownMode) << static_cast<int>(mode);
+        EXPECT_TRUE(console().inTextMode()) << static_cast<int>(mode);
         EXPECT_FALSE(graphicsRunOffered(mode));
     }
-    EXPECT_TRUE(graphicsRunOffered(2));
+    EXPECT_TRUE(graphicsRunOffered(RunMode::GroundTracks));
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -194,7 +194,7 @@ TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, true, settings_.utcOffsetHours,
                              ctx_->clock, now_),
               0);
-    EXPECT_EQ(run(), kRunReentry);
+    EXPECT_EQ(run(), RunStatus::Reentry);
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});
     EXPECT_TRUE(console().inTextMode());

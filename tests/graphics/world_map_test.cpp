@@ -182,9 +182,9 @@ TEST(WorldMapDrawTest, GridLinesStayVisibleThroughTheFill) {
 
 TEST(WorldMapDrawTest, NoFillWhenMonochromeOrOutlineOnly) {
     Settings mono;
-    mono.monochrome = 1;
+    mono.monochrome = true;
     Settings outline;
-    outline.fillLand = 2;
+    outline.run.map.fillLand = false;
     for (const Settings& s : {mono, outline}) {
         const Framebuffer fb = drawnMap(false, s);
         for (uint8_t p : fb.pixels()) ASSERT_TRUE(p != 1 && p != 4) << int(p);
@@ -273,7 +273,7 @@ TEST(WorldMapTrackTest, GeostationaryTrackIsOneConnectedLine) {
         // A small figure of eight drifting east across the date line.
         const double t = k / 48.0 * M_PI;
         SatelliteState s = at(5.0 * std::sin(t), 170.0 + k * 0.2 + 2.0 * std::sin(2 * t), 42164.0);
-        plotTrackStep(fb, state, s, geo, 10, 1, 2, 0, k == 0);
+        plotTrackStep(fb, state, s, geo, 10, 0, false, 0, k == 0);
     }
     // n <= 1.5 is always a line, so even the wrap joins up.
     EXPECT_EQ(components(fb, 10), 1);
@@ -290,7 +290,7 @@ TEST(WorldMapTrackTest, LowOrbitBreaksAtTheMapEdge) {
         for (int k = 0; k <= 40; ++k) {
             double lon = std::fmod(150.0 * direction + direction * k * 2.0 + 360.0, 360.0);
             SatelliteState s = at(-20.0 + k, lon);
-            plotTrackStep(fb, state, s, leo, 14, 1, 2, 0, k == 0);
+            plotTrackStep(fb, state, s, leo, 14, 0, false, 0, k == 0);
         }
         // No segment crosses the map: nothing yellow in the middle; two pieces, one per side.
         int px = 0, py = 0;
@@ -306,27 +306,27 @@ TEST(WorldMapTrackTest, LatitudeIsClampedForTheOtherDisplays) {
     ElementSet e;
     e.meanMotion = 15.0;
     SatelliteState s = at(86.5, 20.0);
-    plotTrackStep(fb, state, s, e, 14, 1, 2, 0, 1);
+    plotTrackStep(fb, state, s, e, 14, 0, false, 0, 1);
     EXPECT_DOUBLE_EQ(s.subLatitude, 84.0);
 }
 
 TEST(WorldMapTrackTest, CoverageRadiusAndRingSize) {
-    EXPECT_NEAR(coverageRadius(1, 6778135.0), 90.0 - std::asin(6378135.0 / 6778135.0) * 180 / M_PI, 1e-9);
-    EXPECT_NEAR(coverageRadius(1, 42164000.0), 81.30, 0.01);
-    EXPECT_DOUBLE_EQ(coverageRadius(3, 6000000.0), 0.0);  // inside the Earth: nothing
+    EXPECT_NEAR(coverageRadius(0, 6778135.0), 90.0 - std::asin(6378135.0 / 6778135.0) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(coverageRadius(0, 42164000.0), 81.30, 0.01);
+    EXPECT_DOUBLE_EQ(coverageRadius(10, 6000000.0), 0.0);  // inside the Earth: nothing
     struct Case {
-        int index;
+        int minElevationDeg;
         double radiusKm;
         int count;
-    } cases[] = {{11, 6778, 18}, {1, 6778, 120}, {1, 8000, 180}, {1, 42164, 360}};
+    } cases[] = {{50, 6778, 18}, {0, 6778, 120}, {0, 8000, 180}, {0, 42164, 360}};
     for (const auto& c : cases) {
         Framebuffer fb = drawnMap(false);
         MapDisplayState state;
         ElementSet e;
         e.meanMotion = 15.0;
         SatelliteState s = at(10, 30, c.radiusKm);
-        plotTrackStep(fb, state, s, e, 14, c.index, 1, 1, 1);
-        EXPECT_EQ(state.sensorRing.count, c.count) << c.index << " " << c.radiusKm;
+        plotTrackStep(fb, state, s, e, 14, c.minElevationDeg, true, 1, 1);
+        EXPECT_EQ(state.sensorRing.count, c.count) << c.minElevationDeg << " " << c.radiusKm;
     }
 }
 
@@ -340,15 +340,15 @@ TEST(WorldMapTrackTest, SensorCircleEraseRestoresTheMapIncludingThe84Lines) {
     MapDisplayState refState, state;
     SatelliteState first = at(60.0, 300.0, 42164.0);  // a huge ring crossing latitude 84
     SatelliteState firstCopy = first;
-    plotTrackStep(reference, refState, firstCopy, e, 14, 1, 2, 1, 1);
-    plotTrackStep(fb, state, first, e, 14, 1, 1, 1, 1);
+    plotTrackStep(reference, refState, firstCopy, e, 14, 0, false, 1, 1);
+    plotTrackStep(fb, state, first, e, 14, 0, true, 1, 1);
     EXPECT_EQ(state.sensorRing.count, 360);
     EXPECT_NE(fb.pixels(), reference.pixels());
     // The next step moves (longitude went back), so only the circle differs.
     SatelliteState second = at(-20.0, 100.0);
     SatelliteState secondCopy = second;
-    plotTrackStep(reference, refState, secondCopy, e, 14, 1, 2, 1, 0);
-    plotTrackStep(fb, state, second, e, 14, 1, 1, 1, 0);
+    plotTrackStep(reference, refState, secondCopy, e, 14, 0, false, 1, 0);
+    plotTrackStep(fb, state, second, e, 14, 0, true, 1, 0);
     int differing = 0;
     for (int y = 0; y < fb.height(); ++y) {
         for (int x = 0; x < fb.width(); ++x) {
@@ -385,7 +385,7 @@ TEST(WorldMapPanelTest, DataRowsFollowTheAdapter) {
         Framebuffer fb = drawnMap(c.ega);
         MapDisplayState state;
         d.videoAdapter = c.adapter;
-        updateStatusPanel(fb, state, 1, 0, 1, d);
+        updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 1, d);
         Framebuffer expected = Framebuffer::forMode(c.ega);
         expected.setTextColor(15);
         expected.setTextPosition(c.row, 3);
@@ -418,7 +418,7 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     d.localTime = " 18:59:59.9";
     d.utcMonth = 12, d.utcDay = 31, d.utcYear = 2021;
     d.localMonth = 12, d.localDay = 31, d.localYear = 2021;
-    d.visibilityMode = 3;
+    d.visibility = Visibility::AmateurRadio;
     d.latitude = -12.3456;
     d.longitude = 179.99;
     d.azimuth = 359.999;
@@ -430,7 +430,7 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     d.elevation = 45.0;
     Framebuffer fb = drawnMap(false);
     MapDisplayState state;
-    updateStatusPanel(fb, state, 1, 0, 1, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 1, d);
     Framebuffer expected = Framebuffer::forMode(false);
     expected.setTextColor(15);
     expected.setTextPosition(28, 3);
@@ -445,11 +445,11 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     fb.setWindow(0, fb.height() - 1, fb.width() - 1, 0);
     fb.setColor(5);
     fb.rectangle(Shape::FILLED, 27 * 8, 16, 39 * 8 - 1, 47);
-    updateStatusPanel(fb, state, 1, 0, 0, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 0, d);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 16 + 8), 5);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 32 + 8), 5);
     d.utcMonth = 1, d.utcDay = 1, d.utcYear = 2022;
-    updateStatusPanel(fb, state, 1, 0, 0, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 0, d);
     int utcRow5 = 0, localRow5 = 0;
     for (int x = 27 * 8; x < 39 * 8; ++x) {
         utcRow5 += fb.pixelAt(x, 16 + 8) == 5;

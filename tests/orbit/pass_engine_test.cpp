@@ -59,7 +59,7 @@ PassWindow windowFromElements(const Elements& el, double startHours, double endH
     return window;
 }
 
-PassSite siteAt(double latitude, double longitude, char visibility = 'L') {
+PassSite siteAt(double latitude, double longitude, Visibility visibility = Visibility::LineOfSight) {
     PassSite site;
     site.stationLatitude = latitude;
     site.stationLongitude = longitude;
@@ -612,7 +612,7 @@ TEST(PassVisibility, SunlitTest) {
 // An inclined orbit 1000 km high over a mid-latitude station in autumn, its plane turned a
 // little further each day: some night passes run into the Earth's shadow or out of it.
 TEST(PassVisibility, OpticalPassesAreJudgedAtTheCulmination) {
-    const PassSite site = siteAt(48.0, 11.0, 'O');
+    const PassSite site = siteAt(48.0, 11.0, Visibility::Optical);
     int enteringShadow = 0, leavingShadow = 0, reported = 0;
     for (int day = 0; day < 8; ++day) {
         const double jd0 = 2459850.5 + day;  // from 2022 September 28

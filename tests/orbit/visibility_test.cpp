@@ -82,12 +82,12 @@ TEST_F(VisibilityScene, BelowTheHorizonIsInvisibleInEveryMode) {
     SatelliteState sat = satelliteAt(10.0, 7000.0, -0.1);
     // Sunlit over a dark station, so only the horizon keeps it from being seen.
     ASSERT_EQ(opticalVisibility(sat, dark, now, -12.0), 1);
-    for (const int32_t mode : {kVisibilityLineOfSight, kVisibilityOptical, kVisibilityHam}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 0) << mode;
+    for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 0) << static_cast<int>(mode);
     }
     sat.elevation = 0.1;
-    for (const int32_t mode : {kVisibilityLineOfSight, kVisibilityOptical, kVisibilityHam}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 1) << mode;
+    for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 1) << static_cast<int>(mode);
     }
 }
 
@@ -95,11 +95,11 @@ TEST_F(VisibilityScene, StationSkyMustBeDarkerThanTheTwilightSetting) {
     const SatelliteState sunlit = satelliteAt(0.0, 7000.0);
     const TrackingStation dusk = stationWithSunAt(-11.0);
     EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -12.0), 0);
-    EXPECT_EQ(stepVisibility(kVisibilityOptical, sunlit, dusk, now, -12.0), 0);
+    EXPECT_EQ(stepVisibility(Visibility::Optical, sunlit, dusk, now, -12.0), 0);
     EXPECT_EQ(opticalVisibility(satelliteAt(60.0, 26000.0), dusk, now, -12.0), 0);
     EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -10.0), 1);
     // Line of sight does not care about the sky.
-    EXPECT_EQ(stepVisibility(kVisibilityLineOfSight, sunlit, dusk, now, -12.0), 1);
+    EXPECT_EQ(stepVisibility(Visibility::LineOfSight, sunlit, dusk, now, -12.0), 1);
 
     EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(-13.0), now, -12.0), 1);
     EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(5.0), now, -12.0), 0);

@@ -156,13 +156,13 @@ TEST(PassReportLines, OtherLines) {
 }
 
 TEST(PassReportLines, Headings) {
-    PassReportInfo info{"Huntsville,AL", "NASA819.TXT", 'L', -12.0};
+    PassReportInfo info{"Huntsville,AL", "NASA819.TXT", Visibility::LineOfSight, -12.0};
     const std::vector<std::string> file = passFileHeading(info);
     ASSERT_EQ(file.size(), 15u);
     EXPECT_EQ(file[7], std::string(24, ' ') + "Tracking Station: Huntsville,AL       ");
     EXPECT_EQ(file[8], std::string(24, ' ') + "[ Line Of Sight (LOS) Visibility ] ");
     EXPECT_EQ(file[9], std::string(24, ' ') + "Input File: NASA819.TXT  ");
-    info.visibility = 'O';
+    info.visibility = Visibility::Optical;
     EXPECT_EQ(passFileHeading(info)[8], std::string(24, ' ') + "[ Optical Visibility ]Twilight setting = -12.0");
     const std::vector<std::string> screen = passScreenHeading(info);
     ASSERT_EQ(screen.size(), 4u);
@@ -271,12 +271,12 @@ struct PassRun {
 
 TEST(AnalyticalSolutionRun, UserListReportMatchesTheFixture) {
     PassRun run;
-    RunRequest request;
-    request.runMode = 1;
-    request.satelliteSelection = 2;
-    request.analyticalDestination = 2;
-    request.visibilityMode = 1;
-    EXPECT_EQ(analyticalSolutionRun(request, run.ctx), kRunDone);
+    RunOptions options;
+    options.mode = RunMode::AnalyticalSolution;
+    options.satelliteSelection = SatelliteSelection::UserDefined;
+    options.passDestination = OutputDestination::File;
+    run.settings.visibility = Visibility::LineOfSight;
+    EXPECT_EQ(analyticalSolutionRun(options, run.ctx), RunStatus::Done);
     expectFixture(run.report.str(), "pass_report_user_los.txt");
     EXPECT_TRUE(run.messages.empty());
     // No satellite stays loaded, and with it the name of the last one read is gone.
@@ -286,7 +286,7 @@ TEST(AnalyticalSolutionRun, UserListReportMatchesTheFixture) {
 TEST(AnalyticalSolutionRun, AllSatellitesOpticalMatchesTheFixture) {
     PassRun run;
     run.settings.twilightAngle = -6.0;
-    EXPECT_EQ(runAnalyticalSolution(1, 'F', 2, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::All, OutputDestination::File, Visibility::Optical, run.ctx), PassRunOutcome::Done);
     expectFixture(run.report.str(), "pass_report_all_optical.txt");
 }
 
@@ -294,13 +294,13 @@ TEST(AnalyticalSolutionRun, ProgressToldPerSatelliteOfAFileReport) {
     PassRun run;
     testing::RecordingProgress progress;
     run.ctx.progress = &progress;
-    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::File, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     // The user list's second name is not in the file: it has no turn.
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"satellite 1/4 TIROS N     ", "satellite 3/4 LATE OAO 2  ",
                                                         "satellite 4/4 MOLNIYA 2-10", "finished, timed"}));
     // A report on the screen tells nothing.
     progress.calls.clear();
-    EXPECT_EQ(runAnalyticalSolution(2, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::Screen, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     EXPECT_TRUE(progress.calls.empty());
 }
 
@@ -312,7 +312,7 @@ TEST(AnalyticalSolutionRun, FileReportGoesToTheNextNumberedFile) {
     PassRun run;
     run.ctx.reportStream = nullptr;
     run.ctx.outputDirectory = dir.string();
-    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::File, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     EXPECT_EQ(run.ctx.outputName, "QUELVOR.001 ");
     EXPECT_EQ(readWholeFile((dir / "QUELVOR.001").string()), readWholeFile(kData + "/pass_report_user_los.txt"));
     EXPECT_EQ(readWholeFile((dir / "QUELVOR.000").string()), "an earlier report\n");
@@ -332,7 +332,7 @@ TEST(AnalyticalSolutionRun, EmptyUserListShowsMessage23AndDoesNothingElse) {
     run.ctx.outputDirectory = dir.string();
     run.ctx.defaultsFile = (dir / "QUELVOR.DEF").string();
     run.console.writeText("menu");
-    EXPECT_EQ(runAnalyticalSolution(2, 'F', 1, run.ctx), PassRunOutcome::NoUserNames);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::File, Visibility::LineOfSight, run.ctx), PassRunOutcome::NoUserNames);
     EXPECT_EQ(run.messages, std::vector<int>{kMessageNoUserSatellites});
     EXPECT_FALSE(std::filesystem::exists(dir / "QUELVOR.000"));
     EXPECT_EQ(run.console.screen().textAt(1, 1, 4), "menu");
@@ -342,13 +342,8 @@ TEST(AnalyticalSolutionRun, EmptyUserListShowsMessage23AndDoesNothingElse) {
 TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
     {
         PassRun run;
-        EXPECT_EQ(runAnalyticalSolution(1, 'F', 4, run.ctx), PassRunOutcome::NoVisibility);
-        EXPECT_TRUE(run.report.str().empty());
-    }
-    {
-        PassRun run;
         run.ctx.elementFile = kData + "/no_such_file.tle";
-        EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, run.ctx), PassRunOutcome::NoElementFile);
+        EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::All, OutputDestination::File, Visibility::LineOfSight, run.ctx), PassRunOutcome::NoElementFile);
         EXPECT_EQ(run.messages, std::vector<int>{kMessageUnknownError});
     }
     {
@@ -359,11 +354,11 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
         std::ofstream(path, std::ios::binary) << text;
         PassRun run;
         run.ctx.elementFile = path.string();
-        RunRequest request;
-        request.satelliteSelection = 1;
-        request.analyticalDestination = 2;
-        request.visibilityMode = 1;
-        EXPECT_EQ(analyticalSolutionRun(request, run.ctx), kRunBadInputFile);
+        RunOptions options;
+        options.satelliteSelection = SatelliteSelection::All;
+        options.passDestination = OutputDestination::File;
+        run.settings.visibility = Visibility::LineOfSight;
+        EXPECT_EQ(analyticalSolutionRun(options, run.ctx), RunStatus::BadInputFile);
         EXPECT_NE(run.report.str().find(" HST  "), std::string::npos);
         EXPECT_EQ(run.report.str().find(" TIROS N  "), std::string::npos);
         // The console says what went wrong and which key goes on.
@@ -378,11 +373,11 @@ TEST(AnalyticalSolutionRun, RefusalsAndFailures) {
 
 TEST(AnalyticalSolutionRun, EscapeEndsTheRun) {
     PassRun whole;
-    EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, whole.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::All, OutputDestination::File, Visibility::LineOfSight, whole.ctx), PassRunOutcome::Done);
     PassRun run;
     run.console.pushKey('x');  // any other key is dropped
     run.console.pushKey(27);
-    EXPECT_EQ(runAnalyticalSolution(1, 'F', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::All, OutputDestination::File, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     EXPECT_NE(run.report.str().find("Analytical Solution"), std::string::npos);
     EXPECT_LT(run.report.str().size(), whole.report.str().size());
     EXPECT_EQ(whole.report.str().compare(0, run.report.str().size(), run.report.str()), 0);
@@ -391,7 +386,7 @@ TEST(AnalyticalSolutionRun, EscapeEndsTheRun) {
 TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScreen) {
     PassRun run;
     run.ctx.reportStream = nullptr;
-    EXPECT_EQ(runAnalyticalSolution(2, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::Screen, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     int top = 0, left = 0, bottom = 0, right = 0;
     run.console.textWindow(top, left, bottom, right);
     EXPECT_EQ(top, 1);
@@ -414,7 +409,7 @@ TEST(AnalyticalSolutionRun, ScreenRunScrollsItsLastLinesClearOfTheClosingMessage
     run.console.setFrontend(std::move(frontend));
     run.ctx.reportStream = nullptr;
     run.ctx.clock.stopJulianDate = run.ctx.clock.startJulianDate + 3.0;  // more lines than the window holds
-    EXPECT_EQ(runAnalyticalSolution(1, 'S', 1, run.ctx), PassRunOutcome::Done);
+    EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::All, OutputDestination::Screen, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
     const auto over = std::find_if(recording.frames.begin(), recording.frames.end(), [](const TextScreen& s) {
         return s.textAt(23, 32, 21) == " Simulation is over  ";
     });

@@ -85,11 +85,11 @@ protected:
         ctx_->elementFile = dataFile("batch_separated.tle");
         ctx_->defaultsFile = dataFile("batch_user30.def");
         span(6, 16, 2022, "00:00:03:00");
-        request_.runMode = 6;
-        request_.timeMode = 2;
-        request_.passFilter = 2;
-        request_.tabularDestination = 2;
-        request_.satelliteSelection = 1;
+        options_.mode = RunMode::BatchMode;
+        options_.timeMode = TimeMode::DeltaTime;
+        options_.passFilter = PassFilter::AllPasses;
+        options_.tableDestination = OutputDestination::File;
+        options_.satelliteSelection = SatelliteSelection::All;
     }
     void span(int32_t month, int32_t day, int32_t year, const char* length, const char* start = "00:00:00") {
         setDeltaSpan(month, day, year, start, length, 1.0, false, 0, ctx_->clock, now_);
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
-    ASSERT_EQ(runUnderProgressBox(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), RunStatus::Done);
     EXPECT_EQ(ctx_->outputName, "QUELVOR.000 ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 4 * 2);
@@ -119,7 +119,7 @@ TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
 TEST_F(BatchFixture, ProgressToldOncePerSatellite) {
     testing::RecordingProgress progress;
     ctx_->progress = &progress;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     // Six records counted (every three lines of the file), four sets read, two lines each.
     EXPECT_EQ(progress.calls, (std::vector<std::string>{
                                   "satellite 1/6 ATLAS CENTAU", "started QUELVOR.000  6", "record 1",
@@ -129,8 +129,8 @@ TEST_F(BatchFixture, ProgressToldOncePerSatellite) {
 
 TEST_F(BatchFixture, UserDefinedSatellitesInListOrderOnlyTheFirst25) {
     ctx_->elementFile = dataFile("catalogue-1000.tle");
-    request_.satelliteSelection = 2;
-    ASSERT_EQ(run(), kRunDone);
+    options_.satelliteSelection = SatelliteSelection::UserDefined;
+    ASSERT_EQ(run(), RunStatus::Done);
     const std::vector<std::string> expected = {
         "ECHOSTAR 14", "ASTRA 2D", "FENGYUN 3B", "COSMOS 1844", "NSS-12",     "AIM",         "COSMOS 2428", "COSMOS 1975",
         "FENGYUN 2F",  "GOES 9",   "NOAA 13",    "RADUGA 31",   "AMSC 1",     "TEMPSAT 1",   "RADUGA-1 6",  "COMSATBW-2",
@@ -148,9 +148,9 @@ TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
     std::ofstream(dir_ / "mixed.tle") << std::ifstream(dataFile("run_decaying.tle")).rdbuf()
                                       << std::ifstream(dataFile("run_mir.tle")).rdbuf();
     ctx_->elementFile = (dir_ / "mixed.tle").string();
-    request_.passFilter = 1;
+    options_.passFilter = PassFilter::VisiblePasses;
     span(3, 7, 1991, "01:00:00:00", "20:09:00");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const std::vector<std::string> lines = readLines(output());
     ASSERT_GT(lines.size(), kHeadingRecords);
     EXPECT_EQ(namesInOrder(lines), std::vector<std::string>{" Mir"});
@@ -162,7 +162,7 @@ TEST_F(BatchFixture, VisiblePassesOnlyAndDecayedSatellitesSkipped) {
 
 TEST_F(BatchFixture, DiskGuardStopsWithWholeLinesAndUnloads) {
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 5 * kDiskBytesPerLine; };
-    ASSERT_EQ(run(), kRunDiskFull);
+    ASSERT_EQ(run(), RunStatus::DiskFull);
     EXPECT_FALSE(ctx_->satelliteLoaded());
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), kHeadingRecords + 5);
@@ -173,7 +173,7 @@ TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
     // A JSON row takes the room of about three table lines: fewer rows fit, and the array is closed.
     ctx_->reportFormat = ReportFormat::Json;
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 5 * kDiskBytesPerLine; };
-    ASSERT_EQ(run(), kRunDiskFull);
+    ASSERT_EQ(run(), RunStatus::DiskFull);
     const std::string text = readWholeFile(output());
     const nlohmann::json rows = nlohmann::json::parse(text);
     ASSERT_TRUE(rows.is_array());
@@ -186,27 +186,27 @@ TEST_F(BatchFixture, DiskGuardCountsTheBytesOfMachineRows) {
 TEST_F(BatchFixture, FilesWithoutUsableRecords) {
     std::ofstream(dir_ / "empty.tle") << "";
     ctx_->elementFile = (dir_ / "empty.tle").string();
-    EXPECT_EQ(run(), kRunBadInputFile);
+    EXPECT_EQ(run(), RunStatus::BadInputFile);
 
     // A bad record after a good one: the good one's lines stay.
     std::ofstream(dir_ / "broken.tle") << std::ifstream(dataFile("run_mir.tle")).rdbuf() << "BROKEN\nxx\nyy\n";
     ctx_->elementFile = (dir_ / "broken.tle").string();
     span(3, 7, 1991, "00:00:03:00");
-    EXPECT_EQ(run(), kRunBadInputFile);
+    EXPECT_EQ(run(), RunStatus::BadInputFile);
     EXPECT_EQ(readLines(output("QUELVOR.001")).size(), kHeadingRecords + 2);
 
     // No user names at all.
     std::ofstream(dir_ / "short.def") << "only\nten\nlines\n";
     ctx_->defaultsFile = (dir_ / "short.def").string();
-    request_.satelliteSelection = 2;
-    EXPECT_EQ(run(), kRunBadInputFile);
+    options_.satelliteSelection = SatelliteSelection::UserDefined;
+    EXPECT_EQ(run(), RunStatus::BadInputFile);
 }
 
 TEST_F(BatchFixture, ScreenOutputAndEsc) {
-    request_.tabularDestination = 1;
+    options_.tableDestination = OutputDestination::Screen;
     TextScreen atEnd;
     frontend_->setOnStarved([&] { atEnd = console().screen(); });
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(atEnd.textAt(1, 29, 21), "QUELVOR  Version 2.80");
     EXPECT_EQ(atEnd.textAt(2, 55, 15), "Visibility: LOS");
     EXPECT_EQ(atEnd.textAt(4, 2, 10), " Satellite");
@@ -220,8 +220,8 @@ TEST_F(BatchFixture, ScreenOutputAndEsc) {
     ASSERT_TRUE(frontend->addScript("<idle 2><Esc>", error)) << error;
     console().reset();
     console().setFrontend(std::move(frontend));
-    request_.tabularDestination = 2;
-    ASSERT_EQ(run(), kRunDone);
+    options_.tableDestination = OutputDestination::File;
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(readLines(output()).size(), kHeadingRecords + 3);
 }
 

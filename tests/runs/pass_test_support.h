@@ -77,7 +77,7 @@ inline void passTestStation(double latitude, double longitudeEast, TrackingStati
     site.stationLongitude = longitudeEast;
     site.stationAltitude = station.altitude;
     site.utcOffsetHours = 0.0;
-    site.visibility = 'L';
+    site.visibility = Visibility::LineOfSight;
 }
 
 // A pass of the brute force below: times as Julian dates.

@@ -41,11 +41,11 @@ protected:
         ctx_->stopProgram = [this](std::string_view text) { stops_.emplace_back(text); };
         load("run_mir.tle", "MIR");
         span("20:09:00", "00:00:10:00");
-        request_.runMode = 4;
-        request_.timeMode = 2;
-        request_.passFilter = 2;
-        request_.tabularDestination = 2;
-        request_.tabularCoordinates = 2;
+        options_.mode = RunMode::TabularOutput;
+        options_.timeMode = TimeMode::DeltaTime;
+        options_.passFilter = PassFilter::AllPasses;
+        options_.tableDestination = OutputDestination::File;
+        options_.tableCoordinates = TableCoordinates::LatitudeLongitude;
     }
     void span(const char* start, const char* length, double step = 1.0) {
         ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, ctx_->satelliteLoaded(), settings_.utcOffsetHours, ctx_->clock, now_), 1);
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
-    ASSERT_EQ(runUnderProgressBox(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), RunStatus::Done);
     EXPECT_EQ(ctx_->outputName, "SAT.000     ");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 9));
@@ -79,23 +79,23 @@ TEST_F(RunFixture, TableFileHoldsHeadingSeparatorAndOneLinePerStep) {
     EXPECT_EQ(screenText(13, 37, 17), " Simulation Over ");
     EXPECT_TRUE(stops_.empty());
     // Run again without a new span: the same steps, and a counter that again ends at the total.
-    ASSERT_EQ(runUnderProgressBox(), kRunDone);
+    ASSERT_EQ(runUnderProgressBox(), RunStatus::Done);
     EXPECT_EQ(ctx_->outputName, "SAT.001     ");
     EXPECT_EQ(readLines(output("SAT.001")), lines);
     EXPECT_EQ(screenText(14, 33, 2), "10");
     EXPECT_EQ(screenText(14, 53, 3), "10 ");
     // The next run takes the next name.
     span("20:09:00", "00:00:02:00");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(ctx_->outputName, "SAT.002     ");
 }
 
 TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {
     // From 89 degrees north a 51.6-degree orbit never clears the horizon.
     settings_.stationLatitude = 89.0;
-    request_.passFilter = 1;
+    options_.passFilter = PassFilter::VisiblePasses;
     span("00:00:00", "01:00:00:00");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords));
     EXPECT_EQ(lines.back(), std::string(15, ' ') + "HR:MN:Sec    Deg      Deg      Km       Deg    Deg       Km     ");
@@ -104,7 +104,7 @@ TEST_F(RunFixture, VisiblePassesOfASatelliteThatNeverRisesLeaveOnlyTheHeading) {
 TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     load("run_decaying.tle", "DECAYER");
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), kRunReentry);
+    ASSERT_EQ(run(), RunStatus::Reentry);
     EXPECT_FALSE(ctx_->satelliteLoaded());
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     // The lines written before the decay are all there and whole.
@@ -114,13 +114,13 @@ TEST_F(RunFixture, ReentryStopsTheRunAndUnloadsTheSatellite) {
     ASSERT_GT(lines.size(), static_cast<size_t>(kHeadingRecords + 1));
     EXPECT_EQ(lines.back().size(), 78u);
     // A following run has no satellite.
-    EXPECT_EQ(run(), kRunNoSatellite);
+    EXPECT_EQ(run(), RunStatus::NoSatellite);
 }
 
 TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + 3 * kDiskBytesPerLine; };
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), kRunDiskFull);
+    ASSERT_EQ(run(), RunStatus::DiskFull);
     const std::string text = readWholeFile(output());
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
@@ -131,7 +131,7 @@ TEST_F(RunFixture, DiskSpaceGuardStopsWithWholeLines) {
 
     // With no more than the reserve free, nothing is written at all.
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes; };
-    ASSERT_EQ(run(), kRunDiskFull);
+    ASSERT_EQ(run(), RunStatus::DiskFull);
     EXPECT_EQ(fs::file_size(output("SAT.001")), 0u);
 }
 
@@ -139,26 +139,26 @@ TEST_F(RunFixture, ProgressToldOfATableFile) {
     testing::RecordingProgress progress;
     ctx_->progress = &progress;
     span("20:09:00", "00:00:04:00");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     // Records 2 to the total, one a step, then the end.
     EXPECT_EQ(progress.calls,
               (std::vector<std::string>{"started SAT.000      4", "record 2", "record 3", "record 4", "finished"}));
     // The disk guard stops the run before the record it has no room for, with no end told.
     progress.calls.clear();
     ctx_->freeDiskBytes = [](const std::string&) { return kDiskReserveBytes + kDiskBytesPerLine + 1; };
-    ASSERT_EQ(run(), kRunDiskFull);
+    ASSERT_EQ(run(), RunStatus::DiskFull);
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"started SAT.001      4", "record 2", "record 3"}));
     // A table on the screen tells nothing.
     progress.calls.clear();
-    request_.tabularDestination = 1;
-    ASSERT_EQ(run(), kRunDone);
+    options_.tableDestination = OutputDestination::Screen;
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_TRUE(progress.calls.empty());
 }
 
 TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
     for (int n = 0; n < kOutputSeriesSize; ++n)
         std::ofstream(output(outputFileName(OutputSeries::TableFiles, n))) << "earlier report\n";
-    EXPECT_EQ(run(), kRunOutputRefused);
+    EXPECT_EQ(run(), RunStatus::OutputRefused);
     EXPECT_EQ(stops_, std::vector<std::string>{"Can not open output file"});
     EXPECT_EQ(readWholeFile(output("SAT.000")), "earlier report\n");
     EXPECT_EQ(readWholeFile(output("SAT.999")), "earlier report\n");
@@ -177,15 +177,15 @@ TEST_F(RunFixture, FatalStopLeavesTheRunThroughItsCaller) {
     }
     // The run can be started again: nothing was left half-done.
     ctx_->stopProgram = [this](std::string_view text) { stops_.emplace_back(text); };
-    EXPECT_EQ(run(), kRunOutputRefused);
+    EXPECT_EQ(run(), RunStatus::OutputRefused);
 }
 
 TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     std::ostringstream stream;
     ctx_->reportStream = &stream;
-    request_.settingsChanged = 1;
-    ASSERT_EQ(run(), kRunDone);
+    options_.settingsChanged = true;
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(stream.str(), readWholeFile(output()));
     EXPECT_FALSE(fs::exists(output("SAT.001")));
 }
@@ -193,14 +193,14 @@ TEST_F(RunFixture, StreamOutputHoldsExactlyWhatTheFileHolds) {
 TEST_F(RunFixture, AnotherSatelliteIsNeverPropagatedWithTheLastOnesCoefficients) {
     std::ostringstream first, again;
     ctx_->reportStream = &first;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     // A different satellite, with no word of a change in the request.
     load("run_decaying.tle", "DECAYER");
-    request_.settingsChanged = 0;
+    options_.settingsChanged = false;
     span("20:09:00", "00:00:02:00");
     std::ostringstream other;
     ctx_->reportStream = &other;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_NE(other.str().find("Satellite: DECAYER"), std::string::npos);
     // Its own orbit: some 190 km lower than Mir's at the same minute.
     const auto lineAt = [](const std::string& table) {
@@ -213,7 +213,7 @@ TEST_F(RunFixture, AnotherSatelliteIsNeverPropagatedWithTheLastOnesCoefficients)
     load("run_mir.tle", "MIR");
     span("20:09:00", "00:00:10:00");
     ctx_->reportStream = &again;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(again.str(), first.str());
 }
 
@@ -225,10 +225,10 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
     const Clock clock([] { return int64_t{668376600} * 1000000; });
     // Wired as the program wires it.
     ctx_->localClock = programClockSource(clock);
-    request_.timeMode = 1;
+    options_.timeMode = TimeMode::RealTime;
     script("<idle 2><Esc>");
-    const int16_t status = runUnderProgressBox();
-    ASSERT_EQ(status, kRunDone);
+    const RunStatus status = runUnderProgressBox();
+    ASSERT_EQ(status, RunStatus::Done);
     EXPECT_EQ(screenText(14, 33, 8), " UNKNOWN");
     const std::vector<std::string> lines = readLines(output());
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 3));
@@ -239,13 +239,13 @@ TEST_F(RunFixture, RealTimeFileRunHasNoTotalAndEndsByEsc) {
 class RecordingDisplay : public RunDisplay {
 public:
     RecordingDisplay(std::vector<int>& flags, bool afterShow) : flags_(flags), afterShow_(afterShow) {}
-    int16_t begin(RunContext&) override { return kRunDone; }
-    int16_t show(RunContext& ctx) override {
+    RunStatus begin(RunContext&) override { return RunStatus::Done; }
+    RunStatus show(RunContext& ctx) override {
         flags_.push_back(ctx.satellite().state().aboveHorizon);
-        return kRunDone;
+        return RunStatus::Done;
     }
-    int16_t simulationOver(RunContext&) override { return kRunDone; }
-    void end(RunContext&, int16_t) override {}
+    RunStatus simulationOver(RunContext&) override { return RunStatus::Done; }
+    void end(RunContext&, RunStatus) override {}
     bool visibilityAfterShow() const override { return afterShow_; }
 
 private:
@@ -260,16 +260,16 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
     span("20:09:00", "00:00:40:00");
     std::vector<int> ofTheStep, ofThePrevious;
     bool afterShow = false;
-    ctx_->graphicsDisplay = [&](int mode, RunContext&) -> std::unique_ptr<RunDisplay> {
-        EXPECT_EQ(mode, 5);
+    ctx_->graphicsDisplay = [&](RunMode mode, RunContext&) -> std::unique_ptr<RunDisplay> {
+        EXPECT_EQ(mode, RunMode::StarBackground);
         return std::make_unique<RecordingDisplay>(afterShow ? ofThePrevious : ofTheStep, afterShow);
     };
-    request_.runMode = 5;
+    options_.mode = RunMode::StarBackground;
     ctx_->satellite().state().aboveHorizon = 0;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     afterShow = true;
     ctx_->satellite().state().aboveHorizon = 0;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     ASSERT_EQ(ofTheStep.size(), 39u);
     ASSERT_EQ(ofThePrevious.size(), 39u);
     EXPECT_NE(std::count(ofTheStep.begin(), ofTheStep.end(), 1), 0);
@@ -282,15 +282,15 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
 class StatesDisplay : public RunDisplay {
 public:
     explicit StatesDisplay(std::vector<std::vector<SatelliteState>>& steps) : steps_(steps) {}
-    int16_t begin(RunContext&) override { return kRunDone; }
-    int16_t show(RunContext& ctx) override {
+    RunStatus begin(RunContext&) override { return RunStatus::Done; }
+    RunStatus show(RunContext& ctx) override {
         std::vector<SatelliteState> states;
         for (const TrackedSatellite& satellite : ctx.satellites) states.push_back(satellite.state());
         steps_.push_back(std::move(states));
-        return kRunDone;
+        return RunStatus::Done;
     }
-    int16_t simulationOver(RunContext&) override { return kRunDone; }
-    void end(RunContext&, int16_t) override {}
+    RunStatus simulationOver(RunContext&) override { return RunStatus::Done; }
+    void end(RunContext&, RunStatus) override {}
 
 private:
     std::vector<std::vector<SatelliteState>>& steps_;
@@ -314,17 +314,17 @@ TEST_F(RunFixture, TwoSatellitesSteppedInOneRunGiveExactlyTheStatesEachGivesAlon
     molniya.epochJulianDate = mir.epochJulianDate;
     molniya.epochHours = mir.epochHours;
     span("20:09:00", "00:03:10:00");
-    ctx_->graphicsDisplay = [&](int, RunContext&) -> std::unique_ptr<RunDisplay> {
+    ctx_->graphicsDisplay = [&](RunMode, RunContext&) -> std::unique_ptr<RunDisplay> {
         return std::make_unique<StatesDisplay>(steps_);
     };
-    request_.runMode = 2;
-    for (const int32_t visibility : {kVisibilityOptical, kVisibilityHam}) {
-        request_.visibilityMode = static_cast<int16_t>(visibility);
+    options_.mode = RunMode::GroundTracks;
+    for (const Visibility visibility : {Visibility::Optical, Visibility::AmateurRadio}) {
+        settings_.visibility = visibility;
         const auto runOf = [&](std::initializer_list<ElementSet> sets) {
             ctx_->satellites.clear();
             for (const ElementSet& e : sets) ctx_->satellites.emplace_back(e);
             steps_.clear();
-            EXPECT_EQ(run(), kRunDone);
+            EXPECT_EQ(run(), RunStatus::Done);
             return steps_;
         };
         const auto pair = runOf({mir, molniya});
@@ -365,28 +365,28 @@ TEST_F(RunFixture, TwoSatellitesSteppedInOneRunGiveExactlyTheStatesEachGivesAlon
 TEST_F(RunFixture, EscEndsAFileRunAfterWholeLines) {
     script("<idle 3><Esc>");
     span("20:09:00", "01:00:00:00");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     const std::vector<std::string> lines = readLines(output());
     EXPECT_EQ(lines.size(), static_cast<size_t>(kHeadingRecords + 1 + 4));
 }
 
 TEST_F(RunFixture, RefusalsBeforeAnythingIsWritten) {
     ctx_->unloadSatellite();
-    EXPECT_EQ(run(), kRunNoSatellite);
+    EXPECT_EQ(run(), RunStatus::NoSatellite);
     EXPECT_FALSE(fs::exists(output()));
 
     load("run_mir.tle", "MIR");
-    request_.runMode = 2;  // Ground Tracks, with no graphics display wired
-    EXPECT_EQ(run(), kRunNoGraphics);
+    options_.mode = RunMode::GroundTracks;  // Ground Tracks, with no graphics display wired
+    EXPECT_EQ(run(), RunStatus::NoGraphics);
     EXPECT_EQ(messages_, std::vector<int>{kMessageNoGraphics});
-    request_.runMode = 9;
-    EXPECT_EQ(run(), kRunUnknownMode);
+    options_.mode = RunMode::None;
+    EXPECT_EQ(run(), RunStatus::UnknownMode);
 }
 
 TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
-    request_.visibilityMode = 2;
-    request_.tabularCoordinates = 1;
-    ASSERT_EQ(run(), kRunDone);
+    settings_.visibility = Visibility::Optical;
+    options_.tableCoordinates = TableCoordinates::RaDec;
+    ASSERT_EQ(run(), RunStatus::Done);
     std::vector<std::string> lines = readLines(output());
     EXPECT_EQ(lines[6].substr(0, 46), std::string(24, ' ') + "[ Optical Visibility ]");
     EXPECT_EQ(lines[13].substr(0, 20), "     Date    Time (U");
@@ -396,10 +396,10 @@ TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
     EXPECT_TRUE(first[60] == '+' || first[60] == '-') << first;
     EXPECT_EQ(first[63], ':');
 
-    request_.visibilityMode = 3;
-    request_.tabularCoordinates = 2;
+    settings_.visibility = Visibility::AmateurRadio;
+    options_.tableCoordinates = TableCoordinates::LatitudeLongitude;
     settings_.frequencyHz = 145.0e6;
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     lines = readLines(output("SAT.001"));
     EXPECT_EQ(lines[13], "   Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ");
     // The shift scales with the satellite's speed against the station's: at most a few
@@ -416,12 +416,12 @@ TEST_F(RunFixture, OpticalRaDecAndHamLayoutsInTheFile) {
 // The table on the screen: a fixed heading, 79-column lines scrolling in the window
 // of rows 5-24, a pause that loses no step, and " Simulation Over " at the end.
 TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
-    request_.tabularDestination = 1;
+    options_.tableDestination = OutputDestination::Screen;
     span("20:09:00", "00:00:30:00");
     TextScreen atEnd;
     frontend_->setOnStarved([&] { atEnd = console().screen(); });
     script("<idle 5>x<idle 2>y");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
 
     EXPECT_EQ(atEnd.textAt(1, 1, 19), "Visibility: LOS    ");
     EXPECT_EQ(atEnd.textAt(1, 29, 23), " QUELVOR  Version 2.80 ");
@@ -446,10 +446,10 @@ TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
 }
 
 TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
-    request_.tabularDestination = 1;
+    options_.tableDestination = OutputDestination::Screen;
     span("20:09:00", "01:00:00:00");
     script("<idle 2><Esc>");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(console().screen().textAt(5, 2, 47), std::string(30, ' ') + "-- Rev # 28929 --");
     // The third line came before the Esc was seen; no fourth.
     EXPECT_EQ(console().screen().textAt(8, 2, 23), "Thr 07Mar91  20:12:00.0");
@@ -457,7 +457,7 @@ TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
 
     // Esc while paused ends the run as well.
     script("<idle 1>p<Esc>");
-    ASSERT_EQ(run(), kRunDone);
+    ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(console().screen().textAt(7, 2, 23), "Thr 07Mar91  20:11:00.0");
     EXPECT_EQ(console().screen().textAt(8, 2, 23), std::string(23, ' '));
 }

@@ -68,17 +68,14 @@ protected:
         std::string error;
         ASSERT_TRUE(frontend_->addScript(keys, error)) << error;
     }
-    int16_t run() { return runSimulation(request_, *ctx_); }
+    RunStatus run() { return runSimulation(options_, *ctx_); }
     // The run as the main menu starts it: with the progress box the menu opens for it,
     // which stays up afterwards to be looked at.
-    int16_t runUnderProgressBox() {
-        settings_.runMode = request_.runMode;
-        settings_.tabularDestination = request_.tabularDestination;
-        settings_.analyticalDestination = request_.analyticalDestination;
-        settings_.multiTrackDisplay = request_.multiTrackDisplay;
+    RunStatus runUnderProgressBox() {
+        settings_.run = options_;
         progressBox_ = openRunProgressBox(settings_, console());
         ctx_->progress = progressBox_.get();
-        const int16_t status = run();
+        const RunStatus status = run();
         ctx_->progress = nullptr;
         return status;
     }
@@ -88,7 +85,7 @@ protected:
     CurrentTime now_;
     std::unique_ptr<RunContext> ctx_;
     HeadlessFrontend* frontend_ = nullptr;
-    RunRequest request_;
+    RunOptions options_;
     std::unique_ptr<RunProgressBox> progressBox_;
 };
 

@@ -166,7 +166,7 @@ TEST(TableLines, RevolutionSeparators) {
 TEST(TableHeadings, FileHeadingRecords) {
     TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "MIR              ",
                           "1 16609U 86 17  A 91 66.83991262  .00046826  00000-0  52346-3 0  3023",
-                          "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296", -12.0, 1, "", ""};
+                          "2 16609  51.6076  81.1752 0016936  33.4172 326.7419 15.62090553289296", -12.0, Visibility::LineOfSight, "", ""};
     std::vector<std::string> los = tableFileHeading(info, TableLayout::LatitudeLongitude);
     ASSERT_EQ(los.size(), 15u);
     EXPECT_EQ(los[0], " ");
@@ -181,14 +181,14 @@ TEST(TableHeadings, FileHeadingRecords) {
     EXPECT_EQ(los[13], "     Date      Time (UTC)   Azim     Elev     Range    Lat    Long      Alt  V ");
     EXPECT_EQ(los[14], std::string(15, ' ') + "HR:MN:Sec    Deg      Deg      Km       Deg    Deg       Km     ");
 
-    info.visibilityMode = 2;
+    info.visibility = Visibility::Optical;
     info.twilightAngle = -6.0;
     std::vector<std::string> optical = tableFileHeading(info, TableLayout::RaDec);
     EXPECT_EQ(optical[6], std::string(24, ' ') + "[ Optical Visibility ]  Twilight Setting =  -6.0");
     EXPECT_EQ(optical[13], "     Date    Time (UTC)   Azim     Elev   Range    Ra        Dec        Alt  V ");
     EXPECT_EQ(optical[14], std::string(13, ' ') + "HR:MN:Sec    Deg      Deg    Km       HH:MM:SS  DD:MM:SS   Km   ");
 
-    info.visibilityMode = 3;
+    info.visibility = Visibility::AmateurRadio;
     std::vector<std::string> ham = tableFileHeading(info, TableLayout::Ham);
     EXPECT_EQ(ham[6], std::string(24, ' ') + "[ Line Of Sight (LOS) Visibility ] ");
     EXPECT_EQ(ham[13], "   Date  Time (UTC) Azim  Elev   Range Lat    Long    Alt   Phs Dopp         ");
@@ -196,7 +196,7 @@ TEST(TableHeadings, FileHeadingRecords) {
 }
 
 TEST(TableHeadings, BatchHeadingRecords) {
-    TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "", "", "", -12.0, 2, "", ""};
+    TableHeadingInfo info{"Huntsville,AL", "NASA819.TXT", "", "", "", -12.0, Visibility::Optical, "", ""};
     std::vector<std::string> h = batchFileHeading(info);
     ASSERT_EQ(h.size(), 15u);
     EXPECT_EQ(h[3], std::string(30, ' ') + "QUELVOR  Version 2.80");

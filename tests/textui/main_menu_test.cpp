@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,13 @@ protected:
             spans_.push_back({m, d, y, t, l, step});
             return spanResults_.empty() ? int16_t{0} : spanResults_[spans_.size() - 1];
         };
-        hooks_.runAvailable = [](const Settings& s) { return s.runMode == 4 || s.runMode == 6; };
+        hooks_.runAvailable = [](const Settings& s) { return s.run.mode == RunMode::TabularOutput || s.run.mode == RunMode::BatchMode; };
         hooks_.runSimulation = [this](Settings& s, RunProgress*) {
-            runs_.push_back(s.runMode);
+            runs_.push_back(s.run.mode);
             runScreen_ = console().screen();
             return runStatus_;
         };
-        hooks_.printerSetup = [this](int16_t type) { printer_ = type; };
+        hooks_.printerSetup = [this](PrinterType type) { printer_ = type; };
         hooks_.stationGeometry = [this](double lat, double alt) { geometry_.emplace_back(lat, alt); };
         hooks_.runCommandInterpreter = [this] { ++shells_; };
     }
@@ -135,10 +136,10 @@ protected:
     int closes_ = 0;
     std::vector<DeltaSpanCall> spans_;
     std::vector<int16_t> spanResults_;
-    std::vector<int> runs_;
-    int16_t runStatus_ = 1;
+    std::vector<RunMode> runs_;
+    RunStatus runStatus_ = RunStatus::Done;
     TextScreen runScreen_;
-    int16_t printer_ = 0;
+    std::optional<PrinterType> printer_;
     std::vector<std::pair<double, double>> geometry_;
     int shells_ = 0;
 };
@@ -156,7 +157,7 @@ TEST_F(MainMenuTest, QuitAnsweredNoOrEscGoesBackToTheBar) {
 }
 
 TEST_F(MainMenuTest, LoadSatelliteByPartialNameAnsweringNoThenYes) {
-    settings_.runMode = 1;  // Analytical Solution switches to Ground Tracks on a load
+    settings_.run.mode = RunMode::AnalyticalSolution;  // Analytical Solution switches to Ground Tracks on a load
     run("f<Enter>l<Enter>noaa<Ctrl+End><Enter>"  // File, Load Satellite Elements, "noaa"
         "n<Enter>"                              // NOAA 10: No
         "y<Enter>" +                            // NOAA 9: Yes
@@ -169,8 +170,8 @@ TEST_F(MainMenuTest, LoadSatelliteByPartialNameAnsweringNoThenYes) {
     EXPECT_TRUE(shown(14, 41, "NOAA 9"));
     EXPECT_EQ(state_.satelliteNameField, "NOAA 9      ");
     EXPECT_EQ(now(20, 34, 12), "NOAA 9      ");  // the status box shows it
-    EXPECT_EQ(settings_.runMode, 2);
-    EXPECT_EQ(settings_.settingsChanged, 1);
+    EXPECT_EQ(settings_.run.mode, RunMode::GroundTracks);
+    EXPECT_TRUE(settings_.run.settingsChanged);
     EXPECT_EQ(state_.acceptChoice, 2);
     EXPECT_EQ(closes_, 1);
     EXPECT_TRUE(loaded_);
@@ -223,11 +224,11 @@ TEST_F(MainMenuTest, StatusBoxNamesNoSatelliteWhenNoneIsLoaded) {
 
     loaded_ = true;
     state_ = MenuState{};
-    settings_.runMode = 4;
-    settings_.timeMode = 2;
+    settings_.run.mode = RunMode::TabularOutput;
+    settings_.run.timeMode = TimeMode::DeltaTime;
     hooks_.runSimulation = [this](Settings&, RunProgress*) {
         loaded_ = false;  // the run ended in a re-entry
-        return int16_t{-500};
+        return RunStatus::Reentry;
     };
     frontend_->frames.clear();
     run("r<Enter>" + std::string(kQuit));
@@ -295,7 +296,7 @@ TEST_F(MainMenuTest, DeltaTimeModeIn2026) {
         "00010000<Enter>"
         "2<Enter>" +
         std::string(kQuit));
-    EXPECT_EQ(settings_.timeMode, 2);
+    EXPECT_EQ(settings_.run.timeMode, TimeMode::DeltaTime);
     EXPECT_STREQ(settings_.startDate, "06/15/26");
     EXPECT_STREQ(settings_.startTime, "12:00:00");
     EXPECT_STREQ(settings_.simulationLength, "00:01:00:00");
@@ -332,7 +333,7 @@ TEST_F(MainMenuTest, StartDateFilledFromTheClockAndChecked) {
 TEST_F(MainMenuTest, InvalidDateEscAbandonsAndSpanErrors) {
     run("t<Enter>d<Enter>023026<Enter><Esc>" + std::string(kQuit));
     EXPECT_TRUE(spans_.empty());
-    EXPECT_EQ(settings_.timeMode, 2);
+    EXPECT_EQ(settings_.run.timeMode, TimeMode::DeltaTime);
 
     spanResults_ = {1, 1, -1};
     frontend_->frames.clear();
@@ -412,7 +413,7 @@ TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
         "<Down><Enter>"             // -13 degrees
         "x" +                       // the warning
         std::string(kQuit));
-    EXPECT_EQ(settings_.visibilityMode, 2);
+    EXPECT_EQ(settings_.visibility, Visibility::Optical);
     EXPECT_EQ(settings_.twilightIndex, 10);
     EXPECT_DOUBLE_EQ(settings_.twilightAngle, -13.0);
     EXPECT_TRUE(shown(21, 36, cp437("The Recommended Twilight Setting is -12°")));
@@ -431,7 +432,7 @@ TEST_F(MainMenuTest, TwilightWarningUnlessRecommended) {
 
 TEST_F(MainMenuTest, AmateurRadioFrequency) {
     run("v<Enter><Enter>a<Enter><Ctrl+End>435000000<Enter>" + std::string(kQuit));
-    EXPECT_EQ(settings_.visibilityMode, 3);
+    EXPECT_EQ(settings_.visibility, Visibility::AmateurRadio);
     EXPECT_DOUBLE_EQ(settings_.frequencyHz, 435000000.0);
     EXPECT_TRUE(shown(14, 33, "  145000000"));
     run("v<Enter><Enter>a<Enter><Ctrl+End>-5<Enter>" + std::string(kQuit));
@@ -443,39 +444,39 @@ TEST_F(MainMenuTest, OutputModesAndMultiSatellites) {
     run("o<Enter><Enter>t<Enter>"  // Single, Tabular Output
         "l<Enter>f<Enter>" +       // Latitude & Longitude, File
         std::string(kQuit));
-    EXPECT_EQ(settings_.runMode, 4);
-    EXPECT_EQ(settings_.tabularCoordinates, 2);
-    EXPECT_EQ(settings_.tabularDestination, 2);
+    EXPECT_EQ(settings_.run.mode, RunMode::TabularOutput);
+    EXPECT_EQ(settings_.run.tableCoordinates, TableCoordinates::LatitudeLongitude);
+    EXPECT_EQ(settings_.run.tableDestination, OutputDestination::File);
     EXPECT_EQ(now(21, 34, 21), "Tabular Output File  ");
 
     frontend_->frames.clear();
     run("o<Enter>m<Enter>d<Enter>x" + std::string(kQuit));  // Multi, Display Names
     EXPECT_TRUE(shown(15, 40, "MIR"));
     EXPECT_TRUE(shown(20, 40, "NOAA 9"));
-    EXPECT_EQ(settings_.multiTrackDisplay, 13);
-    EXPECT_EQ(settings_.runMode, 0);
+    EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::NamesShown);
+    EXPECT_EQ(settings_.run.mode, RunMode::None);
     EXPECT_FALSE(loaded_);
     EXPECT_EQ(now(21, 58, 8), ": Multi ");
     EXPECT_EQ(now(20, 34, 12), "            ");
 
     run("o<Enter>m<Enter><Esc>" + std::string(kQuit));
-    EXPECT_EQ(settings_.multiTrackDisplay, 0);
+    EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::Off);
 }
 
 TEST_F(MainMenuTest, AnalyticalSelectionAndHamWarning) {
     loaded_ = true;
     run("o<Enter><Enter>a<Enter>u<Enter><Esc>" + std::string(kQuit));
-    EXPECT_EQ(settings_.runMode, 1);
-    EXPECT_EQ(settings_.satelliteSelection, 2);
-    EXPECT_EQ(settings_.analyticalDestination, 1);  // Esc in "< Analytical Output >" gives 1
+    EXPECT_EQ(settings_.run.mode, RunMode::AnalyticalSolution);
+    EXPECT_EQ(settings_.run.satelliteSelection, SatelliteSelection::UserDefined);
+    EXPECT_EQ(settings_.run.passDestination, OutputDestination::Screen);  // Esc in "< Analytical Output >" gives Screen
     EXPECT_FALSE(loaded_);
     EXPECT_EQ(now(21, 58, 9), "User Def.");
 
-    settings_.visibilityMode = 3;
+    settings_.visibility = Visibility::AmateurRadio;
     frontend_->frames.clear();
     run("o<Enter><Enter>t<Enter>r<Enter>x<Enter>" + std::string(kQuit));
     EXPECT_TRUE(shown(16, 14, "No special HAM output parameters will be displayed"));
-    EXPECT_EQ(settings_.tabularCoordinates, 1);
+    EXPECT_EQ(settings_.run.tableCoordinates, TableCoordinates::RaDec);
 }
 
 TEST_F(MainMenuTest, GroundTrackAndStarDialogs) {
@@ -485,56 +486,56 @@ TEST_F(MainMenuTest, GroundTrackAndStarDialogs) {
         "<End><Enter>"    // 50 degrees
         "<Down><Enter>" + // refresh after one revolution
         std::string(kQuit));
-    EXPECT_EQ(settings_.showSunTerminator, 2);
-    EXPECT_EQ(settings_.minElevationIndex, 11);
-    EXPECT_EQ(settings_.refreshRevs, 2);
+    EXPECT_FALSE(settings_.run.map.showSunTerminator);
+    EXPECT_EQ(settings_.run.map.minSensorElevationDeg, 50);
+    EXPECT_EQ(settings_.run.map.refreshRevolutions, 1);
     run("o<Enter><Enter>s<Enter>w<Enter>n<Enter><Home><Enter>" + std::string(kQuit));
-    EXPECT_EQ(settings_.runMode, 5);
-    EXPECT_EQ(settings_.lookDirection, 4);
-    EXPECT_EQ(settings_.showStarNames, 2);
-    EXPECT_EQ(settings_.starRefreshIndex, 1);
+    EXPECT_EQ(settings_.run.mode, RunMode::StarBackground);
+    EXPECT_EQ(settings_.run.sky.lookDirection, LookDirection::West);
+    EXPECT_FALSE(settings_.run.sky.showStarNames);
+    EXPECT_EQ(settings_.run.sky.refreshMinutes, 5);
     EXPECT_EQ(now(21, 58, 9), ": West   ");
 }
 
 TEST_F(MainMenuTest, RunRefusalsAndProgressBox) {
-    settings_.runMode = 1;  // Analytical Solution in Real Time Mode
+    settings_.run.mode = RunMode::AnalyticalSolution;  // Analytical Solution in Real Time Mode
     loaded_ = true;
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(15, 22, "To use this mode you MUST be in"));
     EXPECT_TRUE(runs_.empty());
     EXPECT_FALSE(loaded_);
 
-    settings_.runMode = 2;  // not available here
+    settings_.run.mode = RunMode::GroundTracks;  // not available here
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(16, 22, "  Ground Tracks"));
     EXPECT_TRUE(runs_.empty());
 
-    settings_.runMode = 4;
-    settings_.tabularDestination = 2;
-    settings_.settingsChanged = 1;
+    settings_.run.mode = RunMode::TabularOutput;
+    settings_.run.tableDestination = OutputDestination::File;
+    settings_.run.settingsChanged = true;
     run("r<Enter>" + std::string(kQuit));
     ASSERT_EQ(runs_.size(), 1u);
     EXPECT_EQ(runScreen_.textAt(12, 30, 20), cp437("┤ Tabulated Output ├"));
     EXPECT_EQ(runScreen_.textAt(13, 17, 7), "  File:");
-    EXPECT_EQ(settings_.settingsChanged, 0);
+    EXPECT_FALSE(settings_.run.settingsChanged);
 
-    runStatus_ = -1;  // no satellite: the warning comes after the progress box closes
+    runStatus_ = RunStatus::NoSatellite;  // no satellite: the warning comes after the progress box closes
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(12, 14, "         No satellite data is currently loaded,"));
 
-    runStatus_ = -1000;
+    runStatus_ = RunStatus::DiskFull;
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(22, 32, "Not enough free disk space."));
 
-    runStatus_ = -10;
+    runStatus_ = RunStatus::BadInputFile;
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(21, 32, " The input file format is NOT compatible with"));
 
-    runStatus_ = -3000;  // a mode the run does not offer after all
+    runStatus_ = RunStatus::UnknownMode;  // a mode the run does not offer after all
     frontend_->frames.clear();
     run("r<Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(16, 22, "  Tabular Output"));
@@ -549,13 +550,13 @@ TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {
     EXPECT_EQ(clock_.localNow(settings_.utcOffsetHours).hour, 23);
     EXPECT_EQ(state_.systemTime, "23:59:00");
     run("s<Enter>p<Enter><End><Enter>" + std::string(kQuit));
-    EXPECT_EQ(settings_.printerType, 6);
-    EXPECT_EQ(printer_, 6);
+    EXPECT_EQ(settings_.printerType, PrinterType::HpLaser300Dpi);
+    EXPECT_EQ(printer_, PrinterType::HpLaser300Dpi);
     run("s<Enter>s<Enter><Home><Enter>" + std::string(kQuit));  // from Printer Type the next S: Satellite Color; Green
     EXPECT_EQ(settings_.satelliteColorIndex, 1);
     EXPECT_EQ(settings_.satelliteColor, 2);
     run("s<Enter>l<Enter>n<Enter>" + std::string(kQuit));
-    EXPECT_EQ(settings_.fillLand, 2);
+    EXPECT_FALSE(settings_.run.map.fillLand);
     run("s<Enter><End><Up><Enter>" + std::string(kQuit));  // Shell To DOS
     EXPECT_EQ(shells_, 1);
 }

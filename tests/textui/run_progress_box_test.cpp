@@ -19,10 +19,10 @@ protected:
         console().setBackgroundColor(1);
         before_ = console().screen();
     }
-    std::unique_ptr<RunProgressBox> open(int runMode, int destination) {
-        settings_.runMode = static_cast<int16_t>(runMode);
-        settings_.tabularDestination = static_cast<int16_t>(destination);
-        settings_.analyticalDestination = static_cast<int16_t>(destination);
+    std::unique_ptr<RunProgressBox> open(RunMode mode, OutputDestination destination) {
+        settings_.run.mode = mode;
+        settings_.run.tableDestination = destination;
+        settings_.run.passDestination = destination;
         return openRunProgressBox(settings_, console());
     }
     Settings settings_;
@@ -30,20 +30,27 @@ protected:
 };
 
 TEST_F(RunProgressBoxTest, OnlyRunsWritingAFileHaveABox) {
+    constexpr auto kFile = OutputDestination::File;
+    constexpr auto kScreen = OutputDestination::Screen;
     struct Case {
-        int runMode, destination;
+        RunMode mode;
+        OutputDestination destination;
         bool box;
-    } cases[] = {{1, 2, true}, {4, 2, true}, {6, 2, true}, {1, 1, false}, {4, 1, false},
-                 {6, 1, false}, {2, 2, false}, {3, 2, false}, {5, 2, false}};
+    } cases[] = {{RunMode::AnalyticalSolution, kFile, true}, {RunMode::TabularOutput, kFile, true},
+                 {RunMode::BatchMode, kFile, true},           {RunMode::AnalyticalSolution, kScreen, false},
+                 {RunMode::TabularOutput, kScreen, false},    {RunMode::BatchMode, kScreen, false},
+                 {RunMode::GroundTracks, kFile, false},       {RunMode::OrthographicView, kFile, false},
+                 {RunMode::StarBackground, kFile, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(open(c.runMode, c.destination) != nullptr, c.box) << c.runMode << "/" << c.destination;
+        EXPECT_EQ(open(c.mode, c.destination) != nullptr, c.box)
+            << static_cast<int>(c.mode) << "/" << static_cast<int>(c.destination);
     }
-    settings_.multiTrackDisplay = 12;
-    EXPECT_EQ(open(4, 2), nullptr);
+    settings_.run.multiTrack = MultiTrackDisplay::TabularOutput;
+    EXPECT_EQ(open(RunMode::TabularOutput, kFile), nullptr);
 }
 
 TEST_F(RunProgressBoxTest, TabulatedOutputFileTotalRecordAndBanner) {
-    auto box = open(4, 2);
+    auto box = open(RunMode::TabularOutput, OutputDestination::File);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(text(13, 17, 7), "  File:");
     box->started("SAT.004     ", 1440);
@@ -66,7 +73,7 @@ TEST_F(RunProgressBoxTest, TabulatedOutputFileTotalRecordAndBanner) {
 }
 
 TEST_F(RunProgressBoxTest, BatchModeNameTotalAndRecord) {
-    auto box = open(6, 2);
+    auto box = open(RunMode::BatchMode, OutputDestination::File);
     ASSERT_NE(box, nullptr);
     box->satellite(1, 6, "ATLAS CENTAU");
     EXPECT_EQ(attr(13, 36), 0x17);  // the first name in the colours the box found
@@ -84,7 +91,7 @@ TEST_F(RunProgressBoxTest, BatchModeNameTotalAndRecord) {
 }
 
 TEST_F(RunProgressBoxTest, AnalyticalSolutionRecordNameAndTotalTime) {
-    auto box = open(1, 2);
+    auto box = open(RunMode::AnalyticalSolution, OutputDestination::File);
     ASSERT_NE(box, nullptr);
     box->satellite(3, 120, "NOAA 10     ");
     EXPECT_EQ(text(13, 22, 23), "Record#     3 of   120 ");

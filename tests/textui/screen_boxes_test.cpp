@@ -173,28 +173,50 @@ TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
 }
 
 TEST_F(ScreenBoxesTest, StatusModeTexts) {
+    using D = OutputDestination;
+    using S = SatelliteSelection;
+    using T = TimeMode;
+    using V = Visibility;
+    constexpr SatelliteSet kOne = SatelliteSet::Single, kMulti = SatelliteSet::Multi;
+    constexpr MultiTrackDisplay kOff = MultiTrackDisplay::Off;
+    constexpr LookDirection kNorth = LookDirection::North;
     struct Case {
-        int16_t runMode, set, display, destination, look, selection, timeMode, visibility;
+        RunMode mode_;
+        SatelliteSet set;
+        MultiTrackDisplay display;
+        OutputDestination destination;
+        LookDirection look;
+        SatelliteSelection selection;
+        TimeMode timeMode;
+        Visibility visibility;
         const char* mode;
         const char* detail;
         const char* time;
         const char* vis;
     } cases[] = {
-        {1, 1, 0, 1, 1, 1, 1, 1, "Analytical Solution   ", "All Sat. ", "Real ", "LOS    "},
-        {6, 1, 0, 1, 1, 2, 2, 2, "Batch Mode            ", "User Def.", "Delta", "Optical"},
-        {4, 1, 0, 2, 1, 1, 1, 3, "Tabular Output File  ", ": Single ", "Real ", "HAM    "},
-        {4, 1, 0, 1, 1, 1, 1, 1, "Tabular Output Screen", ": Single ", "Real ", "LOS    "},
-        {5, 1, 0, 1, 3, 1, 1, 1, "Star Background       ", ": South  ", "Real ", "LOS    "},
-        {3, 1, 0, 1, 1, 1, 1, 1, "Orthographic View     ", ": Single ", "Real ", "LOS    "},
-        {0, 2, 11, 1, 1, 1, 1, 1, "Ground Track          ", ": Multi ", "Real ", "LOS    "},
-        {0, 2, 12, 1, 1, 1, 1, 1, "Tabular Output", ": Multi ", "Real ", "LOS    "},
+        {RunMode::AnalyticalSolution, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
+         "Analytical Solution   ", "All Sat. ", "Real ", "LOS    "},
+        {RunMode::BatchMode, kOne, kOff, D::Screen, kNorth, S::UserDefined, T::DeltaTime, V::Optical,
+         "Batch Mode            ", "User Def.", "Delta", "Optical"},
+        {RunMode::TabularOutput, kOne, kOff, D::File, kNorth, S::All, T::RealTime, V::AmateurRadio,
+         "Tabular Output File  ", ": Single ", "Real ", "HAM    "},
+        {RunMode::TabularOutput, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
+         "Tabular Output Screen", ": Single ", "Real ", "LOS    "},
+        {RunMode::StarBackground, kOne, kOff, D::Screen, LookDirection::South, S::All, T::RealTime, V::LineOfSight,
+         "Star Background       ", ": South  ", "Real ", "LOS    "},
+        {RunMode::OrthographicView, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
+         "Orthographic View     ", ": Single ", "Real ", "LOS    "},
+        {RunMode::None, kMulti, MultiTrackDisplay::GroundTracks, D::Screen, kNorth, S::All, T::RealTime,
+         V::LineOfSight, "Ground Track          ", ": Multi ", "Real ", "LOS    "},
+        {RunMode::None, kMulti, MultiTrackDisplay::TabularOutput, D::Screen, kNorth, S::All, T::RealTime,
+         V::LineOfSight, "Tabular Output", ": Multi ", "Real ", "LOS    "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Settings s;
-        s.runMode = c.runMode, s.satelliteSet = c.set, s.multiTrackDisplay = c.display;
-        s.tabularDestination = c.destination, s.lookDirection = c.look, s.satelliteSelection = c.selection;
-        s.timeMode = c.timeMode, s.visibilityMode = c.visibility;
+        s.run.mode = c.mode_, s.satelliteSet = c.set, s.run.multiTrack = c.display;
+        s.run.tableDestination = c.destination, s.run.sky.lookDirection = c.look, s.run.satelliteSelection = c.selection;
+        s.run.timeMode = c.timeMode, s.visibility = c.visibility;
         drawMainScreen(s, "");
         EXPECT_EQ(screen().textAt(21, 34, static_cast<int>(std::strlen(c.mode))), c.mode);
         EXPECT_EQ(screen().textAt(21, 58, static_cast<int>(std::strlen(c.detail))), c.detail);
@@ -205,7 +227,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
 
 TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
     Settings s;
-    s.monochrome = 1;
+    s.monochrome = true;
     drawMainScreen(s, "");
     EXPECT_EQ(screen().at(13, 2), (Cell{' ', 0x70}));
     EXPECT_EQ(screen().at(24, 12).attr, 0x70);
