@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/numbered_choices.h"
 #include "platform/files.h"
 
 namespace quelvor {
@@ -163,28 +164,15 @@ constexpr PrinterType kPrinterTypes[] = {PrinterType::EpsonFxMx9Pin, PrinterType
                                          PrinterType::HpLaser150Dpi, PrinterType::HpLaser300Dpi};
 constexpr Visibility kVisibilities[] = {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio};
 
-template <typename Choice, size_t N>
-int fileCode(const Choice (&choices)[N], Choice choice) {
-    for (size_t i = 0; i < N; ++i)
-        if (choices[i] == choice) return static_cast<int>(i) + 1;
-    return 0;
-}
-
-template <typename Choice, size_t N>
-std::optional<Choice> fromFileCode(const Choice (&choices)[N], int code) {
-    if (code < 1 || code > static_cast<int>(N)) return std::nullopt;
-    return choices[code - 1];
-}
-
 }  // namespace
 
-int printerFileCode(PrinterType printer) { return fileCode(kPrinterTypes, printer); }
-std::optional<PrinterType> printerFromFileCode(int code) { return fromFileCode(kPrinterTypes, code); }
-int visibilityFileCode(Visibility visibility) { return fileCode(kVisibilities, visibility); }
+int printerFileCode(PrinterType printer) { return numberOfChoice(kPrinterTypes, printer); }
+std::optional<PrinterType> printerFromFileCode(int code) { return choiceNumbered(kPrinterTypes, code); }
+int visibilityFileCode(Visibility visibility) { return numberOfChoice(kVisibilities, visibility); }
+std::optional<Visibility> visibilityFromFileCode(int code) { return choiceNumbered(kVisibilities, code); }
 DefaultsFileCodes defaultsFileCodes(const Settings& s) {
     return {s.satelliteColor, printerFileCode(s.printerType), visibilityFileCode(s.visibility)};
 }
-std::optional<Visibility> visibilityFromFileCode(int code) { return fromFileCode(kVisibilities, code); }
 
 namespace {
 

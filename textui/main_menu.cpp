@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/numbered_choices.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -52,15 +53,14 @@ constexpr int kStarRefreshMinutes[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 
 // The item of a pick list that stands for a choice (the first when none does).
 template <typename Choice, size_t N>
 int positionOf(const Choice (&choices)[N], Choice choice) {
-    for (size_t i = 0; i < N; ++i)
-        if (choices[i] == choice) return static_cast<int>(i) + 1;
-    return 1;
+    const int number = numberOfChoice(choices, choice);
+    return number == 0 ? 1 : number;
 }
 
-// The choice of a pick list's item; position is from 1.
+// The choice of a pick list's item (position from 1, as the list returns it).
 template <typename Choice, size_t N>
 Choice choiceAt(const Choice (&choices)[N], int position) {
-    return choices[static_cast<size_t>(position - 1)];
+    return choiceNumbered(choices, position).value_or(choices[0]);
 }
 
 const char* runModeName(RunMode mode) {
