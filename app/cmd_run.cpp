@@ -84,11 +84,9 @@ bool parseStart(const std::string& text, int32_t& year, int32_t& month, int32_t&
     if (y < 1900 || y > 2099 || mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || s > 59 || h < 0 || mi < 0 || s < 0)
         return false;
     // February 30 and the like do not come back as themselves.
-    double jd = 0.0;
-    int32_t doy = 0, m2 = 0, d2 = 0, y2 = 0;
-    juldatFromCaldatGmt(mo, d, y, 12.0, jd, doy);
-    caldatFromJuldat(jd, m2, d2, y2, doy);
-    if (m2 != mo || d2 != d || y2 != y) return false;
+    const double jd = juldatFromCaldatGmt(mo, d, y, 12.0).value_or(JulianDay{}).julianDate;
+    const CalendarDate back = caldatFromJuldat(jd).value_or(CalendarDate{});
+    if (back.month != mo || back.day != d || back.year != y) return false;
     year = y;
     month = mo;
     day = d;
@@ -278,9 +276,10 @@ void runCommand(const RunArguments& o) {
             fail(kExitInputError, fmt::format("bad --start \"{}\": expected YYYY-MM-DDTHH:MM:SS", o.start));
     } else {
         const LocalDateTime t = clock.localNow(settings.utcOffsetHours);
-        CurrentTime today;
-        currentTimeFromLocalClock({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
-                                      settings.utcOffsetHours, today);
+        const CurrentTime today =
+            currentTimeFromLocalClock({t.year, t.month, t.day, t.hour, t.minute, t.second, t.hundredths},
+                                      settings.utcOffsetHours)
+                .value_or(CurrentTime{});
         year = today.year;
         month = today.month;
         day = today.day;

@@ -13,8 +13,7 @@ namespace quelvor {
 namespace {
 
 std::string utcText(double julianDate) {
-    int32_t month = 1, day = 1, year = 0, dayOfYear = 0;
-    caldatFromJuldat(julianDate, month, day, year, dayOfYear);
+    const auto [month, day, year, dayOfYear] = caldatFromJuldat(julianDate).value_or(CalendarDate{});
     const double fromMidnight = julianDate + 0.5 - std::floor(julianDate + 0.5);
     // The last half second of a day stays in it rather than reading 24:00:00.
     const auto seconds = std::min<long long>(std::llround(fromMidnight * 86400.0), 86399);

@@ -68,7 +68,7 @@ void BM_SunTerminator(benchmark::State& state) {
     CurrentTime now;
     double jd = 2459736.0;
     for (auto _ : state) {
-        currentTimeFromJuldat(jd, 0, now);
+        now = currentTimeFromJuldat(jd, 0);
         int16_t key = 0;
         drawSunTerminator(fb, map, now, 273.4, key, 1, {});
         jd += 4.0 / 1440.0;
@@ -82,7 +82,7 @@ void BM_TraceSunTerminator(benchmark::State& state) {
     CurrentTime now;
     double jd = 2459736.0;
     for (auto _ : state) {
-        currentTimeFromJuldat(jd, 0, now);
+        now = currentTimeFromJuldat(jd, 0);
         benchmark::DoNotOptimize(traceSunTerminator(now, 273.4));
         jd += 4.0 / 1440.0;
     }

@@ -36,9 +36,7 @@ std::vector<ElementSet> readCatalogue(const std::string& file = kCatalogue) {
 }
 
 double spanStart() {
-    double jd = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(6, 17, 2022, 0.0, jd, dayOfYear);
+    const double jd = juldatFromCaldatGmt(6, 17, 2022, 0.0).value().julianDate;
     return jd;
 }
 

@@ -38,7 +38,7 @@ Scene makeScene(const char* searchText) {
     setStationRadius(scene.station);
     for (int i = 0; i < kSteps; ++i) {
         CurrentTime now;
-        currentTimeFromJuldat(scene.elements.epochJulianDate + 0.5 + i / 1440.0, scene.station.utcOffsetHours, now);
+        now = currentTimeFromJuldat(scene.elements.epochJulianDate + 0.5 + i / 1440.0, scene.station.utcOffsetHours);
         scene.minutes.push_back((now.julianDate - scene.elements.epochJulianDate) * 1440.0);
         scene.instants.push_back(now);
     }

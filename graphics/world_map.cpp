@@ -205,13 +205,10 @@ void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_vie
 PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
                           int16_t visible, double dopplerHz) {
     PanelData d;
-    int32_t h = 0, m = 0;
-    double s = 0.0;
-    hoursToHms(now.utHours, h, m, s);
+    const auto [h, m, s] = hoursToHms(now.utHours);
     const auto whole = static_cast<int32_t>(s);
     d.utcTime = timeString(h, m, whole, static_cast<int32_t>((s - whole) * 10.0));
-    LocalDisplay local;
-    localDateTime(now, settings.utcOffsetHours, local);
+    const LocalDisplay local = localDateTime(now, settings.utcOffsetHours);
     const auto localWhole = static_cast<int32_t>(local.s);
     d.localTime = timeString(local.h, local.m, localWhole, static_cast<int32_t>((local.s - localWhole) * 10.0));
     d.utcMonth = now.month;

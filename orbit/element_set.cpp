@@ -267,10 +267,10 @@ int parseElementRecord(std::string_view nameLine, std::string_view line1, std::s
     // Days beyond the year are refused by doyToMd; the clamp only keeps the cast defined.
     const double wholeDay = std::floor(e.epochDay);
     const auto dayOfYear = static_cast<int32_t>(std::clamp(wholeDay, -1.0, 1000.0));
-    int32_t month = 1, day = 1, ignored = 0;
-    doyToMd(dayOfYear, e.epochYear, month, day);
+    const MonthDay date = doyToMd(dayOfYear, e.epochYear).value_or(MonthDay{});
     e.epochHours = (e.epochDay - wholeDay) * 24.0;
-    juldatFromCaldatGmt(month, day, e.epochYear, e.epochHours, e.epochJulianDate, ignored);
+    e.epochJulianDate =
+        juldatFromCaldatGmt(date.month, date.day, e.epochYear, e.epochHours).value_or(JulianDay{}).julianDate;
     elements = e;
     return 0;
 }

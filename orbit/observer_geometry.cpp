@@ -31,15 +31,9 @@ double toDegrees0To360(double radians) {
 
 }  // namespace
 
-void earthRadius(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM) {
-    radiusM = radiusAtLatitude(std::cos(latitudeDeg * kRadiansPerDegree));
-    radiusPlusHeightM = radiusM + heightM;
-}
+double earthRadius(double latitudeDeg) { return radiusAtLatitude(std::cos(latitudeDeg * kRadiansPerDegree)); }
 
-void setStationRadius(TrackingStation& station) {
-    double r = 0.0;
-    earthRadius(station.latitude, station.altitude, r, station.radius);
-}
+void setStationRadius(TrackingStation& station) { station.radius = earthRadius(station.latitude) + station.altitude; }
 
 // atan2 keeps both conversions exact at the poles, where the tangents overflow.
 double geodeticToGeocentric(double geodeticLatitude) {
@@ -50,11 +44,10 @@ double geocentricToGeodetic(double geocentricLatitude) {
     return std::atan2(std::sin(geocentricLatitude), earth::kLatitudeFactor * std::cos(geocentricLatitude));
 }
 
-void geocentricLatitudeCosSin(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric) {
+CosineSine geocentricLatitudeCosSin(double geodeticLatitude) {
     const double c = std::cos(geodeticLatitude), s = earth::kLatitudeFactor * std::sin(geodeticLatitude);
     const double n = std::sqrt(c * c + s * s);
-    cosGeocentric = c / n;
-    sinGeocentric = s / n;
+    return {c / n, s / n};
 }
 
 StationFrame stationFrame(const TrackingStation& station, double gmst) {
@@ -71,7 +64,9 @@ StationFrame stationFrame(const TrackingStation& station, double gmst) {
         const double lat = station.latitude * kRadiansPerDegree;
         f.cosLatitude = std::cos(lat);
         f.sinLatitude = std::sin(lat);
-        geocentricLatitudeCosSin(lat, f.cosGeocentric, f.sinGeocentric);
+        const CosineSine geocentric = geocentricLatitudeCosSin(lat);
+        f.cosGeocentric = geocentric.cosine;
+        f.sinGeocentric = geocentric.sine;
         memo.latitude = station.latitude;
         memo.latitudeValid = true;
     }

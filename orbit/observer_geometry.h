@@ -43,8 +43,8 @@ struct SatelliteState {
     double previousSubLatitudeRad = 0.0;  // revolutionNumber's memory of the last step
 };
 
-// R(latitude) from the radius series, and R + height; metres.
-void earthRadius(double latitudeDeg, double heightM, double& radiusM, double& radiusPlusHeightM);
+// R(latitude) from the radius series, metres.
+double earthRadius(double latitudeDeg);
 // station.radius = R(station.latitude) + station.altitude.
 void setStationRadius(TrackingStation& station);
 
@@ -52,7 +52,10 @@ void setStationRadius(TrackingStation& station);
 double geodeticToGeocentric(double geodeticLatitude);
 double geocentricToGeodetic(double geocentricLatitude);
 // Cosine and sine of geodeticToGeocentric(geodeticLatitude), without the arctangent.
-void geocentricLatitudeCosSin(double geodeticLatitude, double& cosGeocentric, double& sinGeocentric);
+struct CosineSine {
+    double cosine = 1.0, sine = 0.0;
+};
+CosineSine geocentricLatitudeCosSin(double geodeticLatitude);
 
 // The station's side of the geometry at one instant: geodetic and geocentric latitude and
 // the local sidereal angle (gmst + longitude), as cosines and sines. The look angles, the

@@ -330,9 +330,8 @@ bool sunlitTest(const double sunDirection[3], const double positionKm[3]) {
 
 bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
                             double twilightAngle, double t) {
-    double rightAscension = 0.0, declination = 0.0;
-    sunPosition(orbit.julianDate0 + t / 24.0, rightAscension, declination);
-    const double ra = radians(rightAscension), dec = radians(declination);
+    const EquatorialPlace sunPlace = sunPosition(orbit.julianDate0 + t / 24.0);
+    const double ra = radians(sunPlace.rightAscension), dec = radians(sunPlace.declination);
     const double sun[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
     const double theta = radians(stationSiderealAngle(orbit, station, t));
     const double gc = radians(station.geocentricLatitude);

@@ -17,16 +17,12 @@ struct BodyPlace {
 };
 
 BodyPlace bodyPlace(int32_t bodyIndex, double julianDate) {
-    BodyPlace place;
     if (bodyIndex == 0) {
-        moonPosition(julianDate, place.rightAscension, place.declination);
-        return place;
+        const EquatorialPlace moon = moonPosition(julianDate);
+        return {moon.rightAscension, moon.declination};
     }
-    double raDeg = 0.0, decDeg = 0.0;
-    planetPosition(julianDate, bodyIndex, raDeg, decDeg);
-    place.rightAscension = angleMod(raDeg, 0) * kRadiansPerDegree;
-    place.declination = decDeg * kRadiansPerDegree;
-    return place;
+    const EquatorialPlace planet = planetPosition(julianDate, bodyIndex).value_or(EquatorialPlace{});
+    return {angleMod(planet.rightAscension, 0) * kRadiansPerDegree, planet.declination * kRadiansPerDegree};
 }
 
 // The listing's order: the Sun, the Moon, then the planets outward.
@@ -50,9 +46,8 @@ double localSiderealTime(const TrackingStation& station, const CurrentTime& now)
 }
 
 SkyPlace skyPlace(double rightAscension, double declination, double localSidereal, double latitude) {
-    double azimuth = 0.0, elevation = 0.0;
-    equatorialToHorizontal(rightAscension, declination, localSidereal, latitude, azimuth, elevation);
-    return {angleMod(azimuth * kDegreesPerRadian, 0), elevation * kDegreesPerRadian};
+    const HorizontalPlace place = equatorialToHorizontal(rightAscension, declination, localSidereal, latitude);
+    return {angleMod(place.azimuth * kDegreesPerRadian, 0), place.elevation * kDegreesPerRadian};
 }
 
 std::vector<SkyObject> skyObjects(const TrackingStation& station, const CurrentTime& now) {

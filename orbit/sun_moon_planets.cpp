@@ -152,19 +152,17 @@ constexpr double kObliquity1900 = 0.4093197475;
 // cos and sin of the obliquity. Within a few centuries of 1900 it is so close to its 1900
 // value that the angle-addition formula, with short series for the small difference, is
 // exact to rounding; that spares a sine and a cosine on every step of a run.
-void obliquityCosSin(double epsilon, double& c, double& s) {
+struct CosSin {
+    double c, s;
+};
+CosSin obliquityCosSin(double epsilon) {
     static const double cos1900 = std::cos(kObliquity1900), sin1900 = std::sin(kObliquity1900);
     const double d = epsilon - kObliquity1900;
-    if (!(std::fabs(d) <= 1e-3)) {
-        c = std::cos(epsilon);
-        s = std::sin(epsilon);
-        return;
-    }
+    if (!(std::fabs(d) <= 1e-3)) return {std::cos(epsilon), std::sin(epsilon)};
     const double d2 = d * d;
     const double cosD = 1.0 - d2 / 2.0 + d2 * d2 / 24.0;
     const double sinD = d * (1.0 - d2 / 6.0);
-    c = cos1900 * cosD - sin1900 * sinD;
-    s = sin1900 * cosD + cos1900 * sinD;
+    return {cos1900 * cosD - sin1900 * sinD, sin1900 * cosD + cos1900 * sinD};
 }
 
 // Mean anomaly, eccentricity, eccentric anomaly (by its series), mean longitude and
@@ -191,22 +189,22 @@ SolarElements solarElements(double julianDate) {
 
 }  // namespace
 
-void sunPosition(double julianDate, double& rightAscensionDeg, double& declinationDeg) {
+EquatorialPlace sunPosition(double julianDate) {
     const SolarElements sun = solarElements(julianDate);
     const double lambda = sun.meanLongitude + eccToTrueAnomaly(sun.bigE, sun.e) - sun.m;
-    double cosEps = 0.0, sinEps = 0.0;
-    obliquityCosSin(sun.epsilon, cosEps, sinEps);
+    const auto [cosEps, sinEps] = obliquityCosSin(sun.epsilon);
     const double alpha = angleMod(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
     const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
-    rightAscensionDeg = alpha * kDegreesPerRadian;
-    if (rightAscensionDeg >= 360.0) rightAscensionDeg = 0.0;
-    declinationDeg = delta * kDegreesPerRadian;
+    EquatorialPlace place{alpha * kDegreesPerRadian, delta * kDegreesPerRadian};
+    if (place.rightAscension >= 360.0) place.rightAscension = 0.0;
+    return place;
 }
 
-void sunDirection(double julianDate, double direction[3]) {
+std::array<double, 3> sunDirection(double julianDate) {
     // (cos dec cos ra, cos dec sin ra, sin dec) of sunPosition's place, straight from the
     // ecliptic longitude; kept for the other satellites of the same instant.
-    thread_local double memoDate = 0.0, memo[3] = {1.0, 0.0, 0.0};
+    thread_local double memoDate = 0.0;
+    thread_local std::array<double, 3> memo = {1.0, 0.0, 0.0};
     thread_local bool memoValid = false;
     if (!memoValid || memoDate != julianDate) {
         const SolarElements sun = solarElements(julianDate);
@@ -228,20 +226,17 @@ void sunDirection(double julianDate, double direction[3]) {
         const double cosP = std::cos(perigee), sinP = std::sin(perigee);
         const double cosLambda = cosP * cosNu - sinP * sinNu;
         const double sinLambda = sinP * cosNu + cosP * sinNu;
-        double cosEps = 0.0, sinEps = 0.0;
-        obliquityCosSin(sun.epsilon, cosEps, sinEps);
+        const auto [cosEps, sinEps] = obliquityCosSin(sun.epsilon);
         memo[0] = cosLambda;
         memo[1] = cosEps * sinLambda;
         memo[2] = sinEps * sinLambda;
         memoDate = julianDate;
         memoValid = true;
     }
-    direction[0] = memo[0];
-    direction[1] = memo[1];
-    direction[2] = memo[2];
+    return memo;
 }
 
-void moonPosition(double julianDate, double& rightAscension, double& declination) {
+EquatorialPlace moonPosition(double julianDate) {
     const double t = centuriesSince1900(julianDate);
     const double moonLongitude =
         reducedRadians(Poly{270.4341638889, 481267.8831416667, -0.0011333333, 0.0000018889}.at(t));
@@ -289,13 +284,12 @@ void moonPosition(double julianDate, double& rightAscension, double& declination
     double alpha = std::atan2(yEq, x);
     if (alpha < 0.0) alpha += kTwoPi;
     if (alpha >= kTwoPi) alpha = 0.0;
-    rightAscension = alpha;
-    declination = std::asin(std::fmax(-1.0, std::fmin(1.0, zEq / distance)));
+    return {alpha, std::asin(std::fmax(-1.0, std::fmin(1.0, zEq / distance)))};
 }
 
-void planetPosition(double julianDate, int32_t bodyIndex, double& rightAscensionDeg, double& declinationDeg) {
+std::optional<EquatorialPlace> planetPosition(double julianDate, int32_t bodyIndex) {
     // Index 10 asks for nothing; any other index outside the table is refused the same way.
-    if (bodyIndex < 1 || bodyIndex > 9) return;
+    if (bodyIndex < 1 || bodyIndex > 9) return std::nullopt;
     const double t = centuriesSince1900(julianDate);
     const double epsilon = Poly{23.45229444, -0.0130125, -0.0000016389, 0.0000005}.at(t) * kRadiansPerDegree;
 
@@ -307,8 +301,8 @@ void planetPosition(double julianDate, int32_t bodyIndex, double& rightAscension
     const double distance = std::sqrt(g.x * g.x + g.y * g.y + g.z * g.z);
     const double yEq = (g.y * std::cos(epsilon) - g.z * std::sin(epsilon)) / distance;
     const double zEq = (g.y * std::sin(epsilon) + g.z * std::cos(epsilon)) / distance;
-    declinationDeg = std::asin(std::fmax(-1.0, std::fmin(1.0, zEq))) * kDegreesPerRadian;
-    rightAscensionDeg = std::atan2(yEq, g.x / distance) * kDegreesPerRadian;
+    return EquatorialPlace{std::atan2(yEq, g.x / distance) * kDegreesPerRadian,
+                           std::asin(std::fmax(-1.0, std::fmin(1.0, zEq))) * kDegreesPerRadian};
 }
 
 std::string_view bodyLabel(int32_t bodyIndex) {
@@ -318,15 +312,15 @@ std::string_view bodyLabel(int32_t bodyIndex) {
     return kLabels[bodyIndex];
 }
 
-void equatorialToHorizontal(double rightAscension, double declination, double localSiderealTime,
-                              double latitude, double& azimuth, double& elevation) {
+HorizontalPlace equatorialToHorizontal(double rightAscension, double declination, double localSiderealTime,
+                                       double latitude) {
     const double hourAngle = localSiderealTime - rightAscension;
     const double sinLat = std::sin(latitude), cosLat = std::cos(latitude);
     const double sinDec = std::sin(declination), cosDec = std::cos(declination);
     const double cosH = std::cos(hourAngle);
     const double sinElevation = sinLat * sinDec + cosLat * cosDec * cosH;
-    elevation = std::asin(std::fmax(-1.0, std::fmin(1.0, sinElevation)));
-    azimuth = std::atan2(-cosDec * std::sin(hourAngle), cosLat * sinDec - sinLat * cosDec * cosH);
+    return {std::atan2(-cosDec * std::sin(hourAngle), cosLat * sinDec - sinLat * cosDec * cosH),
+            std::asin(std::fmax(-1.0, std::fmin(1.0, sinElevation)))};
 }
 
 double starScale(float magnitude) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace quelvor {
@@ -9,12 +11,23 @@ namespace quelvor {
 // and declination of the mean equinox of date, without aberration, nutation or light
 // time, from a UTC Julian date.
 
+// A place on the sky of date; each function says its units.
+struct EquatorialPlace {
+    double rightAscension = 0.0;
+    double declination = 0.0;
+};
+// Azimuth (from north through east) and elevation, radians.
+struct HorizontalPlace {
+    double azimuth = 0.0;
+    double elevation = 0.0;
+};
+
 // Compact solar theory; right ascension in [0, 360), declination, degrees.
-void sunPosition(double julianDate, double& rightAscensionDeg, double& declinationDeg);
+EquatorialPlace sunPosition(double julianDate);
 
 // Unit vector towards the place sunPosition gives, in the equatorial frame of date,
 // without its round trip through angles: the per-step sunlight test uses it.
-void sunDirection(double julianDate, double direction[3]);
+std::array<double, 3> sunDirection(double julianDate);
 
 // True anomaly (radians) from the eccentric anomaly. An eccentricity below 0 or at or
 // above 1 is reported through the anomaly error hook and gives 0.
@@ -26,7 +39,7 @@ using AnomalyErrorHook = std::function<void(std::string_view line)>;
 void setAnomalyErrorHook(AnomalyErrorHook hook);
 
 // Truncated lunar series; right ascension in [0, 2pi), declination, radians.
-void moonPosition(double julianDate, double& rightAscension, double& declination);
+EquatorialPlace moonPosition(double julianDate);
 
 // Bodies of the planetary theory, by index.
 inline constexpr int32_t kBodyMercury = 1, kBodyVenus = 2, kBodySun = 3, kBodyMars = 4,
@@ -34,9 +47,8 @@ inline constexpr int32_t kBodyMercury = 1, kBodyVenus = 2, kBodySun = 3, kBodyMa
                          kBodyPluto = 9, kBodyNone = 10;
 
 // Mean-element orbits; right ascension in (-180, 180], declination, degrees. Index 10, or
-// any index outside 1..9, returns without touching the outputs.
-void planetPosition(double julianDate, int32_t bodyIndex, double& rightAscensionDeg,
-                     double& declinationDeg);
+// any index outside 1..9, gives nothing.
+std::optional<EquatorialPlace> planetPosition(double julianDate, int32_t bodyIndex);
 
 // The seven-character sky label of a body ("Mercury", "Sun    ", ...); index 0 is the
 // Moon ("Moon   "); an empty text outside 0..9.
@@ -44,8 +56,8 @@ std::string_view bodyLabel(int32_t bodyIndex);
 
 // Right ascension, declination, local sidereal time and latitude to azimuth (from north
 // through east, in (-pi, pi]) and elevation; radians throughout.
-void equatorialToHorizontal(double rightAscension, double declination, double localSiderealTime,
-                              double latitude, double& azimuth, double& elevation);
+HorizontalPlace equatorialToHorizontal(double rightAscension, double declination, double localSiderealTime,
+                                       double latitude);
 
 // Size of a star symbol by magnitude: 1.0 for -4 and brighter down to 0.125 for 3, else 0.
 double starScale(float magnitude);

@@ -21,11 +21,10 @@ constexpr int kMostSteps = 731;
 }  // namespace
 
 GeoPoint subsolarPoint(const CurrentTime& now) {
-    double rightAscension = 0.0, declination = 0.0;
-    sunPosition(now.julianDate, rightAscension, declination);
+    const EquatorialPlace sun = sunPosition(now.julianDate);
     GeoPoint point;
-    point.latitude = declination;
-    point.longitude = std::fmod(rightAscension - now.gmst / kDeg, 360.0);
+    point.latitude = sun.declination;
+    point.longitude = std::fmod(sun.rightAscension - now.gmst / kDeg, 360.0);
     if (point.longitude < 0.0) point.longitude += 360.0;
     if (point.longitude > 180.0) point.longitude -= 360.0;
     return point;

@@ -37,8 +37,7 @@ double gregorianCorrection(double jd, double yearShifted) {
 }
 
 // The conversion itself, for any year; the public routine screens the date first.
-void julianDateOf(int32_t month, int32_t day, int32_t year, double utHours, double& julianDate,
-                  int32_t& dayOfYear) {
+JulianDay julianDateOf(int32_t month, int32_t day, int32_t year, double utHours) {
     double y = year;
     double m = month;
     if (month <= 2) {
@@ -48,40 +47,29 @@ void julianDateOf(int32_t month, int32_t day, int32_t year, double utHours, doub
     const double a = y < 0.0 ? 0.75 : 0.0;
     double jd0 = std::trunc(365.25 * y - a) + std::trunc(30.6001 * (m + 1.0)) + day + 1720994.5;
     jd0 += gregorianCorrection(jd0, y);
-    julianDate = jd0 + utHours / 24.0;
+    const double julianDate = jd0 + utHours / 24.0;
 
     const double a2 = y < 1.0 ? 0.75 : 0.0;
     double jan0 = std::trunc(365.25 * (year - 1.0) - a2) + 1721422.5;
     jan0 += gregorianCorrection(jan0, year - 1.0);
-    dayOfYear = static_cast<int32_t>(jd0 - jan0);
+    return {julianDate, static_cast<int32_t>(jd0 - jan0)};
 }
 
 }  // namespace
 
 void setCalendarErrorHook(CalendarErrorHook hook) { errorHook() = std::move(hook); }
 
-int juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours,
-                           double& julianDate, int32_t& dayOfYear) {
+std::optional<JulianDay> juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours) {
     if (month <= 0 || day <= 0 || year <= 0) {
         reportCalendarError("ERROR JULDAT_FROM_CALDAT_GMT", "M D Y > 0");
-        julianDate = 0.0;
-        dayOfYear = 0;
-        return 1;
+        return std::nullopt;
     }
-    julianDateOf(month, day, year, utHours, julianDate, dayOfYear);
-    return 0;
+    return julianDateOf(month, day, year, utHours);
 }
 
-int caldatFromJuldat(double julianDate, int32_t& month, int32_t& day, int32_t& year,
-                       int32_t& dayOfYear) {
+std::optional<CalendarDate> caldatFromJuldat(double julianDate) {
     // Beyond a few million years the integer fields would overflow; refuse rather than wrap.
-    if (!std::isfinite(julianDate) || std::fabs(julianDate) > 1.0e9) {
-        month = 1;
-        day = 1;
-        year = 0;
-        dayOfYear = 1;
-        return 1;
-    }
+    if (!std::isfinite(julianDate) || std::fabs(julianDate) > 1.0e9) return std::nullopt;
     const double z = std::trunc(julianDate + 0.5);
     const double f = (julianDate + 0.5) - z;
     double a = z;
@@ -93,12 +81,12 @@ int caldatFromJuldat(double julianDate, int32_t& month, int32_t& day, int32_t& y
     const double c = std::trunc((b - 122.1) / 365.25);
     const double d = std::trunc(365.25 * c);
     const double e = std::trunc((b - d) / 30.6001);
-    day = static_cast<int32_t>(b - d - std::trunc(30.6001 * e) + f);
-    month = static_cast<int32_t>(e < 13.5 ? e - 1.0 : e - 13.0);
-    year = static_cast<int32_t>(month > 2 ? c - 4716.0 : c - 4715.0);
-    double noon = 0.0;
-    julianDateOf(month, day, year, 12.0, noon, dayOfYear);
-    return 0;
+    CalendarDate date;
+    date.day = static_cast<int32_t>(b - d - std::trunc(30.6001 * e) + f);
+    date.month = static_cast<int32_t>(e < 13.5 ? e - 1.0 : e - 13.0);
+    date.year = static_cast<int32_t>(date.month > 2 ? c - 4716.0 : c - 4715.0);
+    date.dayOfYear = julianDateOf(date.month, date.day, date.year, 12.0).dayOfYear;
+    return date;
 }
 
 bool isLeapYear(int32_t year) {
@@ -106,34 +94,24 @@ bool isLeapYear(int32_t year) {
     return std::fmod(y, 4.0) < 1.0 && (std::fmod(y, 100.0) > 1.0 || std::fmod(y, 400.0) < 1.0);
 }
 
-int doyToMd(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day) {
+std::optional<MonthDay> doyToMd(int32_t dayOfYear, int32_t year) {
     const bool leap = isLeapYear(year);
     if (dayOfYear > 366 || (dayOfYear > 365 && !leap)) {
         reportCalendarError("ERROR DOY_TO_MD", "DOY > 365");
-        month = 1;
-        day = 1;
-        return 1;
+        return std::nullopt;
     }
     if (dayOfYear < 1) {
         reportCalendarError("ERROR DOY_TO_MD", "DOY < 1");
-        month = 1;
-        day = 1;
-        return 1;
+        return std::nullopt;
     }
     static constexpr int32_t lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int32_t rest = dayOfYear;
     for (int32_t i = 0; i < 12; ++i) {
         const int32_t length = lengths[i] + (i == 1 && leap ? 1 : 0);
-        if (rest <= length) {
-            month = i + 1;
-            day = rest;
-            return 0;
-        }
+        if (rest <= length) return MonthDay{i + 1, rest};
         rest -= length;
     }
-    month = 12;
-    day = 31;
-    return 0;
+    return MonthDay{12, 31};
 }
 
 double gmstFromJuldat(double julianDate, double utHours) {
@@ -162,35 +140,29 @@ double angleMod2Pi(double angle) {
     return y;
 }
 
-void hoursToHms(double hours, int32_t& h, int32_t& m, double& s) {
+HoursMinutesSeconds hoursToHms(double hours) {
     const double value = hours + 6.94444444444445e-6;
-    if (!std::isfinite(value) || std::fabs(value) > 2.0e9) {
-        h = 0;
-        m = 0;
-        s = 0.0;
-        return;
-    }
+    if (!std::isfinite(value) || std::fabs(value) > 2.0e9) return {};
     const double whole = std::trunc(value);
-    h = static_cast<int32_t>(whole);
+    HoursMinutesSeconds hms;
+    hms.h = static_cast<int32_t>(whole);
     const double minutes = (value - whole) * 60.0;
-    m = static_cast<int32_t>(minutes);
-    s = (minutes - m) * 60.0;
+    hms.m = static_cast<int32_t>(minutes);
+    hms.s = (minutes - hms.m) * 60.0;
+    return hms;
 }
 
-void stepSecondsOfDay(int32_t dayIn, double seconds, double increment, double& secondsOut,
-                         int32_t& dayOut) {
-    secondsOut = std::fmod(seconds + increment, 86400.0);
-    if (secondsOut < 0.0) secondsOut += 86400.0;
-    dayOut = dayIn;
-    if (secondsOut < seconds && increment > 0.0) dayOut = dayIn + 1;
-    if (secondsOut > seconds && increment < 0.0) dayOut = dayIn - 1;
+DaySeconds stepSecondsOfDay(int32_t dayIn, double seconds, double increment) {
+    DaySeconds out{std::fmod(seconds + increment, 86400.0), dayIn};
+    if (out.seconds < 0.0) out.seconds += 86400.0;
+    if (out.seconds < seconds && increment > 0.0) out.day = dayIn + 1;
+    if (out.seconds > seconds && increment < 0.0) out.day = dayIn - 1;
+    return out;
 }
 
 std::string_view weekdayName(int32_t month, int32_t day, int32_t year) {
     static constexpr std::string_view names = "MonTueWedThrFriSatSun";
-    double jd = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(month, day, year, 12.0, jd, dayOfYear);
+    const double jd = juldatFromCaldatGmt(month, day, year, 12.0).value_or(JulianDay{}).julianDate;
     int index = static_cast<int>(std::fmod(jd, 7.0));
     if (index < 0) index += 7;
     return names.substr(static_cast<size_t>(index) * 3, 3);
@@ -227,63 +199,66 @@ ClockSource programClockSource(const Clock& clock) {
     };
 }
 
-void currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours, CurrentTime& now) {
+CurrentTime currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours) {
+    CurrentTime now;
     now.julianDate = julianDate;
     double utHours = (julianDate - std::floor(julianDate) - 0.5) * 24.0;
     if (utHours < 0.0) utHours += 24.0;
     now.utHours = utHours;
-    int32_t utcDay = 0;
-    caldatFromJuldat(julianDate, now.month, now.day, now.year, utcDay);
-    now.utcDayOfYear = utcDay + utHours / 24.0;
+    const CalendarDate utc = caldatFromJuldat(julianDate).value_or(CalendarDate{});
+    now.month = utc.month;
+    now.day = utc.day;
+    now.year = utc.year;
+    now.utcDayOfYear = utc.dayOfYear + utHours / 24.0;
     now.gmst = gmstFromJuldat(julianDate, utHours);
 
     const double local = julianDate + utcOffsetHours / 24.0;
-    int32_t lm = 0, ld = 0, ly = 0, localDay = 0;
-    caldatFromJuldat(local, lm, ld, ly, localDay);
+    const int32_t localDay = caldatFromJuldat(local).value_or(CalendarDate{}).dayOfYear;
     const double localHours = (local - 0.5 - std::floor(local - 0.5)) * 24.0;
     now.localDayOfYear = localDay + localHours / 24.0;
+    return now;
 }
 
-int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours,
-                                  CurrentTime& now) {
+std::optional<CurrentTime> currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours) {
     const double hours =
         clock.hour + clock.minute / 60.0 + (clock.second + clock.hundredths / 100.0) / 3600.0;
-    double localJd = 0.0;
-    int32_t localDay = 0;
-    if (juldatFromCaldatGmt(clock.month, clock.day, clock.year, hours, localJd, localDay) != 0)
-        return 1;
-    currentTimeFromJuldat(localJd - utcOffsetHours / 24.0, utcOffsetHours, now);
-    now.localDayOfYear = localDay + hours / 24.0;
-    return 0;
+    const std::optional<JulianDay> local = juldatFromCaldatGmt(clock.month, clock.day, clock.year, hours);
+    if (!local) return std::nullopt;
+    CurrentTime now = currentTimeFromJuldat(local->julianDate - utcOffsetHours / 24.0, utcOffsetHours);
+    now.localDayOfYear = local->dayOfYear + hours / 24.0;
+    return now;
 }
 
-int readClock(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours) {
-    if (!clock) return 1;
-    return currentTimeFromLocalClock(clock(utcOffsetHours), utcOffsetHours, now);
+std::optional<CurrentTime> readClock(const ClockSource& clock, int32_t utcOffsetHours) {
+    if (!clock) return std::nullopt;
+    return currentTimeFromLocalClock(clock(utcOffsetHours), utcOffsetHours);
 }
 
-void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local) {
+LocalDisplay localDateTime(const CurrentTime& now, int32_t utcOffsetHours) {
     const double localJd = now.julianDate + utcOffsetHours / 24.0;
-    int32_t dayOfYear = 0;
-    caldatFromJuldat(localJd, local.month, local.day, local.year, dayOfYear);
+    const CalendarDate date = caldatFromJuldat(localJd).value_or(CalendarDate{});
+    LocalDisplay local;
+    local.month = date.month;
+    local.day = date.day;
+    local.year = date.year;
     local.hours = (localJd - 0.5 - std::floor(localJd - 0.5)) * 24.0;
-    hoursToHms(local.hours, local.h, local.m, local.s);
+    const HoursMinutesSeconds hms = hoursToHms(local.hours);
+    local.h = hms.h;
+    local.m = hms.m;
+    local.s = hms.s;
+    return local;
 }
 
-int minutesSinceEpoch(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours,
-                      const ElementSet& elements, double& minutes) {
-    if (readClock(clock, now, utcOffsetHours) != 0) return 1;
-    minutes = (now.julianDate - elements.epochJulianDate) * 1440.0;
-    return 0;
+double minutesSinceEpoch(const CurrentTime& now, const ElementSet& elements) {
+    return (now.julianDate - elements.epochJulianDate) * 1440.0;
 }
 
-int clockSeconds(const ClockSource& clock, float& seconds) {
-    if (!clock) return 1;
+std::optional<float> clockSeconds(const ClockSource& clock) {
+    if (!clock) return std::nullopt;
     // Only differences of this reading are used, so any one station's midnight serves.
     const LocalClockReading reading = clock(0);
-    seconds = static_cast<float>(reading.hour * 3600.0 + reading.minute * 60.0 + reading.second +
-                                 reading.hundredths / 100.0);
-    return 0;
+    return static_cast<float>(reading.hour * 3600.0 + reading.minute * 60.0 + reading.second +
+                              reading.hundredths / 100.0);
 }
 
 }  // namespace quelvor

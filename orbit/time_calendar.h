@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,14 +31,26 @@ class Clock;
 // Julian date of 1899 December 31, 12 h UTC (the sidereal-time origin).
 inline constexpr double kJulianDate1900 = 2415020.0;
 
-// Calendar conversions. Each returns 0 on success and 1 when its input was refused,
-// after reporting the refusal through the calendar error hook and setting the
-// fallback values (julianDate = 0 and dayOfYear = 0; month = day = 1).
-int juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours,
-                           double& julianDate, int32_t& dayOfYear);
-int caldatFromJuldat(double julianDate, int32_t& month, int32_t& day, int32_t& year,
-                       int32_t& dayOfYear);
-int doyToMd(int32_t dayOfYear, int32_t year, int32_t& month, int32_t& day);
+// A UTC instant as a Julian date, with the day of the year of its calendar date.
+struct JulianDay {
+    double julianDate = 0.0;
+    int32_t dayOfYear = 0;
+};
+// A calendar date with its day of the year.
+struct CalendarDate {
+    int32_t month = 1, day = 1, year = 0;
+    int32_t dayOfYear = 1;
+};
+struct MonthDay {
+    int32_t month = 1, day = 1;
+};
+
+// Calendar conversions. Each gives nothing when its input is refused; juldatFromCaldatGmt
+// and doyToMd then report the refusal through the calendar error hook first. Callers that
+// go on regardless use the default-constructed values (Julian date 0, 1 January).
+std::optional<JulianDay> juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours);
+std::optional<CalendarDate> caldatFromJuldat(double julianDate);
+std::optional<MonthDay> doyToMd(int32_t dayOfYear, int32_t year);
 bool isLeapYear(int32_t year);
 
 // Greenwich mean sidereal time in radians; julianDate and utHours describe one instant.
@@ -47,9 +60,19 @@ double gmstFromJuldat(double julianDate, double utHours);
 double angleMod(double angle, int mode);
 double angleMod2Pi(double angle);
 
-void hoursToHms(double hours, int32_t& h, int32_t& m, double& s);
-void stepSecondsOfDay(int32_t dayIn, double seconds, double increment, double& secondsOut,
-                         int32_t& dayOut);
+struct HoursMinutesSeconds {
+    int32_t h = 0, m = 0;
+    double s = 0.0;
+};
+HoursMinutesSeconds hoursToHms(double hours);
+
+// A time of day moved by `increment` seconds, wrapped into [0, 86400), and its day number,
+// one more or less when the step crossed midnight.
+struct DaySeconds {
+    double seconds = 0.0;
+    int32_t day = 0;
+};
+DaySeconds stepSecondsOfDay(int32_t dayIn, double seconds, double increment);
 
 // Three-letter names ("Mon".."Sun", "Jan".."Dec"); "***" for a month outside 1..12.
 std::string_view weekdayName(int32_t month, int32_t day, int32_t year);
@@ -71,25 +94,23 @@ struct LocalClockReading {
 };
 // A clock as the operations below read it: the local time of a station at the given offset
 // from UTC (local minus UTC, whole hours), so that local time minus that offset is the true
-// UTC. An empty source is no clock: the operations report 1.
+// UTC. An empty source is no clock: the operations give nothing.
 using ClockSource = std::function<LocalClockReading(int32_t utcOffsetHours)>;
 // The program's own clock (platform/clock.h) as a clock source; the clock must outlive it.
 ClockSource programClockSource(const Clock& clock);
 
-// Fills every field of `now` from a local clock reading and the station's UTC offset
-// (local minus UTC, whole hours). Returns 0, or 1 when the date was refused.
-int currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours,
-                                  CurrentTime& now);
-// Sets julianDate and recomputes the dependent fields, for the runs that step the time.
-void currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours, CurrentTime& now);
+// The instant of a local clock reading at a station with the given UTC offset (local
+// minus UTC, whole hours); nothing when the reading's date is refused.
+std::optional<CurrentTime> currentTimeFromLocalClock(const LocalClockReading& clock, int32_t utcOffsetHours);
+// The instant of a UTC Julian date, for the runs that step the time.
+CurrentTime currentTimeFromJuldat(double julianDate, int32_t utcOffsetHours);
 
-// Reads the clock into `now`; 1 (and `now` untouched) when there is none.
-int readClock(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours);
-void localDateTime(const CurrentTime& now, int32_t utcOffsetHours, LocalDisplay& local);
-// readClock, then (julianDate - elements.epochJulianDate) * 1440. Returns 0, or 1 without a clock.
-int minutesSinceEpoch(const ClockSource& clock, CurrentTime& now, int32_t utcOffsetHours,
-                      const ElementSet& elements, double& minutes);
-// Seconds since local midnight from the clock; 1 without a clock.
-int clockSeconds(const ClockSource& clock, float& seconds);
+// The instant the clock reads; nothing when there is no clock.
+std::optional<CurrentTime> readClock(const ClockSource& clock, int32_t utcOffsetHours);
+LocalDisplay localDateTime(const CurrentTime& now, int32_t utcOffsetHours);
+// Minutes from the element set's epoch to the instant.
+double minutesSinceEpoch(const CurrentTime& now, const ElementSet& elements);
+// Seconds since local midnight from the clock; nothing without a clock.
+std::optional<float> clockSeconds(const ClockSource& clock);
 
 }  // namespace quelvor

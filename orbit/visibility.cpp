@@ -22,8 +22,7 @@ int16_t lineOfSight(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0; }
 
 int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
                            const CurrentTime& now, double twilightAngleDeg) {
-    double sun[3];
-    sunDirection(now.julianDate, sun);
+    const std::array<double, 3> sun = sunDirection(now.julianDate);
     const double sx = sun[0], sy = sun[1], sz = sun[2];
 
     const StationFrame f = stationFrame(station, now.gmst);

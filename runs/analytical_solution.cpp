@@ -38,9 +38,7 @@ std::string fitted(std::string text, size_t width) {
 // "15Jun22 HH:MM:SS " for the date and time of a Julian date.
 std::string dateTimeField(double julianDate) {
     const DateAndHour d = dateAndHour(julianDate);
-    int32_t h = 0, m = 0;
-    double s = 0.0;
-    hoursToHms(d.hours, h, m, s);
+    const auto [h, m, s] = hoursToHms(d.hours);
     return twoDigits(d.day) + std::string(monthName(d.month)) + twoDigitYear(d.year) +
            passTimeText(h, m, static_cast<int32_t>(std::trunc(s)));
 }
@@ -66,8 +64,10 @@ std::string riseAndDirections(const PassEvent& event, double julianDate0, double
 
 DateAndHour dateAndHour(double julianDate) {
     DateAndHour d;
-    int32_t dayOfYear = 0;
-    caldatFromJuldat(julianDate, d.month, d.day, d.year, dayOfYear);
+    const CalendarDate date = caldatFromJuldat(julianDate).value_or(CalendarDate{});
+    d.month = date.month;
+    d.day = date.day;
+    d.year = date.year;
     d.hours = (julianDate - std::trunc(julianDate) - 0.5) * 24.0;
     if (d.hours < 0.0) d.hours += 24.0;
     return d;
@@ -171,9 +171,8 @@ std::vector<PassWindowSpan> passWindows(double startJulianDate, double stopJulia
     for (int k = 0; k < count; ++k) {
         PassWindowSpan w;
         w.startJulianDate = startJulianDate + k;
-        int32_t month = 1, day = 1, year = 0, dayOfYear = 0;
-        caldatFromJuldat(w.startJulianDate, month, day, year, dayOfYear);
-        juldatFromCaldatGmt(month, day, year, 0.0, w.julianDate0, dayOfYear);
+        const CalendarDate date = caldatFromJuldat(w.startJulianDate).value_or(CalendarDate{});
+        w.julianDate0 = juldatFromCaldatGmt(date.month, date.day, date.year, 0.0).value_or(JulianDay{}).julianDate;
         w.startHours = (w.startJulianDate - w.julianDate0) * 24.0;
         w.endHours = w.startHours + std::min(24.0, (stopJulianDate - w.startJulianDate) * 24.0);
         windows.push_back(w);
@@ -348,8 +347,7 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
                                  (ctx.elementFile.empty() ? textField(elementFile, 13) : elementFile));
         return PassRunOutcome::NoElementFile;
     }
-    float startSeconds = 0.0f;
-    const bool clocked = clockSeconds(ctx.localClock, startSeconds) == 0;
+    const std::optional<float> startSeconds = clockSeconds(ctx.localClock);
 
     int32_t total = 0;
     if (userDefined) {
@@ -419,10 +417,10 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
         if (report.file != nullptr) report.file->flush();
     }
     if (report.destination == OutputDestination::File) {
-        float endSeconds = 0.0f;
         double elapsed = 0.0;
-        if (clocked && clockSeconds(ctx.localClock, endSeconds) == 0) {
-            elapsed = endSeconds < startSeconds ? endSeconds + 86400.0 - startSeconds : endSeconds - startSeconds;
+        const std::optional<float> endSeconds = startSeconds ? clockSeconds(ctx.localClock) : std::nullopt;
+        if (endSeconds) {
+            elapsed = *endSeconds < *startSeconds ? *endSeconds + 86400.0 - *startSeconds : *endSeconds - *startSeconds;
         }
         ctx.progressShown().finished(elapsed);
     } else {

@@ -87,13 +87,14 @@ struct SplitTime {
 };
 
 SplitTime splitTime(int32_t year, int32_t month, int32_t day, double hours) {
-    SplitTime t{year, month, day};
-    hoursToHms(hours, t.h, t.m, t.s);
+    const HoursMinutesSeconds hms = hoursToHms(hours);
+    SplitTime t{year, month, day, hms.h, hms.m, hms.s};
     if (t.h >= 24) {
-        double julianDate = 0.0;
-        int32_t dayOfYear = 0;
-        juldatFromCaldatGmt(month, day, year, 12.0, julianDate, dayOfYear);
-        caldatFromJuldat(julianDate + 1.0, t.month, t.day, t.year, dayOfYear);
+        const double julianDate = juldatFromCaldatGmt(month, day, year, 12.0).value_or(JulianDay{}).julianDate;
+        const CalendarDate next = caldatFromJuldat(julianDate + 1.0).value_or(CalendarDate{});
+        t.year = next.year;
+        t.month = next.month;
+        t.day = next.day;
         t.h -= 24;
     }
     return t;
@@ -175,9 +176,9 @@ std::string isoTimeMillis(double julianDate) {
     if (!std::isfinite(julianDate) || std::fabs(julianDate) > 1.0e9) return {};
     const double day = std::floor(julianDate + 0.5);
     auto millis = static_cast<int64_t>(std::llround((julianDate + 0.5 - day) * 86400000.0));
-    int32_t month = 1, dayOfMonth = 1, year = 0, dayOfYear = 0;
     // The noon of the day keeps the calendar date clear of the rounding at midnight.
-    caldatFromJuldat(day + (millis >= 86400000 ? 1.0 : 0.0), month, dayOfMonth, year, dayOfYear);
+    const auto [month, dayOfMonth, year, dayOfYear] =
+        caldatFromJuldat(day + (millis >= 86400000 ? 1.0 : 0.0)).value_or(CalendarDate{});
     if (millis >= 86400000) millis -= 86400000;
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", year, month, dayOfMonth, millis / 3600000,
                        millis / 60000 % 60, millis / 1000 % 60, millis % 1000);

@@ -27,9 +27,7 @@ int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view 
     const double lengthHours = twoDigitsAt(length, 1) * 24.0 + twoDigitsAt(length, 4) +
                                twoDigitsAt(length, 7) / 60.0 + twoDigitsAt(length, 10) / 3600.0;
 
-    double midnight = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(month, day, fullYear, 0.0, midnight, dayOfYear);
+    const double midnight = juldatFromCaldatGmt(month, day, fullYear, 0.0).value_or(JulianDay{}).julianDate;
     clock.startJulianDate = midnight + startHours / 24.0;
     clock.stopJulianDate = clock.startJulianDate + lengthHours / 24.0;
     clock.stepMinutes = stepMinutes;
@@ -40,7 +38,7 @@ int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view 
     clock.recordNumber = 2;
     if (clock.startJulianDate >= clock.stopJulianDate) return 1;
 
-    currentTimeFromJuldat(clock.startJulianDate, utcOffsetHours, now);
+    now = currentTimeFromJuldat(clock.startJulianDate, utcOffsetHours);
     return satelliteLoaded ? 0 : -1;
 }
 
@@ -53,7 +51,7 @@ void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOff
     const double local = julianDate + utcOffsetHours / 24.0;
     const double utcDay = std::floor(julianDate + 0.5), localDay = std::floor(local + 0.5);
     if (utcDay != clock.cachedUtcDay || localDay != clock.cachedLocalDay || utcOffsetHours != clock.cachedOffsetHours) {
-        currentTimeFromJuldat(julianDate, utcOffsetHours, now);
+        now = currentTimeFromJuldat(julianDate, utcOffsetHours);
         clock.cachedUtcDay = utcDay;
         clock.cachedLocalDay = localDay;
         clock.cachedOffsetHours = utcOffsetHours;
@@ -77,10 +75,14 @@ bool runClockExpired(const RunClock& clock, const CurrentTime& now) {
     return (now.julianDate - clock.stopJulianDate) * 1440.0 > -kRunClockToleranceMinutes;
 }
 
-int readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
-                 int32_t utcOffsetHours, CurrentTime& now) {
+bool readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
+                  int32_t utcOffsetHours, CurrentTime& now) {
     clock.epochJulianDate = elements.epochJulianDate;
-    return minutesSinceEpoch(localClock, now, utcOffsetHours, elements, clock.minutesSinceEpoch);
+    const std::optional<CurrentTime> read = readClock(localClock, utcOffsetHours);
+    if (!read) return false;
+    now = *read;
+    clock.minutesSinceEpoch = minutesSinceEpoch(now, elements);
+    return true;
 }
 
 }  // namespace quelvor

@@ -47,9 +47,9 @@ void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOff
 // True once the current instant has reached the stop instant.
 bool runClockExpired(const RunClock& clock, const CurrentTime& now);
 
-// Real Time Mode: reads the clock into `now` and sets minutes since epoch. Returns 0, or 1
-// when no clock is wired.
-int readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
-                 int32_t utcOffsetHours, CurrentTime& now);
+// Real Time Mode: reads the clock into `now` and sets minutes since epoch. false (and both
+// left as they were) when there is no clock.
+bool readClockNow(const ClockSource& localClock, RunClock& clock, const ElementSet& elements,
+                  int32_t utcOffsetHours, CurrentTime& now);
 
 }  // namespace quelvor

@@ -95,9 +95,7 @@ std::string textField(std::string_view text, int width) {
 std::string twoDigitYear(int32_t year) { return twoDigits(((year % 100) + 100) % 100); }
 
 std::string reportTime(double utHours) {
-    int32_t h = 0, m = 0;
-    double s = 0.0;
-    hoursToHms(utHours, h, m, s);
+    const auto [h, m, s] = hoursToHms(utHours);
     const double whole = std::floor(s);
     return timeString(h, m, static_cast<int32_t>(whole), static_cast<int32_t>((s - whole) * 10.0));
 }

@@ -460,12 +460,7 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
 }
 
 CurrentTime timeAt(int year, int month, int day, double hours) {
-    CurrentTime now;
-    double jd = 0.0;
-    int32_t doy = 0;
-    juldatFromCaldatGmt(month, day, year, hours, jd, doy);
-    currentTimeFromJuldat(jd, 0, now);
-    return now;
+    return currentTimeFromJuldat(juldatFromCaldatGmt(month, day, year, hours).value().julianDate, 0);
 }
 
 // Where the curve and the cross lie is tested with their computation (orbit/sun_terminator);

@@ -163,8 +163,7 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
     std::string l1 = kNoaaLine1;
     ElementSet e;
     ASSERT_EQ(parseElementRecord("SAT", l1, kNoaaLine2, e), 0);
-    int32_t month = 0, day = 0, year = 0, doy = 0;
-    caldatFromJuldat(e.epochJulianDate, month, day, year, doy);
+    const auto [month, day, year, doy] = caldatFromJuldat(e.epochJulianDate).value();
     EXPECT_EQ(year, 2026);
     EXPECT_EQ(month, 12);
     EXPECT_EQ(day, 10);

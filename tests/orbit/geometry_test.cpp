@@ -76,9 +76,7 @@ TrackingStation station(double lat, double lon, double alt) {
 }
 
 CurrentTime instant(double julianDate) {
-    CurrentTime now;
-    currentTimeFromJuldat(julianDate, 0, now);
-    return now;
+    return currentTimeFromJuldat(julianDate, 0);
 }
 
 double angleDiff(double a, double b) { return std::remainder(a - b, 360.0); }
@@ -86,20 +84,21 @@ double angleDiff(double a, double b) { return std::remainder(a - b, 360.0); }
 // --- Earth model -----------------------------------------------------------------------
 
 TEST(GeometryEarthModel, RadiusSeriesFollowsTheEllipseFromEquatorToPole) {
-    double r = 0.0, rh = 0.0;
-    earthRadius(90.0, 0.0, r, rh);
-    EXPECT_DOUBLE_EQ(r, 6356775.0);
+    EXPECT_DOUBLE_EQ(earthRadius(90.0), 6356775.0);
     // The series is the expansion of b / sqrt(1 - e^2 cos^2): within millimetres of it,
     // and so of the equatorial radius at latitude 0.
     const double b = 6356775.0, e2 = (kA * kA - b * b) / (kA * kA);
     for (double lat = -90.0; lat <= 90.0; lat += 7.5) {
-        earthRadius(lat, 1234.5, r, rh);
+        const double r = earthRadius(lat);
         const double c = std::cos(lat * kDeg);
         EXPECT_NEAR(r, b / std::sqrt(1.0 - e2 * c * c), 0.01) << lat;
-        EXPECT_DOUBLE_EQ(rh, r + 1234.5);
+        TrackingStation station;
+        station.latitude = lat;
+        station.altitude = 1234.5;
+        setStationRadius(station);
+        EXPECT_DOUBLE_EQ(station.radius, r + 1234.5);
     }
-    earthRadius(0.0, 0.0, r, rh);
-    EXPECT_NEAR(r, kA, 0.01);
+    EXPECT_NEAR(earthRadius(0.0), kA, 0.01);
 
     TrackingStation st;
     st.latitude = 90.0;
@@ -118,10 +117,9 @@ TEST(GeometryEarthModel, LatitudeConversionsInvertEachOtherAndHoldAtThePoles) {
             EXPECT_NEAR(std::tan(geocentric), 0.993305615 * std::tan(geodetic), 1e-12 * (1.0 + std::fabs(std::tan(geodetic))));
         }
         EXPECT_NEAR(geocentricToGeodetic(geocentric), geodetic, 1e-14) << lat;
-        double c = 0.0, s = 0.0;
-        geocentricLatitudeCosSin(geodetic, c, s);
-        EXPECT_NEAR(c, std::cos(geocentric), 1e-15);
-        EXPECT_NEAR(s, std::sin(geocentric), 1e-15);
+        const CosineSine cs = geocentricLatitudeCosSin(geodetic);
+        EXPECT_NEAR(cs.cosine, std::cos(geocentric), 1e-15);
+        EXPECT_NEAR(cs.sine, std::sin(geocentric), 1e-15);
     }
     EXPECT_DOUBLE_EQ(geodeticToGeocentric(kPi / 2.0), kPi / 2.0);
     EXPECT_DOUBLE_EQ(geocentricToGeodetic(-kPi / 2.0), -kPi / 2.0);
@@ -156,9 +154,7 @@ TEST_P(GeometrySubPoint, PlacesTheSatelliteOverItsEarthFixedDirection) {
     const double geodetic = std::atan2(std::sin(lat), 0.993305615 * std::cos(lat));
     EXPECT_NEAR(s.subLatitudeRad, geodetic, 1e-12);
     EXPECT_NEAR(s.subLatitude, geodetic / kDeg, 1e-10);
-    double r = 0.0, rh = 0.0;
-    earthRadius(geodetic / kDeg, 0.0, r, rh);
-    EXPECT_NEAR(s.altitudeKm, c.radiusKm - r / 1000.0, 1e-9);
+    EXPECT_NEAR(s.altitudeKm, c.radiusKm - earthRadius(geodetic / kDeg) / 1000.0, 1e-9);
     EXPECT_NEAR(altitudeKm(s), s.altitudeKm, 1e-9);
 }
 

@@ -128,8 +128,7 @@ TEST(SkyPositions, AgreeWithAnIndependentEphemeris) {
     ASSERT_EQ(cases.size(), starTolerance.size());
     for (size_t c = 0; c < cases.size(); ++c) {
         const ReferenceCase& reference = cases[c];
-        CurrentTime now;
-        currentTimeFromJuldat(reference.julianDate, 0, now);
+        const CurrentTime now = currentTimeFromJuldat(reference.julianDate, 0);
         const std::vector<SkyObject> objects = skyObjects(reference.station, now);
         ASSERT_EQ(objects.size(), reference.bodies.size());
         ASSERT_EQ(objects.size(), 10u + kNavigationStarCount);
@@ -147,8 +146,7 @@ TEST(SkyPositions, AgreeWithAnIndependentEphemeris) {
 }
 
 TEST(SkyPositions, StarsCarryTheirDiscSizes) {
-    CurrentTime now;
-    currentTimeFromJuldat(2451545.0, 0, now);
+    const CurrentTime now = currentTimeFromJuldat(2451545.0, 0);
     const std::vector<SkyObject> objects = skyObjects(TrackingStation{}, now);
     const auto find = [&](std::string_view name) {
         return *std::find_if(objects.begin(), objects.end(), [&](const SkyObject& o) { return o.name == name; });

@@ -51,12 +51,14 @@ const double kTolerance[10] = {0.04, 0.015, 0.05, 0.01, 0.02, 0.25, 0.6, 1.1, 0.
 
 TEST(SunMoonAlmanac, MoonAndPlanetsAgreeWithTheReferencePlaces) {
     for (const AlmanacRow& row : kAlmanac) {
-        double ra = 0.0, dec = 0.0;
-        moonPosition(row.julianDate, ra, dec);
-        EXPECT_LT(separation(ra / kDeg, dec / kDeg, row.place[0][0], row.place[0][1]), kTolerance[0])
+        const EquatorialPlace moon = moonPosition(row.julianDate);
+        EXPECT_LT(separation(moon.rightAscension / kDeg, moon.declination / kDeg, row.place[0][0], row.place[0][1]),
+                  kTolerance[0])
             << "Moon " << row.julianDate;
         for (int32_t body = 1; body <= 9; ++body) {
-            planetPosition(row.julianDate, body, ra, dec);
+            const std::optional<EquatorialPlace> place = planetPosition(row.julianDate, body);
+            ASSERT_TRUE(place.has_value()) << body;
+            const auto [ra, dec] = *place;
             EXPECT_GT(ra, -180.0);
             EXPECT_LE(ra, 180.0);
             EXPECT_LT(separation(ra, dec, row.place[body][0], row.place[body][1]), kTolerance[body])
@@ -67,8 +69,7 @@ TEST(SunMoonAlmanac, MoonAndPlanetsAgreeWithTheReferencePlaces) {
 
 TEST(SunMoonAlmanac, SolarTheoryAgreesWithTheReferenceSun) {
     for (const AlmanacRow& row : kAlmanac) {
-        double ra = 0.0, dec = 0.0;
-        sunPosition(row.julianDate, ra, dec);
+        const auto [ra, dec] = sunPosition(row.julianDate);
         EXPECT_GE(ra, 0.0);
         EXPECT_LT(ra, 360.0);
         EXPECT_LT(separation(ra, dec, row.place[3][0], row.place[3][1]), 0.006) << row.julianDate;
@@ -80,31 +81,27 @@ TEST(SunMoonAlmanac, SolarTheoryAgreesWithTheReferenceSun) {
 // on 1992 December 20.0 (33.a), dynamical time. Apparent places include aberration and
 // nutation (together under 0.01 degree), which these theories leave out.
 TEST(SunMoonAlmanac, WorkedExamplesOfThePublishedAlmanacMethods) {
-    double ra = 0.0, dec = 0.0;
-    sunPosition(2448908.5, ra, dec);
-    EXPECT_LT(separation(ra, dec, 198.378178, -7.783871), 0.01);
-    planetPosition(2448908.5, kBodySun, ra, dec);
-    EXPECT_LT(separation(ra, dec, 198.378178, -7.783871), 0.01);
-    moonPosition(2448724.5, ra, dec);
-    EXPECT_LT(separation(ra / kDeg, dec / kDeg, 134.688470, 13.768368), 0.02);
-    planetPosition(2448976.5, kBodyVenus, ra, dec);
-    EXPECT_LT(separation(ra, dec, 316.172728, -18.888012), 0.02);
+    const EquatorialPlace sun = sunPosition(2448908.5);
+    EXPECT_LT(separation(sun.rightAscension, sun.declination, 198.378178, -7.783871), 0.01);
+    const EquatorialPlace sunByPlanets = planetPosition(2448908.5, kBodySun).value();
+    EXPECT_LT(separation(sunByPlanets.rightAscension, sunByPlanets.declination, 198.378178, -7.783871), 0.01);
+    const EquatorialPlace moon = moonPosition(2448724.5);
+    EXPECT_LT(separation(moon.rightAscension / kDeg, moon.declination / kDeg, 134.688470, 13.768368), 0.02);
+    const EquatorialPlace venus = planetPosition(2448976.5, kBodyVenus).value();
+    EXPECT_LT(separation(venus.rightAscension, venus.declination, 316.172728, -18.888012), 0.02);
 }
 
 TEST(SunMoonSun, EdgeDates) {
-    double ra = 0.0, dec = 0.0;
-    sunPosition(2415020.0, ra, dec);  // 1900 January 0.5
-    EXPECT_NEAR(ra, 280.5, 0.1);
-    EXPECT_NEAR(dec, -23.0, 0.15);
-    sunPosition(2448702.0, ra, dec);  // March equinox of 1992
-    EXPECT_NEAR(dec, 0.0, 0.3);
+    const EquatorialPlace start = sunPosition(2415020.0);  // 1900 January 0.5
+    EXPECT_NEAR(start.rightAscension, 280.5, 0.1);
+    EXPECT_NEAR(start.declination, -23.0, 0.15);
+    EXPECT_NEAR(sunPosition(2448702.0).declination, 0.0, 0.3);  // March equinox of 1992
 }
 
 TEST(SunMoonSun, DirectionIsTheUnitVectorOfThePlace) {
     for (double jd = 2415020.0; jd < 2470000.0; jd += 1234.5) {
-        double ra = 0.0, dec = 0.0, d[3];
-        sunPosition(jd, ra, dec);
-        sunDirection(jd, d);
+        const auto [ra, dec] = sunPosition(jd);
+        const std::array<double, 3> d = sunDirection(jd);
         EXPECT_NEAR(d[0], std::cos(dec * kDeg) * std::cos(ra * kDeg), 1e-12);
         EXPECT_NEAR(d[1], std::cos(dec * kDeg) * std::sin(ra * kDeg), 1e-12);
         EXPECT_NEAR(d[2], std::sin(dec * kDeg), 1e-12);
@@ -113,20 +110,16 @@ TEST(SunMoonSun, DirectionIsTheUnitVectorOfThePlace) {
 
 TEST(SunMoonSun, PlanetTheoryIndexThreeIsTheSun) {
     for (double jd = 2415020.0; jd < 2470000.0; jd += 977.3) {
-        double ra = 0.0, dec = 0.0, pra = 0.0, pdec = 0.0;
-        sunPosition(jd, ra, dec);
-        planetPosition(jd, kBodySun, pra, pdec);
-        EXPECT_LT(separation(ra, dec, pra, pdec), 0.01) << jd;
+        const EquatorialPlace sun = sunPosition(jd);
+        const EquatorialPlace planetSun = planetPosition(jd, kBodySun).value();
+        EXPECT_LT(separation(sun.rightAscension, sun.declination, planetSun.rightAscension, planetSun.declination),
+                  0.01)
+            << jd;
     }
 }
 
-TEST(SunMoonPlanets, IndexOutsideOneToNineLeavesTheOutputsUntouched) {
-    for (const int32_t index : {kBodyNone, 0, -1, 11}) {
-        double ra = 123.25, dec = -45.5;
-        planetPosition(2451545.0, index, ra, dec);
-        EXPECT_EQ(ra, 123.25) << index;
-        EXPECT_EQ(dec, -45.5) << index;
-    }
+TEST(SunMoonPlanets, IndexOutsideOneToNineGivesNothing) {
+    for (const int32_t index : {kBodyNone, 0, -1, 11}) EXPECT_FALSE(planetPosition(2451545.0, index).has_value()) << index;
 }
 
 TEST(SunMoonPlanets, LabelsAreSevenCharacters) {
@@ -140,8 +133,7 @@ TEST(SunMoonPlanets, LabelsAreSevenCharacters) {
 
 TEST(SunMoonMoon, RightAscensionStaysInOneTurn) {
     for (double jd = 2400000.0; jd < 2500000.0; jd += 37.77) {
-        double ra = -1.0, dec = 0.0;
-        moonPosition(jd, ra, dec);
+        const auto [ra, dec] = moonPosition(jd);
         ASSERT_GE(ra, 0.0) << jd;
         ASSERT_LT(ra, 2.0 * kPi) << jd;
         ASSERT_LT(std::fabs(dec), 29.0 * kDeg) << jd;
@@ -182,8 +174,7 @@ class SunMoonHorizon : public ::testing::TestWithParam<HorizonCase> {};
 
 TEST_P(SunMoonHorizon, ConvertsToAzimuthFromNorthThroughEast) {
     const HorizonCase c = GetParam();
-    double az = 0.0, el = 0.0;
-    equatorialToHorizontal(c.raDeg * kDeg, c.decDeg * kDeg, c.lstDeg * kDeg, c.latDeg * kDeg, az, el);
+    const auto [az, el] = equatorialToHorizontal(c.raDeg * kDeg, c.decDeg * kDeg, c.lstDeg * kDeg, c.latDeg * kDeg);
     EXPECT_NEAR(el / kDeg, c.elDeg, 1e-9);
     EXPECT_NEAR(std::remainder(az / kDeg - c.azDeg, 360.0), 0.0, 1e-7);
     EXPECT_GT(az, -kPi - 1e-12);

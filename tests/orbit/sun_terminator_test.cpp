@@ -11,12 +11,7 @@ namespace {
 constexpr double kRad = std::numbers::pi / 180.0;
 
 CurrentTime timeAt(int year, int month, int day, double hours) {
-    CurrentTime now;
-    double jd = 0.0;
-    int32_t doy = 0;
-    juldatFromCaldatGmt(month, day, year, hours, jd, doy);
-    currentTimeFromJuldat(jd, 0, now);
-    return now;
+    return currentTimeFromJuldat(juldatFromCaldatGmt(month, day, year, hours).value().julianDate, 0);
 }
 
 TEST(SunTerminator, BoundaryLiesAQuarterCircleFromTheSubsolarPoint) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,10 @@ TEST_F(CalendarErrors, JulianDateFromCalendarDate) {
         {12, 10, 2026, 12.0, 2461385.0, 344},
     };
     for (const auto& c : cases) {
-        double jd = -1.0;
-        int32_t doy = -1;
-        EXPECT_EQ(juldatFromCaldatGmt(c.month, c.day, c.year, c.hours, jd, doy), 0);
-        EXPECT_DOUBLE_EQ(jd, c.julianDate) << c.year << "-" << c.month << "-" << c.day;
-        EXPECT_EQ(doy, c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
+        const std::optional<JulianDay> j = juldatFromCaldatGmt(c.month, c.day, c.year, c.hours);
+        ASSERT_TRUE(j.has_value());
+        EXPECT_DOUBLE_EQ(j->julianDate, c.julianDate) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(j->dayOfYear, c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
     }
     EXPECT_TRUE(lines.empty());
 }
@@ -75,65 +75,67 @@ TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
         {2461385.0, 12, 10, 2026, 344},
     };
     for (const auto& c : cases) {
-        int32_t m = 0, d = 0, y = 0, doy = 0;
-        EXPECT_EQ(caldatFromJuldat(c.jd, m, d, y, doy), 0);
-        EXPECT_EQ(m, c.month) << c.jd;
-        EXPECT_EQ(d, c.day) << c.jd;
-        EXPECT_EQ(y, c.year) << c.jd;
-        EXPECT_EQ(doy, c.doy) << c.jd;
+        const std::optional<CalendarDate> date = caldatFromJuldat(c.jd);
+        ASSERT_TRUE(date.has_value()) << c.jd;
+        EXPECT_EQ(date->month, c.month) << c.jd;
+        EXPECT_EQ(date->day, c.day) << c.jd;
+        EXPECT_EQ(date->year, c.year) << c.jd;
+        EXPECT_EQ(date->dayOfYear, c.doy) << c.jd;
     }
     // Every day of 1600..2100 survives the round trip.
     for (double jd = 2305447.5; jd < 2488434.5; jd += 1.0) {
-        int32_t m = 0, d = 0, y = 0, doy = 0;
-        caldatFromJuldat(jd + 0.3, m, d, y, doy);
-        double back = 0.0;
-        int32_t doy2 = 0;
-        ASSERT_EQ(juldatFromCaldatGmt(m, d, y, 0.0, back, doy2), 0);
-        ASSERT_EQ(back, jd);
-        ASSERT_EQ(doy, doy2);
+        const std::optional<CalendarDate> date = caldatFromJuldat(jd + 0.3);
+        ASSERT_TRUE(date.has_value());
+        const std::optional<JulianDay> back = juldatFromCaldatGmt(date->month, date->day, date->year, 0.0);
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(back->julianDate, jd);
+        ASSERT_EQ(date->dayOfYear, back->dayOfYear);
     }
     EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
-    double jd = 5.0;
-    int32_t doy = 5;
-    EXPECT_EQ(juldatFromCaldatGmt(0, 1, 2000, 0.0, jd, doy), 1);
-    EXPECT_EQ(jd, 0.0);
-    EXPECT_EQ(doy, 0);
-    EXPECT_EQ(juldatFromCaldatGmt(1, -3, 2000, 0.0, jd, doy), 1);
-    EXPECT_EQ(juldatFromCaldatGmt(1, 1, 0, 0.0, jd, doy), 1);
+    EXPECT_FALSE(juldatFromCaldatGmt(0, 1, 2000, 0.0).has_value());
+    // The fallback the callers that go on regardless use.
+    EXPECT_EQ(JulianDay{}.julianDate, 0.0);
+    EXPECT_EQ(JulianDay{}.dayOfYear, 0);
+    EXPECT_FALSE(juldatFromCaldatGmt(1, -3, 2000, 0.0).has_value());
+    EXPECT_FALSE(juldatFromCaldatGmt(1, 1, 0, 0.0).has_value());
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "ERROR JULDAT_FROM_CALDAT_GMT");
     EXPECT_EQ(lines[1], "M D Y > 0");
 
-    int32_t m = 0, d = 0;
-    int32_t m2 = 0, d2 = 0;
     lines.clear();
-    caldatFromJuldat(std::nan(""), m, d, m2, d2);
-    caldatFromJuldat(1e300, m, d, m2, d2);
-    EXPECT_EQ(caldatFromJuldat(0.0, m, d, m2, d2), 0);  // year -4712 is not a refused date
+    EXPECT_FALSE(caldatFromJuldat(std::nan("")).has_value());
+    EXPECT_FALSE(caldatFromJuldat(1e300).has_value());
+    const CalendarDate fallback;
+    EXPECT_EQ(fallback.month, 1);
+    EXPECT_EQ(fallback.day, 1);
+    EXPECT_EQ(fallback.year, 0);
+    EXPECT_EQ(fallback.dayOfYear, 1);
+    EXPECT_TRUE(caldatFromJuldat(0.0).has_value());  // year -4712 is not a refused date
     EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(CalendarErrors, DayOfYearToMonthDay) {
     struct Case {
-        int32_t doy, year, month, day, result;
-        const char* second;
+        int32_t doy, year, month, day;
+        const char* second;  // the refusal's second line, null when the day is taken
     } const cases[] = {
-        {60, 1992, 2, 29, 0, nullptr},   {60, 1991, 3, 1, 0, nullptr},
-        {366, 1992, 12, 31, 0, nullptr}, {365, 1991, 12, 31, 0, nullptr},
-        {1, 2026, 1, 1, 0, nullptr},     {344, 2026, 12, 10, 0, nullptr},
-        {60, 2000, 2, 29, 0, nullptr},   {60, 1900, 3, 1, 0, nullptr},
-        {366, 1991, 1, 1, 1, "DOY > 365"}, {367, 1992, 1, 1, 1, "DOY > 365"},
-        {0, 1992, 1, 1, 1, "DOY < 1"},   {-5, 1992, 1, 1, 1, "DOY < 1"},
+        {60, 1992, 2, 29, nullptr},   {60, 1991, 3, 1, nullptr},
+        {366, 1992, 12, 31, nullptr}, {365, 1991, 12, 31, nullptr},
+        {1, 2026, 1, 1, nullptr},     {344, 2026, 12, 10, nullptr},
+        {60, 2000, 2, 29, nullptr},   {60, 1900, 3, 1, nullptr},
+        {366, 1991, 1, 1, "DOY > 365"}, {367, 1992, 1, 1, "DOY > 365"},
+        {0, 1992, 1, 1, "DOY < 1"},   {-5, 1992, 1, 1, "DOY < 1"},
     };
     for (const auto& c : cases) {
         lines.clear();
-        int32_t m = 9, d = 9;
-        EXPECT_EQ(doyToMd(c.doy, c.year, m, d), c.result) << c.doy << "/" << c.year;
-        EXPECT_EQ(m, c.month) << c.doy << "/" << c.year;
-        EXPECT_EQ(d, c.day) << c.doy << "/" << c.year;
+        const std::optional<MonthDay> date = doyToMd(c.doy, c.year);
+        EXPECT_EQ(date.has_value(), c.second == nullptr) << c.doy << "/" << c.year;
+        const MonthDay md = date.value_or(MonthDay{});
+        EXPECT_EQ(md.month, c.month) << c.doy << "/" << c.year;
+        EXPECT_EQ(md.day, c.day) << c.doy << "/" << c.year;
         if (c.second) {
             ASSERT_EQ(lines.size(), 2u);
             EXPECT_EQ(lines[0], "ERROR DOY_TO_MD");
@@ -178,16 +180,14 @@ TEST(AngleReduction, Cases) {
 }
 
 TEST(ClockValues, HoursSplitAndSecondsStepping) {
-    int32_t h = 0, m = 0;
-    double s = 0.0;
-    hoursToHms(1.9999999, h, m, s);
-    EXPECT_EQ(h, 2);
-    EXPECT_EQ(m, 0);
-    EXPECT_NEAR(s, 0.025, 0.001);
-    hoursToHms(13.5, h, m, s);
-    EXPECT_EQ(h, 13);
-    EXPECT_EQ(m, 30);
-    EXPECT_NEAR(s, 0.025, 1e-6);
+    HoursMinutesSeconds hms = hoursToHms(1.9999999);
+    EXPECT_EQ(hms.h, 2);
+    EXPECT_EQ(hms.m, 0);
+    EXPECT_NEAR(hms.s, 0.025, 0.001);
+    hms = hoursToHms(13.5);
+    EXPECT_EQ(hms.h, 13);
+    EXPECT_EQ(hms.m, 30);
+    EXPECT_NEAR(hms.s, 0.025, 1e-6);
 
     struct Step {
         int32_t day;
@@ -199,11 +199,9 @@ TEST(ClockValues, HoursSplitAndSecondsStepping) {
         {10, 0.0, 86400.0, 0.0, 10},
     };
     for (const auto& c : steps) {
-        double out = 0.0;
-        int32_t day = 0;
-        stepSecondsOfDay(c.day, c.seconds, c.increment, out, day);
-        EXPECT_DOUBLE_EQ(out, c.out) << c.seconds << " " << c.increment;
-        EXPECT_EQ(day, c.dayOut) << c.seconds << " " << c.increment;
+        const DaySeconds stepped = stepSecondsOfDay(c.day, c.seconds, c.increment);
+        EXPECT_DOUBLE_EQ(stepped.seconds, c.out) << c.seconds << " " << c.increment;
+        EXPECT_EQ(stepped.day, c.dayOut) << c.seconds << " " << c.increment;
     }
 }
 
@@ -222,19 +220,16 @@ TEST(Names, WeekdayMonthAndTimeString) {
 }
 
 TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
-    CurrentTime now;
-    double minutes = 0.0;
     ElementSet elements;
-    float seconds = 0.0f;
     ClockSource clock;
-    EXPECT_EQ(readClock(clock, now, 0), 1);  // no clock
-    EXPECT_EQ(minutesSinceEpoch(clock, now, 0, elements, minutes), 1);
-    EXPECT_EQ(clockSeconds(clock, seconds), 1);
-    EXPECT_EQ(now.julianDate, 0.0);
+    EXPECT_FALSE(readClock(clock, 0).has_value());  // no clock
+    EXPECT_FALSE(clockSeconds(clock).has_value());
 
     // 20:00 local at a station six hours behind UTC is 02:00 UTC the next day.
     clock = [](int32_t) { return LocalClockReading{2026, 12, 10, 20, 0, 0, 0}; };
-    ASSERT_EQ(readClock(clock, now, -6), 0);
+    const std::optional<CurrentTime> read = readClock(clock, -6);
+    ASSERT_TRUE(read.has_value());
+    const CurrentTime& now = *read;
     EXPECT_NEAR(now.julianDate, 2461385.5 + 2.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.utHours, 2.0, 1e-6);
     EXPECT_EQ(now.month, 12);
@@ -244,8 +239,7 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_NEAR(now.localDayOfYear, 344.0 + 20.0 / 24.0, 1e-9);
     EXPECT_NEAR(now.gmst, gmstFromJuldat(now.julianDate, 2.0), 1e-9);
 
-    LocalDisplay local;
-    localDateTime(now, -6, local);
+    const LocalDisplay local = localDateTime(now, -6);
     EXPECT_EQ(local.month, 12);
     EXPECT_EQ(local.day, 10);
     EXPECT_EQ(local.year, 2026);
@@ -254,18 +248,16 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     EXPECT_NEAR(local.hours, 20.0, 1e-6);
 
     elements.epochJulianDate = 2461385.0;  // 2026 December 10, 12 h UTC
-    ASSERT_EQ(minutesSinceEpoch(clock, now, -6, elements, minutes), 0);
-    EXPECT_NEAR(minutes, 14.0 * 60.0, 1e-4);
+    EXPECT_NEAR(minutesSinceEpoch(now, elements), 14.0 * 60.0, 1e-4);
 
     clock = [](int32_t) { return LocalClockReading{2026, 12, 10, 1, 2, 3, 45}; };
-    ASSERT_EQ(clockSeconds(clock, seconds), 0);
-    EXPECT_NEAR(seconds, 3723.45f, 1e-3f);
+    const std::optional<float> seconds = clockSeconds(clock);
+    ASSERT_TRUE(seconds.has_value());
+    EXPECT_NEAR(*seconds, 3723.45f, 1e-3f);
 
-    // A clock with an impossible date leaves the record as it was.
+    // A clock with an impossible date gives no instant.
     clock = [](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; };
-    const double before = now.julianDate;
-    EXPECT_EQ(readClock(clock, now, 0), 1);
-    EXPECT_EQ(now.julianDate, before);
+    EXPECT_FALSE(readClock(clock, 0).has_value());
     EXPECT_EQ(lines.size(), 2u);
 }
 
@@ -280,13 +272,13 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
     const ClockSource clock = programClockSource(programClock);
     const double utc = 2461207.5 + (4.0 + 35.0 / 60.0) / 24.0;
     for (const int32_t offset : {-5, 0, 10}) {
-        CurrentTime now;
-        ASSERT_EQ(readClock(clock, now, offset), 0) << offset;
+        const std::optional<CurrentTime> read = readClock(clock, offset);
+        ASSERT_TRUE(read.has_value()) << offset;
+        const CurrentTime& now = *read;
         EXPECT_NEAR(now.julianDate, utc, 1e-8) << offset;
         EXPECT_NEAR(now.utHours, 4.0 + 35.0 / 60.0, 1e-6) << offset;
         EXPECT_EQ(now.day, 16) << offset;
-        LocalDisplay local;
-        localDateTime(now, offset, local);
+        const LocalDisplay local = localDateTime(now, offset);
         EXPECT_EQ(local.h, (4 + offset + 24) % 24) << offset;
         EXPECT_EQ(local.m, 35) << offset;
     }
@@ -299,8 +291,7 @@ TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
 }
 
 TEST(CurrentTimeStepping, FromJulianDateFillsEveryField) {
-    CurrentTime now;
-    currentTimeFromJuldat(2451544.49, 3, now);
+    const CurrentTime now = currentTimeFromJuldat(2451544.49, 3);
     EXPECT_EQ(now.year, 1999);
     EXPECT_EQ(now.month, 12);
     EXPECT_EQ(now.day, 31);

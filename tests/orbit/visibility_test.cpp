@@ -33,9 +33,8 @@ Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, 
 class VisibilityScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        currentTimeFromJuldat(2460390.3, 0, now);
-        double ra = 0.0, dec = 0.0;
-        sunPosition(now.julianDate, ra, dec);
+        now = currentTimeFromJuldat(2460390.3, 0);
+        const auto [ra, dec] = sunPosition(now.julianDate);
         sun = {std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg), std::sin(dec * kDeg)};
         sunRa = ra;
         sunDec = dec;
@@ -143,7 +142,7 @@ constexpr double kEarthRateRadS = 7.2921158553e-5;
 class VisibilityDoppler : public ::testing::Test {
 protected:
     void SetUp() override {
-        currentTimeFromJuldat(2460390.3, 0, now);
+        now = currentTimeFromJuldat(2460390.3, 0);
         station.latitude = 34.7317;
         station.longitudeEast = 273.4033;
         setStationRadius(station);
@@ -216,7 +215,7 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
 
     TrackedSatellite satellite(iss);
     auto stateAt = [&](double julianDate, CurrentTime& now) {
-        currentTimeFromJuldat(julianDate, 0, now);
+        now = currentTimeFromJuldat(julianDate, 0);
         EXPECT_EQ(satellite.propagate((julianDate - iss.epochJulianDate) * 1440.0, now.gmst), PropagationStatus::kOk);
         SatelliteState s = satellite.state();
         lookAngles(s, albuquerque, now);
@@ -224,9 +223,7 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     };
     const double f = 437.8e6;
     const double stepSeconds = 5.0, day = 1.0 / 86400.0;
-    double julianDate = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(6, 17, 2022, 0.0, julianDate, dayOfYear);
+    double julianDate = juldatFromCaldatGmt(6, 17, 2022, 0.0).value().julianDate;
     const double stop = julianDate + 1.0;
     CurrentTime now;
     // The first pass of the day higher than 20 degrees, rise to set.

@@ -36,9 +36,7 @@ void expectFixture(const std::string& actual, const std::string& name) {
 }
 
 double julianDate(int32_t year, int32_t month, int32_t day, double hours) {
-    double jd = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(month, day, year, hours, jd, dayOfYear);
+    const double jd = juldatFromCaldatGmt(month, day, year, hours).value().julianDate;
     return jd;
 }
 

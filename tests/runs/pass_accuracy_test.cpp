@@ -47,9 +47,7 @@ struct AccuracyCase {
 };
 
 double june17() {
-    double start = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(6, 17, 2022, 0.0, start, dayOfYear);
+    const double start = juldatFromCaldatGmt(6, 17, 2022, 0.0).value().julianDate;
     return start;
 }
 

@@ -71,9 +71,7 @@ TEST_P(HighOrbitPasses, EveryPassOfTwoDaysOnceWithinAMinuteAndADegree) {
     PassSite site;
     passTestStation(c.latitude, c.longitude, station, site);
 
-    double start = 0.0;
-    int32_t dayOfYear = 0;
-    juldatFromCaldatGmt(6, 17, 2022, 0.0, start, dayOfYear);
+    const double start = juldatFromCaldatGmt(6, 17, 2022, 0.0).value().julianDate;
     const double stop = start + c.days;
     const std::vector<PassWindowSpan> windows = passWindows(start, stop);
     ASSERT_EQ(windows.size(), static_cast<size_t>(c.days));

@@ -39,7 +39,7 @@ inline std::vector<SteppedPass> steppedPasses(const ElementSet& set, const Track
     bool up = false;
     double t = start;
     while (t < stop) {
-        currentTimeFromJuldat(t, station.utcOffsetHours, now);
+        now = currentTimeFromJuldat(t, station.utcOffsetHours);
         satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst);
         lookAngles(state, station, now);
         const double e = state.elevation;
@@ -101,8 +101,7 @@ inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const Track
         bool ok = false;
     };
     auto sample = [&](double t) {
-        CurrentTime now;
-        currentTimeFromJuldat(t, station.utcOffsetHours, now);
+        const CurrentTime now = currentTimeFromJuldat(t, station.utcOffsetHours);
         Sample s;
         if (satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst) != PropagationStatus::kOk) return s;
         SatelliteState& state = satellite.state();

@@ -11,18 +11,12 @@ namespace {
 ElementSet loadedSatellite() {
     ElementSet e;
     e.meanMotion = 15.5;
-    double jd = 0.0;
-    int32_t doy = 0;
-    juldatFromCaldatGmt(3, 1, 2026, 6.0, jd, doy);  // epoch 1 March 2026, 06:00 UTC
-    e.epochJulianDate = jd;
+    e.epochJulianDate = juldatFromCaldatGmt(3, 1, 2026, 6.0).value().julianDate;  // epoch 1 March 2026, 06:00 UTC
     return e;
 }
 
 double julianDate(int32_t month, int32_t day, int32_t year, double hours) {
-    double jd = 0.0;
-    int32_t doy = 0;
-    juldatFromCaldatGmt(month, day, year, hours, jd, doy);
-    return jd;
+    return juldatFromCaldatGmt(month, day, year, hours).value().julianDate;
 }
 
 TEST(DeltaSpan, OneHourAtOneMinuteSteps) {
@@ -70,8 +64,7 @@ TEST(DeltaSpan, SteppedClockMatchesTheFullConversionAcrossMidnights) {
     for (clock.firstStep = 0;; clock.firstStep = 1, ++steps) {
         advanceRunClock(clock, e, -5, now);
         if (runClockExpired(clock, now)) break;
-        CurrentTime full;
-        currentTimeFromJuldat(now.julianDate, -5, full);
+        const CurrentTime full = currentTimeFromJuldat(now.julianDate, -5);
         ASSERT_EQ(now.year, full.year) << steps;
         ASSERT_EQ(now.month, full.month) << steps;
         ASSERT_EQ(now.day, full.day) << steps;
@@ -116,6 +109,24 @@ TEST(DeltaSpan, DigitsAreReadAtFixedPositionsWithoutChecks) {
     ASSERT_EQ(setDeltaSpan(3, 5, 26, "06", "00:02", 1.0, true, 0, clock, now), 0);
     EXPECT_NEAR(now.utHours, 6.0, 1e-6);
     EXPECT_EQ(clock.totalRecords, 120);
+}
+
+// Real Time Mode reads the wired clock; without one the run's instant and minutes stay as they were.
+TEST(RealTimeClock, ReadsTheWiredClockOrLeavesTheRunAsItWas) {
+    const ElementSet e = loadedSatellite();
+    RunClock clock;
+    clock.minutesSinceEpoch = 12.0;
+    CurrentTime now;
+    now.julianDate = 7.0;
+    EXPECT_FALSE(readClockNow(ClockSource{}, clock, e, 0, now));
+    EXPECT_EQ(clock.minutesSinceEpoch, 12.0);
+    EXPECT_EQ(now.julianDate, 7.0);
+
+    // 06:00 local at a station five hours behind UTC: 11:00 UTC, five hours after the epoch.
+    const ClockSource wired = [](int32_t) { return LocalClockReading{2026, 3, 1, 6, 0, 0, 0}; };
+    EXPECT_TRUE(readClockNow(wired, clock, e, -5, now));
+    EXPECT_NEAR(now.julianDate, julianDate(3, 1, 2026, 11.0), 1e-9);
+    EXPECT_NEAR(clock.minutesSinceEpoch, 5.0 * 60.0, 1e-4);
 }
 
 }  // namespace
