@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/present_png.h"
 
@@ -35,7 +37,7 @@ struct SyntheticOrbit {
         s.azimuth = 100.0;
         s.elevation = -10.0;
         s.range = 5.0e6;
-        currentTimeFromJuldat(startJulianDate + t, -5, now);
+        now = currentTimeFromJuldat(startJulianDate + t, -5);
     }
 };
 
@@ -75,17 +77,104 @@ int countColour(const Framebuffer& fb, int colour) {
     return n;
 }
 
+// A sub-satellite point as the map plots it: longitude in (-180, 180], latitude.
+struct MapPoint {
+    double longitude, latitude;
+};
+
+MapPoint mapPoint(const SatelliteState& s) {
+    return {s.subLongitudeEast > 180.0 ? s.subLongitudeEast - 360.0 : s.subLongitudeEast, s.subLatitude};
+}
+
+// Distance in map degrees from p to the segment a-b.
+double distanceToSegment(WindowPoint p, MapPoint a, MapPoint b) {
+    const double dx = b.longitude - a.longitude, dy = b.latitude - a.latitude;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0.0 ? ((p.x - a.longitude) * dx + (p.y - a.latitude) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.longitude + t * dx), p.y - (a.latitude + t * dy));
+}
+
+// Distance from the track, the segments between the points of consecutive steps; a step
+// that crosses the date line is a jump, not a line across the map.
+double distanceToTrack(WindowPoint p, const std::vector<MapPoint>& track) {
+    double best = 1e9;
+    for (size_t i = 1; i < track.size(); ++i) {
+        if (std::fabs(track[i].longitude - track[i - 1].longitude) > 180.0) continue;
+        best = std::min(best, distanceToSegment(p, track[i - 1], track[i]));
+    }
+    return best;
+}
+
+// The sensor ring's own measure around its centre: latitude offset and longitude offset
+// shrunk by the cosine of the latitude, as the ring's points are laid out.
+double ringDistance(WindowPoint p, MapPoint centre) {
+    const double dLon = std::remainder(p.x - centre.longitude, 360.0) * std::cos(p.y * M_PI / 180.0);
+    return std::hypot(p.y - centre.latitude, dLon);
+}
+
+// True when a pixel of `colour` lies within `reach` pixels of the window point.
+bool colourNear(const Framebuffer& fb, MapPoint point, int colour, int reach) {
+    int px = 0, py = 0;
+    if (!fb.windowToPixel(point.longitude, point.latitude, px, py)) return false;
+    for (int y = py - reach; y <= py + reach; ++y)
+        for (int x = px - reach; x <= px + reach; ++x)
+            if (fb.pixelAt(x, y) == colour) return true;
+    return false;
+}
+
 TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
     Settings settings;
     settings.run.timeMode = TimeMode::DeltaTime;
     settings.run.map.refreshRevolutions = 0;
     start(settings);
+    std::vector<MapPoint> track;
     for (int minute = 1; minute <= 180; ++minute) {
         orbit.at(minute, s, now);
         EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
+        track.push_back(mapPoint(s));
     }
     writePngFile(fb, testing::TempDir() + "quelvor_ground_track.png");
-    EXPECT_GT(countColour(fb, 14), 500);  // track and circle in the satellite colour
+
+    // The satellite colour marks the sub-satellite point of every half hour...
+    for (size_t minute = 30; minute <= 180; minute += 30)
+        EXPECT_TRUE(colourNear(fb, track[minute - 1], settings.satelliteColor, 1))
+            << "no track at minute " << minute << " (" << track[minute - 1].longitude << ", "
+            << track[minute - 1].latitude << ")";
+    // ...and lies nowhere but on the track and on the sensor ring around the last point. Where
+    // the terminator was drawn over a ring, taking the terminator away later puts back that
+    // ring's dot: such dots lie on the ring of an earlier step.
+    const double ring = coverageRadius(settings.run.map.minSensorElevationDeg, orbit.radiusKm * 1000.0);
+    ASSERT_GT(ring, 15.0);
+    auto onEarlierRing = [&](WindowPoint p) {
+        for (size_t i = 0; i + 1 < track.size(); ++i)
+            if (std::fabs(ringDistance(p, track[i]) - ring) <= 1.0) return true;
+        return false;
+    };
+    int onTrack = 0, onRing = 0, earlierRings = 0, elsewhere = 0;
+    for (int y = 0; y < fb.height(); ++y) {
+        for (int x = 0; x < fb.width(); ++x) {
+            if (fb.pixelAt(x, y) != settings.satelliteColor) continue;
+            const WindowPoint p = fb.pixelToWindow(x, y);
+            if (distanceToTrack(p, track) <= 1.0) {
+                ++onTrack;
+            } else if (std::fabs(ringDistance(p, track.back()) - ring) <= 1.0) {
+                ++onRing;
+            } else if (onEarlierRing(p)) {
+                ++earlierRings;
+            } else {
+                ADD_FAILURE_AT(__FILE__, __LINE__) << "satellite colour at pixel (" << x << ", " << y << ") = ("
+                                                   << p.x << ", " << p.y << ")";
+                if (++elsewhere > 5) break;
+            }
+        }
+        if (elsewhere > 5) break;
+    }
+    // Three hours at 15.5 revolutions a day cross about 650 degrees of longitude, a pixel
+    // column for every 0.56 degree; the ring is drawn whole.
+    EXPECT_GT(onTrack, 1100);
+    EXPECT_GT(onRing, 100);
+    EXPECT_LT(earlierRings, onRing);  // stray dots, not whole rings left behind
     EXPECT_GT(countColour(fb, 12), 300);  // terminator and sub-solar cross
     EXPECT_GT(countColour(fb, 11), 5);    // station
     // The panel's data rows hold text; the row below them is empty.
