@@ -3,12 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "foundation/stop_program.h"
+#include "platform/cp437.h"
 #include "platform/headless.h"
 
 namespace quelvor {
 namespace {
+
+// The characters of a block of the screen, one line per row, code page 437 shown as Unicode.
+std::string blockText(const TextScreen& screen, int top, int left, int bottom, int right) {
+    std::string out;
+    for (int r = top; r <= bottom; ++r) out += cp437TextToUtf8(screen.textAt(r, left, right - left + 1)) + "\n";
+    return out;
+}
+
+// The attributes of a block, one letter per cell from `legend` (pairs of a letter and an
+// attribute); '?' for an attribute the legend lacks.
+std::string blockAttributes(const TextScreen& screen, int top, int left, int bottom, int right,
+                            std::initializer_list<std::pair<char, uint8_t>> legend) {
+    std::string out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            char letter = '?';
+            for (const auto& [l, attr] : legend)
+                if (screen.at(r, c).attr == attr) letter = l;
+            out.push_back(letter);
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+std::string readFixture(const std::string& name) {
+    std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class ScreenBoxesTest : public ::testing::Test {
 protected:
@@ -86,8 +121,36 @@ TEST_F(ScreenBoxesTest, AreasReachingOffTheScreenKeepToIt) {
 }
 
 TEST_F(ScreenBoxesTest, BorderStyles) {
-    struct Case { int style; uint8_t h, v, tl, tr, bl, br; } cases[] = {
-        {1, 196, 179, 218, 191, 192, 217}, {2, 205, 186, 201, 187, 200, 188}, {0, ' ', ' ', ' ', ' ', ' ', ' '}, {7, ' ', ' ', ' ', ' ', ' ', ' '},
+    // The box of rows 5-9, columns 10-20, with the row and column around it.
+    struct Case { int style; const char* box; } cases[] = {
+        {1, ".............\n"
+            ".┌─────────┐.\n"
+            ".│.........│.\n"
+            ".│.........│.\n"
+            ".│.........│.\n"
+            ".└─────────┘.\n"
+            ".............\n"},
+        {2, ".............\n"
+            ".╔═════════╗.\n"
+            ".║.........║.\n"
+            ".║.........║.\n"
+            ".║.........║.\n"
+            ".╚═════════╝.\n"
+            ".............\n"},
+        {0, ".............\n"
+            ".           .\n"
+            ". ......... .\n"
+            ". ......... .\n"
+            ". ......... .\n"
+            ".           .\n"
+            ".............\n"},
+        {7, ".............\n"
+            ".           .\n"
+            ". ......... .\n"
+            ". ......... .\n"
+            ". ......... .\n"
+            ".           .\n"
+            ".............\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
@@ -95,18 +158,10 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
         console().setBackgroundColor(0);
         fillChars(1, 1, 25, 80, '.');
         drawBorder(5, 10, 9, 20, c.style);
-        EXPECT_EQ(screen().at(5, 10).ch, c.tl);
-        EXPECT_EQ(screen().at(5, 20).ch, c.tr);
-        EXPECT_EQ(screen().at(9, 10).ch, c.bl);
-        EXPECT_EQ(screen().at(9, 20).ch, c.br);
-        EXPECT_EQ(screen().at(5, 15).ch, c.h);
-        EXPECT_EQ(screen().at(9, 11).ch, c.h);
-        EXPECT_EQ(screen().at(6, 10).ch, c.v);
-        EXPECT_EQ(screen().at(8, 20).ch, c.v);
-        EXPECT_EQ(screen().at(7, 15).ch, '.');  // inside untouched
-        EXPECT_EQ(screen().at(4, 10).ch, '.');
-        EXPECT_EQ(screen().at(7, 21).ch, '.');
-        EXPECT_EQ(screen().at(5, 10).attr, before_.at(5, 10).attr);  // characters only
+        EXPECT_EQ(blockText(screen(), 4, 9, 10, 21), c.box);
+        // Characters only: every attribute as it was.
+        for (int r = 1; r <= kScreenRows; ++r)
+            for (int col = 1; col <= kScreenColumns; ++col) ASSERT_EQ(screen().at(r, col).attr, before_.at(r, col).attr);
     }
 }
 
@@ -114,27 +169,35 @@ TEST_F(ScreenBoxesTest, ClearAreaTakesTheCurrentColours) {
     console().setTextColor(14);
     console().setBackgroundColor(1);
     clearArea(2, 3, 4, 80);
-    EXPECT_EQ(screen().at(2, 3), (Cell{' ', 0x1E}));
-    EXPECT_EQ(screen().at(4, 80), (Cell{' ', 0x1E}));
-    EXPECT_EQ(screen().at(2, 2), before_.at(2, 2));
-    EXPECT_EQ(screen().at(5, 3), before_.at(5, 3));
-    EXPECT_EQ(screen().at(1, 1), before_.at(1, 1));  // the last cell did not scroll the screen
+    // Every cell of the screen: blanks in the area, the rest as it was (writing the area's
+    // last cell, at the right edge, did not scroll the screen).
+    for (int r = 1; r <= kScreenRows; ++r) {
+        for (int c = 1; c <= kScreenColumns; ++c) {
+            const bool inside = r >= 2 && r <= 4 && c >= 3;
+            const Cell expected = inside ? Cell{' ', 0x1E} : before_.at(r, c);
+            ASSERT_EQ(screen().at(r, c), expected) << r << "," << c;
+        }
+    }
 }
 
 TEST_F(ScreenBoxesTest, FramedScreenCoversRowsOneToTwentyFiveAndColumnsOneToSeventyNine) {
     console().setTextColor(14);
     console().setBackgroundColor(1);
     drawFramedScreen(2, 2, 25, 80);
-    EXPECT_EQ(screen().at(1, 1).ch, 201);
-    EXPECT_EQ(screen().at(1, 40).ch, 205);
-    EXPECT_EQ(screen().at(1, 79).ch, 187);
-    EXPECT_EQ(screen().at(25, 1).ch, 200);
-    EXPECT_EQ(screen().at(25, 79).ch, 188);
-    EXPECT_EQ(screen().at(2, 1).ch, 186);
-    EXPECT_EQ(screen().at(24, 79).ch, 186);
-    EXPECT_EQ(screen().at(13, 40), (Cell{' ', 0x1E}));
-    EXPECT_EQ(screen().at(1, 80), before_.at(1, 80));
-    EXPECT_EQ(screen().at(25, 80), before_.at(25, 80));
+    auto line = [](const char* left, const char* middle, const char* right) {
+        std::string text = left;
+        for (int i = 0; i < 77; ++i) text += middle;
+        return text + right + "\n";
+    };
+    std::string framed = line("╔", "═", "╗");
+    for (int r = 2; r <= 24; ++r) framed += line("║", " ", "║");
+    framed += line("╚", "═", "╝");
+    EXPECT_EQ(blockText(screen(), 1, 1, 25, 79), framed);
+    std::string yellowOnBlue;
+    for (int r = 1; r <= 25; ++r) yellowOnBlue += std::string(79, 'Y') + "\n";
+    EXPECT_EQ(blockAttributes(screen(), 1, 1, 25, 79, {{'Y', 0x1E}}), yellowOnBlue);
+    // Column 80 is left as it was.
+    for (int r = 1; r <= kScreenRows; ++r) EXPECT_EQ(screen().at(r, 80), before_.at(r, 80)) << r;
 }
 
 TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
@@ -143,33 +206,9 @@ TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
     s.stationLongitudeEast = 273.4033;
     std::memcpy(s.satelliteName, "NOAA 10     ", 13);
     drawMainScreen(s, "NOAA 10     ");
-    struct Expect { int row, col; const char* text; } texts[] = {
-        {16, 30, "\xB4 CURRENT STATUS BOX \xC3"},
-        {10, 30, "\xB4 M A I N    M E N U \xC3"},
-        {17, 12, "Tracking Station = Huntsville,AL"},
-        {17, 52, "Twilight = -12\xF8"},
-        {18, 12, "Latitude (deg)   = 34.7317      Longitude  (deg) =-86.5967"},
-        {19, 12, "Altitude (m)     =  228.6       UTC Offset (hrs) = -5"},
-        {20, 12, "Current Satellite   = NOAA 10       File: NASA819.TXT"},
-        {21, 12, "Current Output Mode = Ground Track            : Single "},
-        {22, 12, "Current Time Mode   = Real     Visibility =   LOS    "},
-        {6, 34, "Version 2.80"},
-    };
-    for (const auto& e : texts) {
-        EXPECT_EQ(screen().textAt(e.row, e.col, static_cast<int>(std::strlen(e.text))), e.text) << e.row << "," << e.col;
-    }
-    EXPECT_EQ(screen().at(16, 10).ch, 218);
-    EXPECT_EQ(screen().at(23, 72).ch, 217);
-    EXPECT_EQ(screen().at(1, 24).ch, 218);
-    EXPECT_EQ(screen().at(7, 56).ch, 217);
-    EXPECT_EQ(screen().at(12, 69).ch, 217);
-    EXPECT_EQ(screen().at(13, 2).ch, 176);
-    EXPECT_EQ(screen().at(25, 80).ch, 217);
-    EXPECT_EQ(screen().at(17, 31).attr, 0x1E);  // values in yellow
-    EXPECT_EQ(screen().at(17, 12).attr, 0x12);  // labels in the body colour
-    EXPECT_EQ(screen().at(3, 27).attr, 0x1C);   // logo letters in light red
-    EXPECT_EQ(screen().at(24, 12).attr, 0x08);  // shadow under the status box
-    EXPECT_EQ(screen().at(17, 73).attr, 0x08);
+    // The whole screen, characters and then attributes in hex: the values in yellow (1E), the
+    // labels in the body colour (12), the logo in light red (1C) and the boxes' shadows (08).
+    EXPECT_EQ(screen().dump(), readFixture("main_screen.txt"));
 }
 
 TEST_F(ScreenBoxesTest, StatusModeTexts) {
