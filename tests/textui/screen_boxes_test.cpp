@@ -122,6 +122,13 @@ TEST_F(ScreenBoxesTest, AreasReachingOffTheScreenKeepToIt) {
 
 TEST_F(ScreenBoxesTest, BorderStyles) {
     // The box of rows 5-9, columns 10-20, with the row and column around it.
+    static constexpr const char* kBlankBorder = ".............\n"
+                                                ".           .\n"
+                                                ". ......... .\n"
+                                                ". ......... .\n"
+                                                ". ......... .\n"
+                                                ".           .\n"
+                                                ".............\n";
     struct Case { int style; const char* box; } cases[] = {
         {1, ".............\n"
             ".┌─────────┐.\n"
@@ -137,20 +144,8 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
             ".║.........║.\n"
             ".╚═════════╝.\n"
             ".............\n"},
-        {0, ".............\n"
-            ".           .\n"
-            ". ......... .\n"
-            ". ......... .\n"
-            ". ......... .\n"
-            ".           .\n"
-            ".............\n"},
-        {7, ".............\n"
-            ".           .\n"
-            ". ......... .\n"
-            ". ......... .\n"
-            ". ......... .\n"
-            ".           .\n"
-            ".............\n"},
+        {0, kBlankBorder},  // any other style draws the border in blanks
+        {7, kBlankBorder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
