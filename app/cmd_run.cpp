@@ -310,9 +310,9 @@ void runCommand(const RunArguments& o) {
     console().setFrontend(std::move(display));
     RunContext ctx(settings, now, console());
     ctx.loadSatellite(elements);
-    const int16_t span = setDeltaSpan(month, day, year, startTime, length, step, ctx.satelliteLoaded(),
-                                      settings.utcOffsetHours, ctx.clock, now);
-    if (span == 1) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
+    const DeltaSpan span = setDeltaSpan(month, day, year, startTime, length, step, ctx.satelliteLoaded(),
+                                        settings.utcOffsetHours, ctx.clock, now);
+    if (span == DeltaSpan::StartNotBeforeStop) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
     ctx.elementFile = elementFile;
     ctx.showMessage = printMessage;
     ctx.elementSetUsed = [](const ElementSet& used, const RunContext& run) {

@@ -18,7 +18,7 @@ int twoDigitsAt(std::string_view text, size_t position) {
 
 }  // namespace
 
-int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
+DeltaSpan setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
                        std::string_view length, double stepMinutes, bool satelliteLoaded,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now) {
     const int32_t fullYear = year < 100 ? elementSetYear(year) : year;
@@ -36,10 +36,10 @@ int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view 
     const double records = stepMinutes > 0.0 ? lengthHours * 60.0 / stepMinutes : 0.0;
     clock.totalRecords = records >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(records + 1.0e-9);
     clock.recordNumber = 2;
-    if (clock.startJulianDate >= clock.stopJulianDate) return 1;
+    if (clock.startJulianDate >= clock.stopJulianDate) return DeltaSpan::StartNotBeforeStop;
 
     now = currentTimeFromJuldat(clock.startJulianDate, utcOffsetHours);
-    return satelliteLoaded ? 0 : -1;
+    return satelliteLoaded ? DeltaSpan::Ready : DeltaSpan::NoSatellite;
 }
 
 void advanceRunClock(RunClock& clock, const ElementSet& elements, int32_t utcOffsetHours,

@@ -31,10 +31,13 @@ inline constexpr double kRunClockToleranceMinutes = 1.0e-5;
 
 // Fixes the Delta Time Mode span. year is four digits, or two digits read as 1957..2056.
 // startTime is "hr:mn:ss", length "dd:hr:mn:ss"; each digit is read at its fixed position
-// without checking it. Returns 0 when the span is good and a satellite is loaded, 1 when
-// the start is not before the stop, -1 when no satellite is loaded. On 0 and -1 `now` is
-// set to the start instant.
-int16_t setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
+// without checking it. On Ready and NoSatellite `now` is set to the start instant.
+enum class DeltaSpan {
+    Ready,               // the span is good and a satellite is loaded
+    StartNotBeforeStop,  // the stop is not after the start
+    NoSatellite,         // the span is good but no satellite is loaded
+};
+DeltaSpan setDeltaSpan(int32_t month, int32_t day, int32_t year, std::string_view startTime,
                        std::string_view length, double stepMinutes, bool satelliteLoaded,
                        int32_t utcOffsetHours, RunClock& clock, CurrentTime& now);
 

@@ -568,15 +568,11 @@ private:
                 return;
             }
             const std::string date = padField(s_.startDate, 8);
-            const int16_t span = h_.setDeltaSpan(twoDigitGroup(date, 0), twoDigitGroup(date, 3),
-                                                 twoDigitGroup(date, 6), padField(s_.startTime, 8),
-                                                 padField(s_.simulationLength, 11), step);
-            if (span == -1) {
-                noSatelliteWarning(13);
-                return;
-            }
-            if (span != 1) {
-                return;
+            switch (h_.setDeltaSpan(twoDigitGroup(date, 0), twoDigitGroup(date, 3), twoDigitGroup(date, 6),
+                                    padField(s_.startTime, 8), padField(s_.simulationLength, 11), step)) {
+                case DeltaSpan::Ready: return;
+                case DeltaSpan::NoSatellite: noSatelliteWarning(13); return;
+                case DeltaSpan::StartNotBeforeStop: break;
             }
             const int answer = showBoxAndWait(
                 13, 28,

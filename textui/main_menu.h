@@ -6,6 +6,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
+#include "runs/run_clock.h"
 #include "runs/run_progress.h"
 #include "runs/run_status.h"
 
@@ -29,8 +30,8 @@ struct MainMenuHooks {
     std::function<bool()> satelliteLoaded;
     // Unloads the current satellite (its mean motion becomes 0).
     std::function<void()> unloadSatellite;
-    // The Delta Time Mode span: 0 good, 1 start not before stop, -1 no satellite loaded.
-    std::function<int16_t(int16_t month, int16_t day, int16_t twoDigitYear, const std::string& startTime,
+    // The Delta Time Mode span.
+    std::function<DeltaSpan(int16_t month, int16_t day, int16_t twoDigitYear, const std::string& startTime,
                           const std::string& length, double stepMinutes)>
         setDeltaSpan;
     // Whether the run the settings ask for can run in this program, and the run itself.

@@ -57,7 +57,7 @@ protected:
     void span(const char* start, const char* length, double step = 1.0) {
         ASSERT_NE(setDeltaSpan(6, 15, 2022, start, length, step, true, settings_.utcOffsetHours, ctx_->clock,
                                  now_),
-                  1);
+                  DeltaSpan::StartNotBeforeStop);
     }
     IndexedPicture picture(const std::string& name) const {
         IndexedPicture p = readIndexedPng((dir_ / name).string());
@@ -193,7 +193,7 @@ TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     load("run_decaying.tle", "DECAYER");
     ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, true, settings_.utcOffsetHours,
                              ctx_->clock, now_),
-              0);
+              DeltaSpan::Ready);
     EXPECT_EQ(run(), RunStatus::Reentry);
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});

@@ -23,7 +23,7 @@ TEST(DeltaSpan, OneHourAtOneMinuteSteps) {
     const ElementSet e = loadedSatellite();
     RunClock clock;
     CurrentTime now;
-    ASSERT_EQ(setDeltaSpan(3, 5, 26, "12:30:00", "00:01:00:00", 1.0, true, -5, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "12:30:00", "00:01:00:00", 1.0, true, -5, clock, now), DeltaSpan::Ready);
     EXPECT_EQ(clock.totalRecords, 60);
     EXPECT_EQ(clock.recordNumber, 2);
     EXPECT_NEAR(clock.startJulianDate, julianDate(3, 5, 2026, 12.5), 1e-9);
@@ -59,7 +59,7 @@ TEST(DeltaSpan, SteppedClockMatchesTheFullConversionAcrossMidnights) {
     const ElementSet e = loadedSatellite();
     RunClock clock;
     CurrentTime now;
-    ASSERT_EQ(setDeltaSpan(12, 31, 2025, "22:00:00", "02:00:00:00", 7.0, true, -5, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(12, 31, 2025, "22:00:00", "02:00:00:00", 7.0, true, -5, clock, now), DeltaSpan::Ready);
     int steps = 0;
     for (clock.firstStep = 0;; clock.firstStep = 1, ++steps) {
         advanceRunClock(clock, e, -5, now);
@@ -81,16 +81,16 @@ TEST(DeltaSpan, RefusalsAndYears) {
     RunClock clock;
     CurrentTime now;
     // A zero length puts the start on the stop.
-    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "00:00:00:00", 1.0, loaded, 0, clock, now), 1);
+    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "00:00:00:00", 1.0, loaded, 0, clock, now), DeltaSpan::StartNotBeforeStop);
     // No satellite loaded: the span is kept but the run is refused.
-    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "01:00:00:00", 1.0, !loaded, 0, clock, now), -1);
+    EXPECT_EQ(setDeltaSpan(3, 5, 26, "00:00:00", "01:00:00:00", 1.0, !loaded, 0, clock, now), DeltaSpan::NoSatellite);
     EXPECT_EQ(clock.totalRecords, 1440);
 
     struct Case {
         int32_t year, expected;
     } years[] = {{26, 2026}, {0, 2000}, {56, 2056}, {57, 1957}, {99, 1999}, {2031, 2031}};
     for (const Case& c : years) {
-        ASSERT_EQ(setDeltaSpan(1, 2, c.year, "00:00:00", "00:00:10:00", 1.0, loaded, 0, clock, now), 0);
+        ASSERT_EQ(setDeltaSpan(1, 2, c.year, "00:00:00", "00:00:10:00", 1.0, loaded, 0, clock, now), DeltaSpan::Ready);
         EXPECT_EQ(now.year, c.expected) << c.year;
         EXPECT_EQ(clock.totalRecords, 10);
     }
@@ -100,13 +100,13 @@ TEST(DeltaSpan, DigitsAreReadAtFixedPositionsWithoutChecks) {
     RunClock clock;
     CurrentTime now;
     // 'A' is 17 past '0': "0A" reads as 17 hours; a day count and a step of 2.5 minutes.
-    ASSERT_EQ(setDeltaSpan(3, 5, 26, "0A:15:30", "02:03:04:05", 2.5, true, 0, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "0A:15:30", "02:03:04:05", 2.5, true, 0, clock, now), DeltaSpan::Ready);
     EXPECT_NEAR(now.utHours, 17.0 + 15.0 / 60.0 + 30.0 / 3600.0, 1e-6);
     const double lengthMinutes = 2 * 1440.0 + 3 * 60.0 + 4.0 + 5.0 / 60.0;
     EXPECT_NEAR((clock.stopJulianDate - clock.startJulianDate) * 1440.0, lengthMinutes, 1e-5);
     EXPECT_EQ(clock.totalRecords, static_cast<int32_t>(lengthMinutes / 2.5));
     // A short text reads its missing digits as zero rather than past its end.
-    ASSERT_EQ(setDeltaSpan(3, 5, 26, "06", "00:02", 1.0, true, 0, clock, now), 0);
+    ASSERT_EQ(setDeltaSpan(3, 5, 26, "06", "00:02", 1.0, true, 0, clock, now), DeltaSpan::Ready);
     EXPECT_NEAR(now.utHours, 6.0, 1e-6);
     EXPECT_EQ(clock.totalRecords, 120);
 }

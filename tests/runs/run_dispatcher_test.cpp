@@ -48,7 +48,8 @@ protected:
         options_.tableCoordinates = TableCoordinates::LatitudeLongitude;
     }
     void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, ctx_->satelliteLoaded(), settings_.utcOffsetHours, ctx_->clock, now_), 1);
+        ASSERT_NE(setDeltaSpan(3, 7, 1991, start, length, step, ctx_->satelliteLoaded(), settings_.utcOffsetHours, ctx_->clock, now_),
+                  DeltaSpan::StartNotBeforeStop);
     }
     fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
     std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }

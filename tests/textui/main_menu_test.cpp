@@ -72,7 +72,7 @@ protected:
         hooks_.setDeltaSpan = [this](int16_t m, int16_t d, int16_t y, const std::string& t, const std::string& l,
                                      double step) {
             spans_.push_back({m, d, y, t, l, step});
-            return spanResults_.empty() ? int16_t{0} : spanResults_[spans_.size() - 1];
+            return spanResults_.empty() ? DeltaSpan::Ready : spanResults_[spans_.size() - 1];
         };
         hooks_.runAvailable = [](const Settings& s) { return s.run.mode == RunMode::TabularOutput || s.run.mode == RunMode::BatchMode; };
         hooks_.runSimulation = [this](Settings& s, RunProgress*) {
@@ -135,7 +135,7 @@ protected:
     std::vector<std::string> searches_;
     int closes_ = 0;
     std::vector<DeltaSpanCall> spans_;
-    std::vector<int16_t> spanResults_;
+    std::vector<DeltaSpan> spanResults_;
     std::vector<RunMode> runs_;
     RunStatus runStatus_ = RunStatus::Done;
     TextScreen runScreen_;
@@ -335,7 +335,7 @@ TEST_F(MainMenuTest, InvalidDateEscAbandonsAndSpanErrors) {
     EXPECT_TRUE(spans_.empty());
     EXPECT_EQ(settings_.run.timeMode, TimeMode::DeltaTime);
 
-    spanResults_ = {1, 1, -1};
+    spanResults_ = {DeltaSpan::StartNotBeforeStop, DeltaSpan::StartNotBeforeStop, DeltaSpan::NoSatellite};
     frontend_->frames.clear();
     run("t<Enter>d<Enter>010126<Enter><Enter><Enter><Enter>"
         "x"                          // after the start-after-stop error: again from the date
