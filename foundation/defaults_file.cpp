@@ -256,10 +256,10 @@ bool createDefaults(Settings& settings, const DefaultsHooks& hooks) {
     return written;
 }
 
-int readDefaults(Settings& settings, const DefaultsHooks& hooks) {
+DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     std::ifstream in(kDefaultsFileName, std::ios::binary);
     registerFontOnce(settings, hooks);
-    if (!in.is_open()) return createDefaults(settings, hooks) ? 1 : -1;
+    if (!in.is_open()) return createDefaults(settings, hooks) ? DefaultsRead::Created : DefaultsRead::NotWritten;
 
     // Values of a missing line 1 stay as they were.
     DefaultsFileCodes codes = defaultsFileCodes(settings);
@@ -302,15 +302,15 @@ int readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     }
     repairDefaults(settings);
     finishRead(settings, hooks);
-    return 0;
+    return DefaultsRead::Read;
 }
 
-int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
+QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     std::ifstream in(kDefaultsFileName, std::ios::binary);
     if (!in.is_open()) {
         // Back to the menu with a fresh file; when none can be written, going back
         // would only bring the user here again, so the quit goes on.
-        return createDefaults(settings, hooks) ? 1 : 0;
+        return createDefaults(settings, hooks) ? QuitStep::BackToMenu : QuitStep::Quit;
     }
     // The file's values go to a scratch record; what the file lacks reads as zero.
     Settings file;
@@ -363,12 +363,12 @@ int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
                 printerFileCode(settings.printerType) == fileCodes.printer &&
                 settings.satelliteColor == settings.startupSatelliteColor &&
                 visibilityFileCode(settings.visibility) == fileCodes.visibility;
-    if (same) return 0;
+    if (same) return QuitStep::Quit;
 
-    if (!hooks.askToSave || !hooks.askToSave(file, fileCodes, settings, defaultsFileCodes(settings))) return 0;
+    if (!hooks.askToSave || !hooks.askToSave(file, fileCodes, settings, defaultsFileCodes(settings))) return QuitStep::Quit;
     const bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
     if (hooks.showSaveResult) hooks.showSaveResult(saved);
-    return 0;
+    return QuitStep::Quit;
 }
 
 }  // namespace quelvor

@@ -47,9 +47,13 @@ inline constexpr int kFontFileMissing = -1;
 // Start-up: reads QUELVOR.DEF from the current directory into the settings, repairs
 // out-of-range values and searches the element file for the named satellite; when the
 // file cannot be opened, creates it (createDefaults). The font file is registered on
-// both paths. Returns 0 when the file was read, 1 when it was created, -1 when it was
-// missing and could not be written.
-int readDefaults(Settings& settings, const DefaultsHooks& hooks);
+// both paths.
+enum class DefaultsRead {
+    Read,        // the file was read
+    Created,     // it was missing and has been written from the built-in defaults
+    NotWritten,  // it was missing and could not be written
+};
+DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks);
 
 // Loads the built-in station and file settings, writes the sample element file when no
 // file of that name exists yet, and writes QUELVOR.DEF. False when QUELVOR.DEF could
@@ -58,10 +62,12 @@ bool createDefaults(Settings& settings, const DefaultsHooks& hooks);
 
 // Quit: compares the settings with QUELVOR.DEF and, when they differ, asks whether to
 // save them (askToSave); a yes rewrites the file (all at once: an interrupted save leaves
-// the old file). Returns 0 when the program may
-// go on quitting, 1 when it goes back to the main menu (the file was missing and has
-// been created from the built-in defaults).
-int saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks);
+// the old file).
+enum class QuitStep {
+    Quit,        // the program may go on quitting
+    BackToMenu,  // the file was missing and has been created from the built-in defaults
+};
+QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks);
 
 // The codes line 1 of the file stores the printer type and the visibility as. A code the
 // program does not know reads as nothing.

@@ -50,7 +50,7 @@ void startProgram(Settings& settings, const StartOptions& options, const Startup
 void runUntilQuit(Settings& settings, const StartupHooks& hooks) {
     do {
         if (hooks.mainMenu) hooks.mainMenu(settings);
-    } while (saveDefaultsOnQuit(settings, hooks.defaults) != 0);
+    } while (saveDefaultsOnQuit(settings, hooks.defaults) != QuitStep::Quit);
 }
 
 void shutdownProgram(const StartupState& state) {

@@ -77,7 +77,7 @@ protected:
         return console().screen().textAt(18, 23, 29) == "Save The Current Data (Y/N) [";
     }
     // Start-up read followed by the quit with the given answer.
-    int readThenQuit(std::string_view answer) {
+    QuitStep readThenQuit(std::string_view answer) {
         keys(answer);
         readDefaults(settings_, hooks_);
         return saveDefaultsOnQuit(settings_, hooks_);
@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
-    EXPECT_EQ(readDefaults(settings_, hooks_), 1);
+    EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Created);
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(readWholeFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
     EXPECT_EQ(geometryLatitude_, 34.7317);
@@ -111,7 +111,7 @@ TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
 
 TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
     writeFile("NASA819.TXT", "my own elements\n");
-    EXPECT_EQ(readDefaults(settings_, hooks_), 1);
+    EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Created);
     EXPECT_EQ(readWholeFile("NASA819.TXT"), "my own elements\n");
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
@@ -119,21 +119,21 @@ TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
 TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
     readDefaults(settings_, hooks_);
     Settings second;
-    EXPECT_EQ(readDefaults(second, hooks_), 0);
+    EXPECT_EQ(readDefaults(second, hooks_), DefaultsRead::Read);
     EXPECT_EQ(text(second.stationName, 20), "Huntsville,AL");
     EXPECT_EQ(second.stationLatitude, 34.7317);
     EXPECT_EQ(second.stationLongitude, 273.4033);
     EXPECT_EQ(text(second.satelliteName, 13), "MIR         ");
     EXPECT_EQ(second.multiTrackCount, 6);
     EXPECT_EQ(text(second.multiTrackNames[5], 13), "NOAA 9");
-    EXPECT_EQ(saveDefaultsOnQuit(second, hooks_), 0);
+    EXPECT_EQ(saveDefaultsOnQuit(second, hooks_), QuitStep::Quit);
     EXPECT_FALSE(promptShown());
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatSays) {
     writeFile("QUELVOR.DEF", fixture("west.DEF"));
-    EXPECT_EQ(readThenQuit("y<Enter>"), 0);
+    EXPECT_EQ(readThenQuit("y<Enter>"), QuitStep::Quit);
     EXPECT_EQ(text(settings_.stationName, 20), "Gatineau Park      ");
     EXPECT_EQ(settings_.stationLatitude, 0.001);
     EXPECT_EQ(settings_.stationLongitude, -86.5967);
@@ -231,7 +231,7 @@ TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasT
     readDefaults(settings_, hooks_);
     EXPECT_EQ(settings_.printerType, PrinterType::EpsonFxMx9Pin);
     EXPECT_EQ(settings_.visibility, Visibility::LineOfSight);
-    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
     ASSERT_TRUE(promptShown());
     const TextScreen& s = console().screen();
     EXPECT_EQ(s.textAt(7, 23, 36), "UTC Offset:  -5    Printer Type:   9");
@@ -278,7 +278,7 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
         readDefaults(settings_, hooks_);
         c.change(settings_);
         keys("<Enter>");
-        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
+        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
         EXPECT_EQ(promptShown(), c.prompt);
         headless_ = nullptr;
         auto fe = std::make_unique<HeadlessFrontend>();
@@ -311,7 +311,7 @@ TEST_F(DefaultsTest, OutOfRangeValuesAreRepaired) {
         SCOPED_TRACE(c.line2);
         writeFile("QUELVOR.DEF", std::string(c.line1) + "\n" + c.line2 + "\n NASA819.TXT MIR\n");
         settings_ = Settings{};
-        EXPECT_EQ(readDefaults(settings_, hooks_), 0);
+        EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Read);
         EXPECT_EQ(settings_.stationLatitude, c.latitude);
         EXPECT_EQ(settings_.stationLongitude, c.longitude);
         EXPECT_EQ(settings_.stationLongitudeEast, c.longitudeEast);
@@ -340,7 +340,7 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
     for (const auto& bytes : cases) {
         writeFile("QUELVOR.DEF", bytes);
         settings_ = Settings{};
-        EXPECT_EQ(readDefaults(settings_, hooks_), 0);
+        EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Read);
         EXPECT_GE(settings_.stationLatitude, -89.99);
         EXPECT_LE(settings_.stationLatitude, 89.99);
         EXPECT_NE(settings_.stationLatitude, 0.0);
@@ -352,10 +352,10 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
         EXPECT_LT(strnlen(settings_.stationName, 20), 20u);
         EXPECT_LT(strnlen(settings_.satelliteName, 13), 13u);
         keys("y<Enter>");
-        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
+        EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
         // Whatever was there, a save leaves a file that reads back whole.
         Settings again;
-        EXPECT_EQ(readDefaults(again, hooks_), 0);
+        EXPECT_EQ(readDefaults(again, hooks_), DefaultsRead::Read);
         EXPECT_EQ(again.stationLatitude, settings_.stationLatitude);
     }
 }
@@ -402,7 +402,7 @@ TEST_F(DefaultsTest, QuitWithTheFileGoneRecreatesItAndGoesBackToTheMenu) {
     writeFile("QUELVOR.DEF", fixture("west.DEF"));
     readDefaults(settings_, hooks_);
     fs::remove("QUELVOR.DEF");
-    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 1);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::BackToMenu);
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(settings_.stationLatitude, 34.7317);  // built-in defaults again
 }
@@ -414,18 +414,18 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     size_t third = 0;
     for (int i = 0; i < 3; ++i) third = cut.find('\n', third) + 1;
     writeFile("QUELVOR.DEF", cut.substr(0, third));
-    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);  // nothing changed: quit at once
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);  // nothing changed: quit at once
     EXPECT_FALSE(promptShown());
 
     settings_.visibility = Visibility::Optical;
     keys("y<Enter>");
-    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), 0);
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
     EXPECT_TRUE(promptShown());
     std::string saved = readWholeFile("QUELVOR.DEF");
     EXPECT_NE(saved.find("Visibility =  2\n"), std::string::npos);
     EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
     Settings again;
-    EXPECT_EQ(readDefaults(again, hooks_), 0);
+    EXPECT_EQ(readDefaults(again, hooks_), DefaultsRead::Read);
     EXPECT_EQ(again.visibility, Visibility::Optical);
 }
 

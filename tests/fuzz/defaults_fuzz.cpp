@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return name.empty() || name[0] != 'X' ? 0 : 1;
     };
     Settings settings;
-    if (readDefaults(settings, hooks) != 0) std::abort();
+    if (readDefaults(settings, hooks) != DefaultsRead::Read) std::abort();
     bool sane = settings.stationLatitude >= -89.99 && settings.stationLatitude <= 89.99 &&
                 settings.stationLatitude != 0.0 && settings.stationLongitudeEast >= 0.0 &&
                 settings.stationLongitudeEast <= 360.0 && settings.stationAltitude >= -275.0 &&
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 settings.stationName[19] == '\0' && settings.satelliteName[12] == '\0' &&
                 settings.satelliteFileName[12] == '\0';
     if (!sane) std::abort();
-    if (saveDefaultsOnQuit(settings, hooks) != 0) std::abort();
+    if (saveDefaultsOnQuit(settings, hooks) != QuitStep::Quit) std::abort();
     if (settings.userSatelliteCount < 0 || settings.userSatelliteCount > 25) std::abort();
     return 0;
 }
