@@ -44,12 +44,12 @@ bool userListEmpty(const RunContext& run, const Settings& s) {
 
 MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
     MainMenuHooks h;
-    h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText, char newSearch,
-                           std::string& foundName) {
-        char found[13] = {};
-        const int result = loadSatellite(r.satelliteFile, fileName, searchText, newSearch, found, r.candidate);
-        foundName.assign(found);
-        return result;
+    h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText,
+                           SearchStart start) -> std::optional<std::string> {
+        std::optional<ElementSet> found = loadSatellite(r.satelliteFile, fileName, searchText, start);
+        if (!found) return std::nullopt;
+        r.candidate = *found;
+        return std::string(r.candidate.name);
     };
     h.acceptSatellite = [&r] { r.run.loadSatellite(r.candidate); };
     h.closeSatelliteFile = [&r] { r.satelliteFile.close(); };
@@ -106,12 +106,10 @@ void wireMainMenu(StartupHooks& hooks, Program& program) {
             records = std::make_unique<MenuRecords>(settings, program);
             // The satellite of the defaults file is the loaded one until the user picks another.
             if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
-                char found[13] = {};
-                ElementSet elements;
-                loadSatellite(records->satelliteFile, settings.satelliteFileName, settings.satelliteName, 'Y',
-                               found, elements);
+                const std::optional<ElementSet> elements = loadSatellite(
+                    records->satelliteFile, settings.satelliteFileName, settings.satelliteName, SearchStart::FirstRecord);
                 records->satelliteFile.close();
-                records->run.loadSatellite(elements);
+                records->run.loadSatellite(elements.value_or(ElementSet{}));
             }
         }
         mainMenu(settings, records->menu, menuHooks(settings, *records), program.clock);

@@ -24,8 +24,8 @@ void daySpan(RunClock& clock, CurrentTime& now) {
 std::vector<ElementSet> readCatalogue() {
     std::vector<ElementSet> sets;
     std::ifstream in(kCatalogue);
-    ElementSet e;
-    while (readNextElementSet(in, e) == 0) sets.push_back(e);
+    for (ElementSetRead read = readNextElementSet(in); read.outcome == SetRead::Found; read = readNextElementSet(in))
+        sets.push_back(read.elements);
     return sets;
 }
 

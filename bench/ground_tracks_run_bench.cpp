@@ -27,16 +27,16 @@ void BM_GroundTracksDay(benchmark::State& state) {
     FramebufferDevice device;
     console().setFrontend(nullptr);
     Settings settings;
-    ElementSet elements;
     CurrentTime now;
     SatelliteFile file;
-    char found[13] = {};
-    if (loadSatellite(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", 'Y', found, elements) != 0) {
+    const std::optional<ElementSet> elements =
+        loadSatellite(file, QUELVOR_TEST_DATA_DIR "/catalogue-1000.tle", "ISS", SearchStart::FirstRecord);
+    if (!elements) {
         state.SkipWithError("no ISS in the sample catalogue");
         return;
     }
     RunContext ctx(settings, now, console());
-    ctx.loadSatellite(elements);
+    ctx.loadSatellite(*elements);
     ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
     RunOptions options;
     options.mode = RunMode::GroundTracks;

@@ -30,8 +30,8 @@ const std::string kCatalogue = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-
 std::vector<ElementSet> readCatalogue(const std::string& file = kCatalogue) {
     std::vector<ElementSet> sets;
     std::ifstream in(file);
-    ElementSet e;
-    while (readNextElementSet(in, e) == 0) sets.push_back(e);
+    for (ElementSetRead read = readNextElementSet(in); read.outcome == SetRead::Found; read = readNextElementSet(in))
+        sets.push_back(read.elements);
     return sets;
 }
 

@@ -32,9 +32,10 @@ struct Scene {
 Scene makeScene(const char* searchText) {
     Scene scene;
     SatelliteFile file;
-    char found[13];
     const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle";
-    if (loadSatellite(file, path, searchText, 'Y', found, scene.elements) != 0) return scene;
+    const std::optional<ElementSet> found = loadSatellite(file, path, searchText, SearchStart::FirstRecord);
+    if (!found) return scene;
+    scene.elements = *found;
     setStationRadius(scene.station);
     for (int i = 0; i < kSteps; ++i) {
         CurrentTime now;

@@ -25,12 +25,12 @@ constexpr Set kGeostationary = {"1 26900U 01039A   06106.74503247  .00000045  00
 
 // Steps of `stepMinutes` from the epoch over a week, then again from the epoch.
 void propagateSuccessive(benchmark::State& state, const Set& set, OrbitModel expected, double stepMinutes) {
-    ElementSet elements;
-    if (parseElementRecord("BENCH", set.line1, set.line2, elements) != 0) {
+    const std::optional<ElementSet> elements = parseElementRecord("BENCH", set.line1, set.line2);
+    if (!elements) {
         state.SkipWithError("element set does not parse");
         return;
     }
-    Propagator p(elements);
+    Propagator p(*elements);
     if (!p.propagate(0.0).ok() || p.model() != expected) {
         state.SkipWithError("unexpected model or refusal");
         return;
@@ -67,8 +67,7 @@ void BM_GeostationaryHourSteps(benchmark::State& state) {
 
 // Initialisation alone, for a run that changes satellite often.
 void BM_InitialiseDeepSpace(benchmark::State& state) {
-    ElementSet elements;
-    parseElementRecord("BENCH", kMolniya.line1, kMolniya.line2, elements);
+    const ElementSet elements = parseElementRecord("BENCH", kMolniya.line1, kMolniya.line2).value_or(ElementSet{});
     for (auto _ : state) {
         Propagator p(elements);
         benchmark::DoNotOptimize(p.propagate(0.0).orbit.positionKm[0]);

@@ -270,15 +270,12 @@ DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     if (isBlank(name)) {
         copyField(settings.satelliteName, sizeof settings.satelliteName, "            ");
     } else {
-        char found[13] = {};
-        int result = 1;
+        std::optional<std::string> found;
         if (hooks.findSatellite) {
-            result = hooks.findSatellite(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), name,
-                                         found);
+            found = hooks.findSatellite(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), name);
         }
-        if (result == 0) {
-            found[12] = '\0';
-            std::memcpy(settings.satelliteName, found, sizeof settings.satelliteName);
+        if (found) {
+            copyField(settings.satelliteName, sizeof settings.satelliteName, *found);
         } else {
             copyField(settings.satelliteName, sizeof settings.satelliteName, "            ");
         }

@@ -22,9 +22,9 @@ struct DefaultsFileCodes {
 // What the defaults code needs from later parts of the program; app/ wires them.
 // An empty hook is skipped (a satellite search that cannot run finds nothing).
 struct DefaultsHooks {
-    // Searches the element file for the satellite: 0 found (foundName receives the
-    // name as stored in the file), 1 not found or no file.
-    std::function<int(std::string_view fileName, std::string_view satelliteName, char (&foundName)[13])>
+    // Searches the element file for the satellite: the name as stored in the file (12
+    // characters), or no value when it is not found or there is no file.
+    std::function<std::optional<std::string>(std::string_view fileName, std::string_view satelliteName)>
         findSatellite;
     // The station's Earth radius and distance from the centre, from latitude and altitude.
     std::function<void(double latitudeDeg, double altitudeM)> setStationGeometry;

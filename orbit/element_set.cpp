@@ -146,12 +146,6 @@ bool openDataFile(std::ifstream& stream, std::string_view fileName) {
     return stream.is_open();
 }
 
-void setNotFound(char (&foundName)[13]) {
-    std::memset(foundName, ' ', 11);
-    foundName[11] = '\0';
-    foundName[12] = ' ';
-}
-
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string_view trimmed(std::string_view text) {
@@ -189,42 +183,38 @@ void upperCase(char* text, std::size_t size) {
 
 void upperCase(std::string& text) { upperCase(text.data(), text.size()); }
 
-void matchName(NameMatcher& matcher, std::string_view searchText, std::string_view name,
-                bool& found, bool& firstCall) {
-    if (firstCall) {
-        std::string_view key = searchText.substr(0, std::min(searchText.find('\0'), searchText.size()));
-        key = key.substr(0, 11);
-        while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
-        std::memset(matcher.key, 0, sizeof matcher.key);
-        std::memcpy(matcher.key, key.data(), key.size());
-        matcher.keyLength = static_cast<int32_t>(key.size());
-        upperCase(matcher.key, sizeof matcher.key);
-        firstCall = false;
-    }
-    found = false;
-    if (matcher.keyLength == 0) {
-        found = true;
-        return;
-    }
+NameMatcher::NameMatcher(std::string_view searchText) {
+    std::string_view key = searchText.substr(0, std::min(searchText.find('\0'), searchText.size()));
+    key = key.substr(0, 11);
+    while (!key.empty() && isBlank(key.back())) key.remove_suffix(1);
+    std::memcpy(key_, key.data(), key.size());
+    keyLength_ = static_cast<int32_t>(key.size());
+    upperCase(key_, sizeof key_);
+}
+
+bool NameMatcher::matches(std::string_view name) const {
+    if (keyLength_ == 0) return true;
     char upper[13];
     nameField(name.substr(0, std::min(name.find('\0'), name.size())), upper);
     upperCase(upper, sizeof upper);
     int length = 12;
     while (length > 0 && isBlank(upper[length - 1])) --length;
-    const char* first = std::find(upper, upper + length, matcher.key[0]);
-    if (first == upper + length) return;
+    const char* first = std::find(upper, upper + length, key_[0]);
+    if (first == upper + length) return false;
     const auto start = static_cast<std::size_t>(first - upper);
     // Characters beyond the 12th do not exist, so a key running past them does not match.
-    if (start + static_cast<std::size_t>(matcher.keyLength) > 12) return;
-    found = std::memcmp(upper + start, matcher.key, static_cast<std::size_t>(matcher.keyLength)) == 0;
+    if (start + static_cast<std::size_t>(keyLength_) > 12) return false;
+    return std::memcmp(upper + start, key_, static_cast<std::size_t>(keyLength_)) == 0;
 }
 
-void decodeAssumedDecimals(std::string_view text25, double& meanMotionDDot, double& bstar) {
+AssumedDecimals decodeAssumedDecimals(std::string_view text25) {
+    AssumedDecimals decoded;
     const double ddotSign = charAt(text25, 1) == '-' ? -1.0 : 1.0;
-    meanMotionDDot = ddotSign * mantissaAt(text25, 2) * std::pow(10.0, -digitAt(text25, 8));
+    decoded.meanMotionDDot = ddotSign * mantissaAt(text25, 2) * std::pow(10.0, -digitAt(text25, 8));
     const double dragSign = charAt(text25, 10) == '-' ? -1.0 : 1.0;
     const int exponent = (charAt(text25, 16) == '-' ? -1 : 1) * digitAt(text25, 17);
-    bstar = dragSign * mantissaAt(text25, 11) * std::pow(10.0, exponent);
+    decoded.bstar = dragSign * mantissaAt(text25, 11) * std::pow(10.0, exponent);
+    return decoded;
 }
 
 bool readElementLine(std::istream& in, std::string& line) {
@@ -233,9 +223,9 @@ bool readElementLine(std::istream& in, std::string& line) {
     return true;
 }
 
-int parseElementRecord(std::string_view nameLine, std::string_view line1, std::string_view line2,
-                         ElementSet& elements) {
-    if (line1.empty() || line1[0] != '1' || line2.empty() || line2[0] != '2') return 1;
+std::optional<ElementSet> parseElementRecord(std::string_view nameLine, std::string_view line1,
+                                             std::string_view line2) {
+    if (line1.empty() || line1[0] != '1' || line2.empty() || line2[0] != '2') return std::nullopt;
     ElementSet e;
     int32_t twoDigitYear = 0;
     bool ok = readInteger(columns(line1, 19, 2), twoDigitYear) && twoDigitYear >= 0 &&
@@ -249,8 +239,10 @@ int parseElementRecord(std::string_view nameLine, std::string_view line1, std::s
     ok = ok && readReal(columns(line2, 44, 8), 4, e.meanAnomaly);
     ok = ok && readReal(columns(line2, 53, 11), 8, e.meanMotion);
     ok = ok && readInteger(columns(line2, 64, 5), e.revAtEpoch);
-    if (!ok) return 1;
-    decodeAssumedDecimals(columns(line1, 45, 25), e.meanMotionDDot, e.bstar);
+    if (!ok) return std::nullopt;
+    const AssumedDecimals decimals = decodeAssumedDecimals(columns(line1, 45, 25));
+    e.meanMotionDDot = decimals.meanMotionDDot;
+    e.bstar = decimals.bstar;
 
     nameField(nameLine, e.name);
     std::string_view number = columns(line1, 3, 5);
@@ -271,8 +263,7 @@ int parseElementRecord(std::string_view nameLine, std::string_view line1, std::s
     e.epochHours = (e.epochDay - wholeDay) * 24.0;
     e.epochJulianDate =
         juldatFromCaldatGmt(date.month, date.day, e.epochYear, e.epochHours).value_or(JulianDay{}).julianDate;
-    elements = e;
-    return 0;
+    return e;
 }
 
 bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1, std::string& line2) {
@@ -287,54 +278,48 @@ bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1,
     }
 }
 
-int loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
-                   char newSearch, char (&foundName)[13], ElementSet& elements) {
-    setNotFound(foundName);
-    if (newSearch == 'Y') {
+std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+                                        SearchStart start) {
+    if (start == SearchStart::FirstRecord) {
         file.close();
         file.stream = openElementFile(fileName).stream;
-        if (!file.stream) return 1;
+        if (!file.stream) return std::nullopt;
         file.recordCounter = 1;
-        file.firstComparison = true;
+        file.matcher = NameMatcher(searchText);
     } else if (!file.stream) {
-        return 1;
+        return std::nullopt;
     }
     std::string candidate, line1, line2;
     for (;;) {
-        if (!readCompleteRecord(*file.stream, candidate, line1, line2)) return 1;
-        bool found = false;
-        matchName(file.matcher, searchText, candidate, found, file.firstComparison);
-        if (!found) {
-            if (file.recordCounter >= kMaxRecordsSearched) return 1;
+        if (!readCompleteRecord(*file.stream, candidate, line1, line2)) return std::nullopt;
+        if (!file.matcher.matches(candidate)) {
+            if (file.recordCounter >= kMaxRecordsSearched) return std::nullopt;
             ++file.recordCounter;
             continue;
         }
-        if (parseElementRecord(candidate, line1, line2, elements) != 0) return 1;
-        std::memcpy(foundName, elements.name, 13);
-        file.loadedMeanMotion = elements.meanMotion;
-        file.loadedInclination = elements.inclination;
-        return 0;
+        std::optional<ElementSet> elements = parseElementRecord(candidate, line1, line2);
+        if (!elements) return std::nullopt;
+        file.loadedMeanMotion = elements->meanMotion;
+        file.loadedInclination = elements->inclination;
+        return elements;
     }
 }
 
-int findSatelliteName(std::string_view fileName, std::string_view searchText, char (&foundName)[13]) {
+std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText) {
     SatelliteFile file;
-    ElementSet elements;
-    return loadSatellite(file, fileName, searchText, 'Y', foundName, elements);
+    const std::optional<ElementSet> elements = loadSatellite(file, fileName, searchText, SearchStart::FirstRecord);
+    if (!elements) return std::nullopt;
+    return std::string(elements->name, 12);
 }
 
-int countElementSets(std::string_view fileName, int32_t& count) {
+std::optional<int32_t> countElementSets(std::string_view fileName) {
     const ElementFileReading reading = openElementFile(fileName);
-    if (!reading.stream) {
-        count = 0;
-        return 1;
-    }
+    if (!reading.stream) return std::nullopt;
     int64_t lines = 0;
     std::string line;
     while (readElementLine(*reading.stream, line)) ++lines;
-    if (reading.stream->bad()) return 1;
-    count = static_cast<int32_t>(std::min<int64_t>(lines / 3, 2147483647));
-    return 0;
+    if (reading.stream->bad()) return std::nullopt;
+    return static_cast<int32_t>(std::min<int64_t>(lines / 3, 2147483647));
 }
 
 ElementFileReading openElementFile(std::string_view fileName) {
@@ -397,19 +382,16 @@ SatelliteChoice chooseSatellite(std::string_view fileName, std::string_view text
             if (count++ == 0) first = e;
         }
     } byNumber, byName, byPrefix;
-    NameMatcher matcher;
-    bool firstCall = true;
+    const NameMatcher matcher(wanted);
     std::string name, line1, line2;
-    ElementSet e;
     while (readCompleteRecord(*reading.stream, name, line1, line2)) {
-        if (parseElementRecord(name, line1, line2, e) != 0) continue;
-        if (number && catalogueNumberOf(e) == *number) byNumber.add(e);
-        if (sameTextAnyCase(e.fullName, wanted)) byName.add(e);
-        bool found = false;
-        matchName(matcher, wanted, name, found, firstCall);
-        if (found) byPrefix.add(e);
+        const std::optional<ElementSet> e = parseElementRecord(name, line1, line2);
+        if (!e) continue;
+        if (number && catalogueNumberOf(*e) == *number) byNumber.add(*e);
+        if (sameTextAnyCase(e->fullName, wanted)) byName.add(*e);
+        if (matcher.matches(name)) byPrefix.add(*e);
     }
-    choice.key.assign(matcher.key, static_cast<std::size_t>(matcher.keyLength));
+    choice.key = matcher.key();
     choice.keyCut = trimmed(wanted.substr(std::min<std::size_t>(11, wanted.size()))).size() > 0;
     choice.numberUnmatched = number && byNumber.count == 0;
     const RuleMatches* taken = &byPrefix;

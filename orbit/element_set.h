@@ -40,19 +40,32 @@ struct ElementSet {
 // A search stops after this many complete records that did not match.
 inline constexpr int32_t kMaxRecordsSearched = 30000;
 
-// The saved, upper-cased search key of one search (at most 11 characters).
-struct NameMatcher {
-    char key[12] = {};
-    int32_t keyLength = 0;
+// The upper-cased search key of one search (the search text's first 11 characters,
+// trailing blanks removed). A name matches when the key appears in its first 12
+// characters at the first occurrence of the key's first character; an empty key
+// matches every name.
+class NameMatcher {
+public:
+    NameMatcher() = default;
+    explicit NameMatcher(std::string_view searchText);
+    bool matches(std::string_view name) const;
+    std::string_view key() const { return {key_, static_cast<std::size_t>(keyLength_)}; }
+
+private:
+    char key_[12] = {};
+    int32_t keyLength_ = 0;
 };
+
+// Where a satellite search starts: at the file's first record (a new search, with a new
+// key) or after the record the previous search of the same file stopped at.
+enum class SearchStart { FirstRecord, AfterLastMatch };
 
 // One satellite data file being searched: the open file, the position after the last
 // record examined and the key of the last new search, so that a continued search
 // resumes there. Several may exist at once.
 struct SatelliteFile {
     std::unique_ptr<std::istream> stream;  // null while closed
-    NameMatcher matcher;
-    bool firstComparison = true;
+    NameMatcher matcher;  // the key of the last new search
     int32_t recordCounter = 0;
     // Copies kept beside the loaded record for the map and sensor displays.
     double loadedMeanMotion = 0.0;  // rev/day
@@ -77,44 +90,40 @@ struct ElementFileReading {
 ElementFileReading openElementFile(std::string_view fileName);
 
 // Searches fileName for the first record whose name matches searchText and loads it.
-// newSearch 'Y' (or 'y') opens the file and starts at its first line; anything else
-// continues the previous search of `file` after the last record examined, with the
-// search text of that new search. foundName receives the 12-character name and a NUL
-// on success, or 11 blanks, a NUL and a blank on failure. Returns 0 found, 1 not found
-// or unreadable.
-int loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
-                   char newSearch, char (&foundName)[13], ElementSet& elements);
-// The same new search for its found name alone, the set itself dropped: how a stored
+// A search from the first record opens the file and takes searchText as its key; a
+// continued one reads on in `file` after the last record examined, with the key of the
+// new search that began it. No value when no further record matches (at most
+// kMaxRecordsSearched records are examined) or the file cannot be read.
+std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
+                                        SearchStart start);
+// The name (12 characters, as stored) of the set a new search would load: how a stored
 // satellite name is checked against its file.
-int findSatelliteName(std::string_view fileName, std::string_view searchText, char (&foundName)[13]);
-
-// Decides whether `name` matches. When firstCall is true the search text's first 11
-// characters (trailing blanks removed, upper-cased) become the saved key and firstCall
-// is cleared; later calls compare with the saved key.
-void matchName(NameMatcher& matcher, std::string_view searchText, std::string_view name,
-                bool& found, bool& firstCall);
+std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText);
 
 // Upper-cases a-z among the first 20 characters of a NUL-terminated text of `size` bytes.
 void upperCase(char* text, std::size_t size);
 void upperCase(std::string& text);
 
-// Decodes the 25 characters of line 1 from column 45: the second derivative of the mean
-// motion and the drag term in their assumed-decimal forms.
-void decodeAssumedDecimals(std::string_view text25, double& meanMotionDDot, double& bstar);
+// The 25 characters of line 1 from column 45: the second derivative of the mean motion
+// and the drag term in their assumed-decimal forms.
+struct AssumedDecimals {
+    double meanMotionDDot = 0.0;
+    double bstar = 0.0;
+};
+AssumedDecimals decodeAssumedDecimals(std::string_view text25);
 
-// Number of complete three-line groups in the file (0 when it cannot be opened).
-// Returns 0, or 1 when the file could not be opened or a read failed (count unchanged then).
-int countElementSets(std::string_view fileName, int32_t& count);
+// Number of complete three-line groups in the file; no value when the file cannot be
+// opened or a read failed.
+std::optional<int32_t> countElementSets(std::string_view fileName);
 
 // Reads one line, without its line end (LF or CR LF). false at end of file or on error.
 bool readElementLine(std::istream& in, std::string& line);
 
-// Fills `elements` from one three-line record (name line, line 1, line 2) with the
-// fixed-column layout, including the epoch's year, Julian date and hours. Returns 0, or 1
-// when line 1 does not begin with "1", line 2 does not begin with "2", or a numeric field
-// cannot be read; `elements` is left unchanged then.
-int parseElementRecord(std::string_view nameLine, std::string_view line1, std::string_view line2,
-                         ElementSet& elements);
+// The set of one three-line record (name line, line 1, line 2) in the fixed-column
+// layout, with the epoch's year, Julian date and hours. No value when line 1 does not
+// begin with "1", line 2 does not begin with "2", or a numeric field cannot be read.
+std::optional<ElementSet> parseElementRecord(std::string_view nameLine, std::string_view line1,
+                                             std::string_view line2);
 
 // Reads on to the next name line that is followed by a line 1 and a line 2, as the search
 // does: blank names and names beginning with "-" are skipped, and a name whose next line

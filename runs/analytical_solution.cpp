@@ -353,8 +353,7 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
     if (userDefined) {
         total = static_cast<int32_t>(userNames.size());
     } else {
-        countElementSets(elementFile, total);
-        total = std::min(total, kPassRecordLimit);
+        total = std::min(countElementSets(elementFile).value_or(0), kPassRecordLimit);
     }
 
     PassSite site;
@@ -370,25 +369,27 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
     for (int32_t k = 1; k <= total; ++k) {
         if (userDefined) {
             const std::string& userName = userNames[static_cast<size_t>(k - 1)];
-            const int found = findUserSatellite(*elementStream, userName, elements);
-            if (found < 0) {
+            const UserSatelliteSearch found = findUserSatellite(*elementStream, userName);
+            if (found.outcome == SetRead::Unreadable) {
                 consoleStop(console, " FILE READ ERROR");
                 return PassRunOutcome::ElementFileError;
             }
-            if (found == 0) {
+            if (found.outcome == SetRead::EndOfFile) {
                 report.line(notFoundFileLine(userName), notFoundScreenLine(userName));
                 if (pollRunKey(console) == key::esc) break;
                 continue;
             }
+            elements = *found.lastRead;
         } else {
-            const int read = readNextElementSet(*elementStream, elements);
+            const ElementSetRead read = readNextElementSet(*elementStream);
             // The count takes blank separator lines for parts of records, so the file can
             // end before it: every record has been listed then.
-            if (read == 1) break;
-            if (read == -1) {
+            if (read.outcome == SetRead::EndOfFile) break;
+            if (read.outcome == SetRead::Unreadable) {
                 consoleStop(console, " FILE READ ERROR");
                 return PassRunOutcome::ElementFileError;
             }
+            elements = read.elements;
         }
         noteElementSetUsed(ctx, elements);
         const std::string name = textField(elements.name, 12);

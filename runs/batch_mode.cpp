@@ -11,30 +11,34 @@
 
 namespace quelvor {
 
-int readNextElementSet(std::istream& in, ElementSet& elements) {
+ElementSetRead readNextElementSet(std::istream& in) {
     std::string name;
     for (;;) {
-        if (!readElementLine(in, name)) return in.bad() ? -1 : 1;
+        if (!readElementLine(in, name)) return {in.bad() ? SetRead::Unreadable : SetRead::EndOfFile, {}};
         if (name.find_first_not_of(" \t") != std::string::npos && name[0] != '-') break;
     }
     std::string line1, line2;
-    if (!readElementLine(in, line1) || !readElementLine(in, line2)) return in.bad() ? -1 : 1;
-    return parseElementRecord(name, line1, line2, elements) == 0 ? 0 : -1;
+    if (!readElementLine(in, line1) || !readElementLine(in, line2))
+        return {in.bad() ? SetRead::Unreadable : SetRead::EndOfFile, {}};
+    std::optional<ElementSet> elements = parseElementRecord(name, line1, line2);
+    if (!elements) return {SetRead::Unreadable, {}};
+    return {SetRead::Found, *elements};
 }
 
-int findUserSatellite(std::istream& in, std::string_view name, ElementSet& elements) {
-    NameMatcher matcher;
-    bool firstCall = true, found = false;
+UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name) {
+    const NameMatcher matcher(name);
+    UserSatelliteSearch search;
     for (;;) {
-        const int read = readNextElementSet(in, elements);
-        if (read < 0) return -1;
-        if (read == 1) break;
-        matchName(matcher, name, elements.name, found, firstCall);
-        if (found) break;
+        ElementSetRead read = readNextElementSet(in);
+        search.outcome = read.outcome;
+        if (read.outcome == SetRead::Unreadable) return search;
+        if (read.outcome == SetRead::EndOfFile) break;
+        search.lastRead = std::move(read.elements);
+        if (matcher.matches(search.lastRead->name)) break;
     }
     in.clear();
     in.seekg(0);
-    return found ? 1 : 0;
+    return search;
 }
 
 std::vector<std::string> readUserSatelliteNames(const std::string& defaultsFile, const char (*settingsNames)[13],
@@ -90,7 +94,7 @@ public:
                                                ctx_.settings.userSatelliteCount);
             recordCount = static_cast<int32_t>(names_.size());
         } else {
-            countElementSets(fileName, recordCount);
+            recordCount = countElementSets(fileName).value_or(0);
         }
         elementsIn_ = openElementFile(fileName).stream;
         if (recordCount == 0 || !elementsIn_) return stop(RunStatus::BadInputFile);
@@ -168,13 +172,17 @@ private:
     int nextSatellite(int32_t record) {
         readAny_ = true;
         if (userDefined_) {
-            const int found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)], read_);
-            if (found == 1) noteElementSetUsed(ctx_, read_);
-            return found < 0 ? -1 : found == 1 ? 1 : 2;
+            const UserSatelliteSearch found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)]);
+            if (found.lastRead) read_ = *found.lastRead;
+            if (found.outcome == SetRead::Found) noteElementSetUsed(ctx_, read_);
+            return found.outcome == SetRead::Unreadable ? -1 : found.outcome == SetRead::Found ? 1 : 2;
         }
-        const int read = readNextElementSet(*elementsIn_, read_);
-        if (read == 0) noteElementSetUsed(ctx_, read_);
-        return read < 0 ? -1 : read == 1 ? 0 : 1;
+        const ElementSetRead read = readNextElementSet(*elementsIn_);
+        if (read.outcome == SetRead::Found) {
+            read_ = read.elements;
+            noteElementSetUsed(ctx_, read_);
+        }
+        return read.outcome == SetRead::Unreadable ? -1 : read.outcome == SetRead::EndOfFile ? 0 : 1;
     }
 
     void closeAll() {

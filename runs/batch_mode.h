@@ -13,15 +13,27 @@ struct RunOptions;
 struct RunContext;
 enum class RunStatus;
 
-// Reads the next three-line element set from the current position: a name line (blank
-// lines and lines beginning with "-" are skipped), then the two element lines.
-// Returns 0 read, 1 end of file, -1 a record that cannot be read.
-int readNextElementSet(std::istream& in, ElementSet& elements);
+// What one read of an element file came to; `elements` holds the set only when Found.
+enum class SetRead { Found, EndOfFile, Unreadable };
+struct ElementSetRead {
+    SetRead outcome = SetRead::EndOfFile;
+    ElementSet elements;
+};
 
-// Reads on to the element set whose name matches the User Defined Satellite `name`,
-// leaving it in `elements`, and rewinds the file, found or not, for the next name.
-// Returns 1 found, 0 not in the file, -1 a record that cannot be read.
-int findUserSatellite(std::istream& in, std::string_view name, ElementSet& elements);
+// Reads the next three-line element set from the current position: a name line (blank
+// lines and lines beginning with "-" are skipped), then the two element lines. Unreadable
+// is a record that cannot be read.
+ElementSetRead readNextElementSet(std::istream& in);
+
+// Reads on to the element set whose name matches the User Defined Satellite `name` and
+// rewinds the file, found or not, for the next name. EndOfFile: the name is not in the
+// file. `lastRead` is the set found, or else the last set the search read (a batch run
+// leaves that one loaded).
+struct UserSatelliteSearch {
+    SetRead outcome = SetRead::EndOfFile;
+    std::optional<ElementSet> lastRead;
+};
+UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name);
 
 // The User Defined Satellites: the names on the defaults file's 12th line and after
 // (the 12 characters after the first column), at most 25. When the file cannot be read,

@@ -39,8 +39,7 @@ bool lastRecordComplete(std::string_view text) {
         if (tail.size() > 3) tail.erase(tail.begin());
     }
     if (tail.size() < 3) return false;
-    ElementSet elements;
-    if (parseElementRecord(tail[0], tail[1], tail[2], elements) != 0) return false;
+    if (!parseElementRecord(tail[0], tail[1], tail[2])) return false;
     // A text that stops without a line end may have lost the end of its last line.
     constexpr size_t kFullLine = 69;
     const bool endsWithLineEnd = text.back() == '\n';
@@ -50,12 +49,11 @@ bool lastRecordComplete(std::string_view text) {
 // Counts the sets of three-line records the element reader takes, and those it refuses.
 void countRecords(const std::string& records, CatalogueCheck& check) {
     std::istringstream in{records};
-    ElementSet elements;
     for (;;) {
-        const int read = readNextElementSet(in, elements);
-        if (read == 1) break;
+        const ElementSetRead read = readNextElementSet(in);
+        if (read.outcome == SetRead::EndOfFile) break;
         // A mean motion of zero is the reader's "no satellite": lines that only look like elements.
-        if (read == 0 && elements.meanMotion > 0.0) {
+        if (read.outcome == SetRead::Found && read.elements.meanMotion > 0.0) {
             ++check.readable;
         } else {
             ++check.unreadable;

@@ -95,10 +95,9 @@ bool findElementLines(const std::string& fileName, const ElementSet& elements, s
     std::string a, b, c;
     if (!readElementLine(in, a) || !readElementLine(in, b)) return false;
     while (readElementLine(in, c)) {
-        ElementSet candidate;
-        if (parseElementRecord(a, b, c, candidate) == 0 &&
-            std::string_view(candidate.name) == std::string_view(elements.name) &&
-            candidate.epochJulianDate == elements.epochJulianDate && candidate.meanMotion == elements.meanMotion) {
+        const std::optional<ElementSet> candidate = parseElementRecord(a, b, c);
+        if (candidate && std::string_view(candidate->name) == std::string_view(elements.name) &&
+            candidate->epochJulianDate == elements.epochJulianDate && candidate->meanMotion == elements.meanMotion) {
             line1 = b;
             line2 = c;
             return true;

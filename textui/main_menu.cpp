@@ -262,18 +262,18 @@ private:
         }
         std::string searchText = field;
         trimRight(searchText);
-        char newSearch = 'Y';
+        SearchStart start = SearchStart::FirstRecord;
         bool accepted = false;
         for (;;) {
-            std::string found;
-            const int result = h_.loadSatellite(s_.satelliteFileName, searchText, newSearch, found);
-            newSearch = 'N';
-            if (result != 0) {
+            const std::optional<std::string> candidate = h_.loadSatellite(s_.satelliteFileName, searchText, start);
+            start = SearchStart::AfterLastMatch;
+            if (!candidate) {
                 showBoxAndWait(18, 28,
                                   boxText({kErrorTitle, "", "Unable to locate Satellite in this file.",
                                        "Try again with a different search string.", "", kPressAnyKey}));
                 break;
             }
+            const std::string& found = *candidate;
             SavedAreaPtr foundBox = showBox(13, 32, boxText({"< Found In File >", "Name: [             ]", ""}));
             writeYellow(14, 41, found);
             const int answer = chooseAndClose(12, 59, boxText({"< Accept? >", "No", "Yes", ""}), m_.acceptChoice);

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
+#include "orbit/element_set.h"
 #include "runs/run_clock.h"
 #include "runs/run_progress.h"
 #include "runs/run_status.h"
@@ -17,11 +19,11 @@ class Clock;
 // What the menu calls in the layers above it; app/ wires them. An empty hook is
 // treated as "not available in this program" and said so in a box.
 struct MainMenuHooks {
-    // Searches fileName for the first (newSearch 'Y') or next satellite whose name
-    // matches searchText and holds it as the candidate; the loaded satellite stays until
-    // acceptSatellite. 0 found (foundName holds the name as stored), 1 no further match.
-    std::function<int(std::string_view fileName, std::string_view searchText, char newSearch,
-                      std::string& foundName)>
+    // Searches fileName for the first or next satellite whose name matches searchText
+    // and holds it as the candidate; the loaded satellite stays until acceptSatellite.
+    // The found name as stored, or no value when there is no further match.
+    std::function<std::optional<std::string>(std::string_view fileName, std::string_view searchText,
+                                             SearchStart start)>
         loadSatellite;
     // Makes the last found candidate the loaded satellite.
     std::function<void()> acceptSatellite;

@@ -43,11 +43,10 @@ protected:
         console().reset();
         console().setVideoMode(VideoMode::colourText);
 
-        hooks_.findSatellite = [this](std::string_view file, std::string_view name, char (&found)[13]) {
+        hooks_.findSatellite = [this](std::string_view file, std::string_view name) -> std::optional<std::string> {
             searches_.push_back(std::string(file) + "|" + std::string(name));
-            if (name.substr(0, 3) != "MIR") return 1;
-            std::memcpy(found, "MIR         ", 13);
-            return 0;
+            if (name.substr(0, 3) != "MIR") return std::nullopt;
+            return "MIR         ";
         };
         hooks_.setStationGeometry = [this](double lat, double alt) {
             geometryLatitude_ = lat;

@@ -54,11 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     console().setVideoMode(VideoMode::colourText);
 
     DefaultsHooks hooks;
-    hooks.findSatellite = [](std::string_view, std::string_view name, char (&found)[13]) {
-        std::memset(found, ' ', 12);
-        std::memcpy(found, name.data(), std::min<size_t>(name.size(), 12));
-        found[12] = '\0';
-        return name.empty() || name[0] != 'X' ? 0 : 1;
+    hooks.findSatellite = [](std::string_view, std::string_view name) -> std::optional<std::string> {
+        if (!name.empty() && name[0] == 'X') return std::nullopt;
+        std::string found(12, ' ');
+        found.replace(0, std::min<size_t>(name.size(), 12), name.substr(0, 12));
+        return found;
     };
     Settings settings;
     if (readDefaults(settings, hooks) != DefaultsRead::Read) std::abort();

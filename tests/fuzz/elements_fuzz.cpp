@@ -53,20 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string line; quelvor::readElementLine(in, line) && lines.size() < 3000;)
         lines.push_back(line);
 
-    quelvor::NameMatcher matcher;
-    bool first = true;
+    const quelvor::NameMatcher matcher(lines.empty() ? std::string() : lines.front());
     for (size_t i = 0; i + 2 < lines.size(); ++i) {
-        bool found = false;
-        quelvor::matchName(matcher, lines.front(), lines[i], found, first);
-        quelvor::ElementSet elements;
-        if (quelvor::parseElementRecord(lines[i], lines[i + 1], lines[i + 2], elements) != 0) continue;
+        (void)matcher.matches(lines[i]);
+        const std::optional<quelvor::ElementSet> parsed =
+            quelvor::parseElementRecord(lines[i], lines[i + 1], lines[i + 2]);
+        if (!parsed) continue;
+        const quelvor::ElementSet& elements = *parsed;
         check(std::isfinite(elements.epochJulianDate) && std::isfinite(elements.meanMotion));
         check(elements.name[12] == '\0' && elements.reportName[17] == '\0');
         propagateChecked(elements, instants, 4);
     }
-    double ddot = 0.0, bstar = 0.0;
-    quelvor::decodeAssumedDecimals(text, ddot, bstar);
-    check(std::isfinite(ddot) && std::isfinite(bstar));
+    const quelvor::AssumedDecimals decimals = quelvor::decodeAssumedDecimals(text);
+    check(std::isfinite(decimals.meanMotionDDot) && std::isfinite(decimals.bstar));
 
     // The raw bytes as element values too, to reach the models' corners directly.
     if (size >= 8 * 8) {

@@ -30,8 +30,9 @@ inline void checkOmmReader(const uint8_t* data, size_t size, ElementFileFormat f
         check(readElementLine(in, line1) && readElementLine(in, line2));
         check(!name.empty() && name.find_first_not_of(' ') != std::string::npos && name[0] != '-');
         check(line1.size() == 69 && line2.size() == 69);
-        ElementSet e;
-        check(parseElementRecord(name, line1, line2, e) == 0);
+        const std::optional<ElementSet> parsed = parseElementRecord(name, line1, line2);
+        check(parsed.has_value());
+        const ElementSet e = parsed.value_or(ElementSet{});
         check(e.meanMotion > 0.0 && e.meanMotion < 100.0 && e.eccentricity >= 0.0 && e.eccentricity < 1.0);
         check(e.inclination >= 0.0 && e.inclination <= 180.0 && std::isfinite(e.bstar) &&
               std::isfinite(e.meanMotionDDot) && std::isfinite(e.epochJulianDate));

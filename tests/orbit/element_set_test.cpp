@@ -52,14 +52,11 @@ protected:
 
     // Loads and returns the found name without its trailing blanks, or "" when not found.
     std::string load(SatelliteFile& file, const std::string& path, const std::string& search,
-                     char newSearch = 'Y') {
-        char found[13];
-        const int result = loadSatellite(file, path, search, newSearch, found, elements);
-        if (result != 0) {
-            EXPECT_EQ(std::string(found, 13), std::string(11, ' ') + std::string(1, '\0') + " ");
-            return "";
-        }
-        std::string name(found);
+                     SearchStart start = SearchStart::FirstRecord) {
+        const std::optional<ElementSet> found = loadSatellite(file, path, search, start);
+        if (!found) return "";
+        elements = *found;
+        std::string name(found->name);
         EXPECT_EQ(name.size(), 12u);
         while (!name.empty() && name.back() == ' ') name.pop_back();
         return name;
@@ -83,10 +80,9 @@ TEST(AssumedDecimals, DecodesSecondDerivativeAndDrag) {
         {"", 0.0, 0.0},
     };
     for (const auto& c : cases) {
-        double ddot = -9.0, bstar = -9.0;
-        decodeAssumedDecimals(c.text, ddot, bstar);
-        EXPECT_NEAR(ddot, c.ddot, 1e-15) << c.text;
-        EXPECT_NEAR(bstar, c.bstar, 1e-15) << c.text;
+        const AssumedDecimals decoded = decodeAssumedDecimals(c.text);
+        EXPECT_NEAR(decoded.meanMotionDDot, c.ddot, 1e-15) << c.text;
+        EXPECT_NEAR(decoded.bstar, c.bstar, 1e-15) << c.text;
     }
 }
 
@@ -116,19 +112,10 @@ TEST(NameMatching, FirstOccurrenceOfTheKeysFirstCharacterDecides) {
         {"X", "", false},               {"NOAA 10 EXTRA", "NOAA 10 EXTRA", true},
         {"2", "MIR", false},
     };
-    for (const auto& c : cases) {
-        NameMatcher matcher;
-        bool first = true, found = !c.found;
-        matchName(matcher, c.key, c.name, found, first);
-        EXPECT_EQ(found, c.found) << "'" << c.key << "' in '" << c.name << "'";
-        EXPECT_FALSE(first);
-    }
-    // Later comparisons use the saved key, not the text passed.
-    NameMatcher matcher;
-    bool first = true, found = false;
-    matchName(matcher, "mir", "MIR", found, first);
-    matchName(matcher, "NOAA", "SMIRNOV", found, first);
-    EXPECT_TRUE(found);
+    for (const auto& c : cases)
+        EXPECT_EQ(NameMatcher(c.key).matches(c.name), c.found) << "'" << c.key << "' in '" << c.name << "'";
+    EXPECT_EQ(NameMatcher("  noaa 10 and more").key(), "  NOAA 10 A");
+    EXPECT_TRUE(NameMatcher().matches("ANYTHING"));
 }
 
 struct EpochCase {
@@ -153,7 +140,9 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
         l1.replace(18, 2, c.year);
         l1.replace(20, 12, c.day);
         ElementSet e;
-        ASSERT_EQ(parseElementRecord("SAT", l1, kNoaaLine2, e), 0) << l1;
+        const std::optional<ElementSet> parsed = parseElementRecord("SAT", l1, kNoaaLine2);
+        ASSERT_TRUE(parsed) << l1;
+        e = *parsed;
         EXPECT_EQ(e.epochYear, c.epochYear) << c.year;
         EXPECT_NEAR(e.epoch, c.epoch, 1e-9) << c.year;
         EXPECT_NEAR(e.epochJulianDate, c.julianDate, 1e-8) << c.year;
@@ -162,7 +151,9 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
     // 26 344.5 is 2026 December 10 at 12 h UTC.
     std::string l1 = kNoaaLine1;
     ElementSet e;
-    ASSERT_EQ(parseElementRecord("SAT", l1, kNoaaLine2, e), 0);
+    const std::optional<ElementSet> parsed = parseElementRecord("SAT", l1, kNoaaLine2);
+    ASSERT_TRUE(parsed);
+    e = *parsed;
     const auto [month, day, year, doy] = caldatFromJuldat(e.epochJulianDate).value();
     EXPECT_EQ(year, 2026);
     EXPECT_EQ(month, 12);
@@ -173,7 +164,9 @@ TEST(ElementRecord, EpochFollowsTheTwoDigitYearRule) {
 
 TEST(ElementRecord, FixedColumnFields) {
     ElementSet e;
-    ASSERT_EQ(parseElementRecord("TEST SATELLITE 88888", kStr3Line1, kStr3Line2, e), 0);
+    const std::optional<ElementSet> parsed = parseElementRecord("TEST SATELLITE 88888", kStr3Line1, kStr3Line2);
+    ASSERT_TRUE(parsed);
+    e = *parsed;
     EXPECT_STREQ(e.name, "TEST SATELLI");
     EXPECT_STREQ(e.reportName, "TEST SATELLI     ");
     EXPECT_DOUBLE_EQ(e.epochDay, 275.98708465);
@@ -189,7 +182,7 @@ TEST(ElementRecord, FixedColumnFields) {
     EXPECT_EQ(e.revAtEpoch, 10);  // column 69 is the checksum
 
     // A short name is padded; a short line reads its missing columns as blanks (zero).
-    ASSERT_EQ(parseElementRecord("AB", kStr3Line1.substr(0, 43), kStr3Line2.substr(0, 52), e), 0);
+    e = parseElementRecord("AB", kStr3Line1.substr(0, 43), kStr3Line2.substr(0, 52)).value();
     EXPECT_STREQ(e.name, "AB          ");
     EXPECT_EQ(e.bstar, 0.0);
     EXPECT_EQ(e.meanMotion, 0.0);
@@ -200,7 +193,7 @@ TEST(ElementRecord, FixedColumnFields) {
     std::string l2 = kStr3Line2;
     l2.replace(8, 8, "  728435");   // inclination without a point: 4 implied decimals
     l2.replace(25, 8, " .500000");  // eccentricity with one
-    ASSERT_EQ(parseElementRecord("X", kStr3Line1, l2, e), 0);
+    e = parseElementRecord("X", kStr3Line1, l2).value();
     EXPECT_DOUBLE_EQ(e.inclination, 72.8435);
     EXPECT_DOUBLE_EQ(e.eccentricity, 0.5);
 }
@@ -210,7 +203,9 @@ TEST(ElementRecord, AlphaFiveNumbersAndRefusedRecords) {
     std::string l1 = kNoaaLine1, l2 = kNoaaLine2;
     l1.replace(2, 5, "A1234");
     l2.replace(2, 5, "A1234");
-    ASSERT_EQ(parseElementRecord("ALPHA FIVE", l1, l2, e), 0);
+    const std::optional<ElementSet> parsed = parseElementRecord("ALPHA FIVE", l1, l2);
+    ASSERT_TRUE(parsed);
+    e = *parsed;
     EXPECT_DOUBLE_EQ(e.meanMotion, 14.26098361);
 
     struct Bad {
@@ -234,14 +229,9 @@ TEST(ElementRecord, AlphaFiveNumbersAndRefusedRecords) {
         {"empty lines", "", ""},
         {"exponent overflow", kNoaaLine1, with(kNoaaLine2, 53, "1.0E+999999")},
     };
-    for (const auto& b : bad) {
-        ElementSet untouched;
-        untouched.meanMotion = 7.0;
-        EXPECT_EQ(parseElementRecord("BAD", b.l1, b.l2, untouched), 1) << b.why;
-        EXPECT_EQ(untouched.meanMotion, 7.0) << b.why;
-    }
+    for (const auto& b : bad) EXPECT_FALSE(parseElementRecord("BAD", b.l1, b.l2)) << b.why;
     // Exponent forms are ordinary fixed-column input.
-    ASSERT_EQ(parseElementRecord("X", kNoaaLine1, with(kNoaaLine2, 53, " 1.4261E+01"), e), 0);
+    e = parseElementRecord("X", kNoaaLine1, with(kNoaaLine2, 53, " 1.4261E+01")).value();
     EXPECT_DOUBLE_EQ(e.meanMotion, 14.261);
 }
 
@@ -276,23 +266,23 @@ TEST_F(ElementFiles, ContinuedSearchFindsTheNextMatch) {
                                    record("METEOR 3"));
     SatelliteFile file;
     EXPECT_EQ(load(file, path, "meteor"), "METEOR 1");
-    EXPECT_EQ(load(file, path, "ignored", 'N'), "METEOR 2");
+    EXPECT_EQ(load(file, path, "ignored", SearchStart::AfterLastMatch), "METEOR 2");
     EXPECT_DOUBLE_EQ(elements.meanMotion, 14.0);
     EXPECT_DOUBLE_EQ(file.loadedMeanMotion, 14.0);
     EXPECT_DOUBLE_EQ(file.loadedInclination, 98.5159);
-    EXPECT_EQ(load(file, path, "", 'N'), "METEOR 3");
-    EXPECT_EQ(load(file, path, "", 'N'), "");
-    EXPECT_EQ(load(file, path, "noaa", 'Y'), "NOAA 9");  // a new search starts over
+    EXPECT_EQ(load(file, path, "", SearchStart::AfterLastMatch), "METEOR 3");
+    EXPECT_EQ(load(file, path, "", SearchStart::AfterLastMatch), "");
+    EXPECT_EQ(load(file, path, "noaa", SearchStart::FirstRecord), "NOAA 9");  // a new search starts over
 
     SatelliteFile neverOpened;
-    EXPECT_EQ(load(neverOpened, path, "meteor", 'N'), "");
+    EXPECT_EQ(load(neverOpened, path, "meteor", SearchStart::AfterLastMatch), "");
 
     // Two searches held at once do not disturb each other.
     SatelliteFile a, b;
     EXPECT_EQ(load(a, path, "meteor"), "METEOR 1");
     EXPECT_EQ(load(b, path, "meteor"), "METEOR 1");
-    EXPECT_EQ(load(a, path, "", 'N'), "METEOR 2");
-    EXPECT_EQ(load(b, path, "", 'N'), "METEOR 2");
+    EXPECT_EQ(load(a, path, "", SearchStart::AfterLastMatch), "METEOR 2");
+    EXPECT_EQ(load(b, path, "", SearchStart::AfterLastMatch), "METEOR 2");
 }
 
 TEST_F(ElementFiles, WindowsLineEndsAndAlphaFiveLoad) {
@@ -334,18 +324,11 @@ TEST_F(ElementFiles, MissingFileGarbledMatchAndUpperCaseFallback) {
 }
 
 TEST_F(ElementFiles, CountsCompleteGroupsOfThreeLines) {
-    int32_t count = -1;
-    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\n"), count), 0);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\nC\n", "b.txt"), count), 0);
-    EXPECT_EQ(count, 3);
-    EXPECT_EQ(countElementSets(write("", "c.txt"), count), 0);
-    EXPECT_EQ(count, 0);
-    count = 5;
-    EXPECT_EQ(countElementSets(::testing::TempDir() + "/missing.txt", count), 1);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(countElementSets(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", count), 0);
-    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\n")), 2);
+    EXPECT_EQ(countElementSets(write(record("A") + record("B") + "-\n\nC\n", "b.txt")), 3);
+    EXPECT_EQ(countElementSets(write("", "c.txt")), 0);
+    EXPECT_EQ(countElementSets(::testing::TempDir() + "/missing.txt"), std::nullopt);
+    EXPECT_EQ(countElementSets(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle"), 1000);
 }
 
 TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
@@ -355,7 +338,9 @@ TEST(ElementCatalogue, EveryRecordOfARealCatalogueLoads) {
     int loaded = 0;
     while (readElementLine(in, name) && readElementLine(in, l1) && readElementLine(in, l2)) {
         ElementSet e;
-        ASSERT_EQ(parseElementRecord(name, l1, l2, e), 0) << name;
+        const std::optional<ElementSet> parsed = parseElementRecord(name, l1, l2);
+        ASSERT_TRUE(parsed) << name;
+        e = *parsed;
         EXPECT_EQ(e.epochYear, 2022) << name;
         EXPECT_GT(e.meanMotion, 0.0) << name;
         EXPECT_LT(e.eccentricity, 1.0) << name;
@@ -388,17 +373,14 @@ TEST_F(ElementFiles, AMegabyteOfRandomBytes) {
     const std::string path = write(bytes);
     for (const char* search : {"", "A", "1", "NOAA 10"}) {
         SatelliteFile file;
-        char found[13];
-        ElementSet e;
         for (int i = 0; i < 100; ++i) {
-            const int result = loadSatellite(file, path, search, i == 0 ? 'Y' : 'N', found, e);
-            if (result != 0) break;
-            EXPECT_TRUE(propagatesCleanly(e)) << search;
+            const std::optional<ElementSet> e =
+                loadSatellite(file, path, search, i == 0 ? SearchStart::FirstRecord : SearchStart::AfterLastMatch);
+            if (!e) break;
+            EXPECT_TRUE(propagatesCleanly(*e)) << search;
         }
     }
-    int32_t count = -1;
-    EXPECT_EQ(countElementSets(path, count), 0);
-    EXPECT_GT(count, 0);
+    EXPECT_GT(countElementSets(path).value_or(0), 0);
 }
 
 TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
@@ -416,8 +398,9 @@ TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
         }
         if (i % 5 == 0) l1.resize(random() % l1.size());
         if (i % 7 == 0) l2.resize(random() % l2.size());
-        ElementSet e;
-        if (parseElementRecord("GARBLED", l1, l2, e) != 0) continue;
+        const std::optional<ElementSet> garbled = parseElementRecord("GARBLED", l1, l2);
+        if (!garbled) continue;
+        const ElementSet& e = *garbled;
         ++parsed;
         ASSERT_TRUE(std::isfinite(e.epochJulianDate)) << l1;
         ASSERT_TRUE(propagatesCleanly(e)) << l1 << "\n" << l2;

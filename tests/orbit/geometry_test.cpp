@@ -456,11 +456,10 @@ TEST(GeometryRevolution, RisesByOneAtEachNorthwardCrossingOverADay) {
 // the inertial z coordinate.
 TEST(GeometryRevolution, CountsTheCrossingsOfAPropagatedDay) {
     SatelliteFile file;
-    ElementSet el;
-    char found[13];
-    ASSERT_EQ(loadSatellite(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", 'Y',
-                             found, el),
-              0);
+    const std::optional<ElementSet> iss = loadSatellite(
+        file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "ISS (ZARYA)", SearchStart::FirstRecord);
+    ASSERT_TRUE(iss);
+    const ElementSet el = *iss;
     TrackedSatellite satellite(el);
     const SatelliteState& s = satellite.state();
     int32_t first = 0, crossings = 0;

@@ -50,9 +50,9 @@ std::string vanguardRow(std::initializer_list<std::pair<std::string_view, std::s
 }
 
 ElementSet vanguard() {
-    ElementSet e;
-    EXPECT_EQ(parseElementRecord(kVanguardName, kVanguardLine1, kVanguardLine2, e), 0);
-    return e;
+    const std::optional<ElementSet> parsed = parseElementRecord(kVanguardName, kVanguardLine1, kVanguardLine2);
+    EXPECT_TRUE(parsed);
+    return parsed.value_or(ElementSet{});
 }
 
 struct Record {
@@ -65,7 +65,9 @@ std::vector<Record> records(std::istream& in) {
     std::vector<Record> out;
     Record r;
     while (readCompleteRecord(in, r.name, r.line1, r.line2)) {
-        EXPECT_EQ(parseElementRecord(r.name, r.line1, r.line2, r.elements), 0) << r.name;
+        const std::optional<ElementSet> parsed = parseElementRecord(r.name, r.line1, r.line2);
+        EXPECT_TRUE(parsed) << r.name;
+        r.elements = parsed.value_or(ElementSet{});
         out.push_back(r);
     }
     return out;
@@ -153,9 +155,7 @@ TEST(OmmFiles, CatalogueFormsGiveTheTwoLineElementsExactly) {
             EXPECT_EQ(got[k].line2, expected[k].line2);
         }
     }
-    int32_t count = 0;
-    EXPECT_EQ(countElementSets(kData + "/omm_catalogue.json", count), 0);
-    EXPECT_EQ(count, 30);
+    EXPECT_EQ(countElementSets(kData + "/omm_catalogue.json"), 30);
 }
 
 // The epoch is rounded to the 1e-8 day of the two-line format, half up, and carries into
@@ -327,10 +327,10 @@ TEST(OmmFiles, EveryReaderFindsTheSameSets) {
     for (const char* form : {"tle", "csv", "json", "xml"}) {
         const std::string path = kData + "/omm_catalogue." + form;
         SatelliteFile file;
-        ElementSet e;
-        char found[13];
-        ASSERT_EQ(loadSatellite(file, path, "GOES", 'Y', found, e), 0) << path;
-        EXPECT_EQ(std::string(found), "GOES 1 (SMS-");
+        const std::optional<ElementSet> found = loadSatellite(file, path, "GOES", SearchStart::FirstRecord);
+        ASSERT_TRUE(found) << path;
+        const ElementSet& e = *found;
+        EXPECT_EQ(std::string(e.name), "GOES 1 (SMS-");
         EXPECT_EQ(e.fullName, "GOES 1 (SMS-C)");
         EXPECT_EQ(catalogueNumberOf(e), 8366);
     }
@@ -364,10 +364,10 @@ TEST_F(SatelliteChoices, ByCatalogueNumber) {
 // 11 characters, so that MOLNIYA 1-88 would find MOLNIYA 1-80.
 TEST_F(SatelliteChoices, WholeNameBeforeTheSearch) {
     SatelliteFile file;
-    ElementSet searched;
-    char found[13];
-    ASSERT_EQ(loadSatellite(file, kData + "/catalogue-1000.tle", "MOLNIYA 1-88", 'Y', found, searched), 0);
-    EXPECT_EQ(std::string(found), "MOLNIYA 1-80");
+    const std::optional<ElementSet> searched =
+        loadSatellite(file, kData + "/catalogue-1000.tle", "MOLNIYA 1-88", SearchStart::FirstRecord);
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(std::string(searched->name), "MOLNIYA 1-80");
 
     for (const char* text : {"MOLNIYA 1-88", "molniya 1-88", "  Molniya 1-88 "}) {
         const SatelliteChoice c = choose(text);

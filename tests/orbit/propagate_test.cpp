@@ -129,7 +129,9 @@ TEST(DeepSpace, DaysSince1950FollowTheFourDigitYear) {
         l1.replace(18, 2, c.year);
         l1.replace(20, 12, c.day);
         ElementSet e;
-        ASSERT_EQ(parseElementRecord("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848", e), 0);
+        const std::optional<ElementSet> parsed = parseElementRecord("X", l1, "2 99999  46.7916 230.4354 7318036  47.4722  10.4117  2.28537848");
+        ASSERT_TRUE(parsed);
+        e = *parsed;
         EXPECT_NEAR(ds50FromEpoch(e), c.ds50, 1e-8) << c.year;
         // The epoch's sidereal angle agrees with the sidereal time of the calendar routines.
         Propagator p(e);
@@ -388,7 +390,9 @@ TEST(Propagation, AgreesWithTheRevisedModelWhereItShould) {
     };
     for (const auto& c : cases) {
         ElementSet e;
-        ASSERT_EQ(parseElementRecord("REF", c.l1, c.l2, e), 0);
+        const std::optional<ElementSet> parsed = parseElementRecord("REF", c.l1, c.l2);
+        ASSERT_TRUE(parsed);
+        e = *parsed;
         Propagator p(e);
         const Propagation r = p.propagate(c.t);
         ASSERT_TRUE(r.ok());

@@ -48,7 +48,9 @@ std::vector<Case> readCases() {
 // Largest position (m) and velocity (mm/s) differences from the report over one case.
 void compare(const Case& c, OrbitModel expectedModel, double& maxMetres, double& maxMmPerS) {
     ElementSet elements;
-    ASSERT_EQ(parseElementRecord("STR3", c.line1, c.line2, elements), 0);
+    const std::optional<ElementSet> parsed = parseElementRecord("STR3", c.line1, c.line2);
+    ASSERT_TRUE(parsed);
+    elements = *parsed;
     Propagator p(elements);
     EXPECT_EQ(p.model(), expectedModel);
     maxMetres = maxMmPerS = 0.0;

@@ -79,7 +79,9 @@ TEST(VerificationSet, EveryInstantMatchesTheRevisedModelOrIsRefused) {
     double worstMetres = 0.0, worstMmPerS = 0.0;
     for (const VerificationSet& set : sets) {
         ElementSet elements;
-        ASSERT_EQ(parseElementRecord("VER", set.line1, set.line2, elements), 0) << set.line1;
+        const std::optional<ElementSet> parsed = parseElementRecord("VER", set.line1, set.line2);
+        ASSERT_TRUE(parsed) << set.line1;
+        elements = *parsed;
         // One propagator through the instants in file order, as a run steps.
         Propagator p(elements);
         double setMetres = 0.0, setMmPerS = 0.0;

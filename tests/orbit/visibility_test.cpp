@@ -203,7 +203,11 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     std::string name, line1, line2;
     ElementSet iss;
     while (readElementLine(in, name) && readElementLine(in, line1) && readElementLine(in, line2)) {
-        if (name.rfind("ISS (ZARYA)", 0) == 0 && parseElementRecord(name, line1, line2, iss) == 0) break;
+        if (name.rfind("ISS (ZARYA)", 0) != 0) continue;
+        if (const std::optional<ElementSet> parsed = parseElementRecord(name, line1, line2)) {
+            iss = *parsed;
+            break;
+        }
     }
     ASSERT_GT(iss.meanMotion, 15.0);
     TrackingStation albuquerque;

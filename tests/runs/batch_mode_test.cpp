@@ -40,11 +40,14 @@ std::vector<std::string> namesInOrder(const std::vector<std::string>& lines) {
 
 TEST(ReadNextElementSet, SkipsBlankAndDashLinesBetweenSets) {
     std::ifstream in(dataFile("batch_separated.tle"));
+    ElementSetRead read;
     ElementSet e;
     std::vector<std::string> names;
-    int result = 0;
-    while ((result = readNextElementSet(in, e)) == 0) names.emplace_back(e.name);
-    EXPECT_EQ(result, 1);
+    while ((read = readNextElementSet(in)).outcome == SetRead::Found) {
+        e = read.elements;
+        names.emplace_back(e.name);
+    }
+    EXPECT_EQ(read.outcome, SetRead::EndOfFile);
     EXPECT_EQ(names, (std::vector<std::string>{"ATLAS CENTAU", "THOR AGENA D", "SL-3 R/B    ", "CALSPHERE 1 "}));
     EXPECT_EQ(std::string(e.reportName), "CALSPHERE 1      ");
     EXPECT_EQ(e.epochYear, 2022);
@@ -53,17 +56,16 @@ TEST(ReadNextElementSet, SkipsBlankAndDashLinesBetweenSets) {
 TEST(ReadNextElementSet, EndOfFileAndUnreadableRecords) {
     struct Case {
         const char* text;
-        int result;
+        SetRead result;
     } cases[] = {
-        {"", 1},
-        {"\n\n-\n", 1},
-        {"NAME\n1 00694U 63047A   22166.79551804  .00001081  00000+0  13025-3 0  9998\n", 1},
-        {"NAME\nnot an element line\nnor this one\n", -1},
+        {"", SetRead::EndOfFile},
+        {"\n\n-\n", SetRead::EndOfFile},
+        {"NAME\n1 00694U 63047A   22166.79551804  .00001081  00000+0  13025-3 0  9998\n", SetRead::EndOfFile},
+        {"NAME\nnot an element line\nnor this one\n", SetRead::Unreadable},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
-        ElementSet e;
-        EXPECT_EQ(readNextElementSet(in, e), c.result) << c.text;
+        EXPECT_EQ(readNextElementSet(in).outcome, c.result) << c.text;
     }
 }
 

@@ -32,8 +32,7 @@ ElementSet loadSet(const std::string& name) {
     std::string n, l1, l2;
     while (readElementLine(in, n) && readElementLine(in, l1) && readElementLine(in, l2)) {
         if (n.rfind(name, 0) == 0) {
-            ElementSet set;
-            if (parseElementRecord(n, l1, l2, set) == 0) return set;
+            if (std::optional<ElementSet> set = parseElementRecord(n, l1, l2)) return *set;
         }
     }
     ADD_FAILURE() << name << " not in the catalogue";
@@ -95,8 +94,7 @@ std::vector<ElementSet> catalogue() {
     std::vector<ElementSet> sets;
     std::string n, l1, l2;
     while (readElementLine(in, n) && readElementLine(in, l1) && readElementLine(in, l2)) {
-        ElementSet set;
-        if (parseElementRecord(n, l1, l2, set) == 0) sets.push_back(set);
+        if (std::optional<ElementSet> set = parseElementRecord(n, l1, l2)) sets.push_back(*set);
     }
     return sets;
 }

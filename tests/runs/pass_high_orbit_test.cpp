@@ -35,8 +35,8 @@ constexpr double kSecond = 1.0 / 86400.0;
 
 ElementSet highOrbitSet(const std::string& name) {
     std::ifstream in(std::string(QUELVOR_TEST_DATA_DIR) + "/pass_high_orbits.tle");
-    ElementSet set;
-    while (readNextElementSet(in, set) == 0) {
+    for (ElementSetRead read = readNextElementSet(in); read.outcome == SetRead::Found; read = readNextElementSet(in)) {
+        const ElementSet& set = read.elements;
         std::string n(set.name);
         n.erase(n.find_last_not_of(' ') + 1);
         if (n == name) return set;

@@ -303,12 +303,11 @@ TEST_F(RunFixture, TwoSatellitesSteppedInOneRunGiveExactlyTheStatesEachGivesAlon
     // The Molniya set is given Mir's epoch: a run's clock counts its minutes from its first
     // set's epoch, so only then are the instants of its run alone those of the pair's.
     const ElementSet mir = ctx_->satellite().elements();
-    ElementSet molniya;
     SatelliteFile file;
-    char found[13] = {};
-    ASSERT_EQ(loadSatellite(file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "MOLNIYA 2-9", 'Y',
-                            found, molniya),
-              0);
+    const std::optional<ElementSet> found = loadSatellite(
+        file, std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", "MOLNIYA 2-9", SearchStart::FirstRecord);
+    ASSERT_TRUE(found);
+    ElementSet molniya = *found;
     molniya.epochYear = mir.epochYear;
     molniya.epochDay = mir.epochDay;
     molniya.epoch = mir.epoch;

@@ -58,10 +58,9 @@ protected:
     void load(const std::string& file, const std::string& name) {
         const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
         SatelliteFile satelliteFile;
-        char found[13] = {};
-        ElementSet elements;
-        ASSERT_EQ(loadSatellite(satelliteFile, path, name, 'Y', found, elements), 0) << path;
-        ctx_->loadSatellite(elements);
+        const std::optional<ElementSet> elements = loadSatellite(satelliteFile, path, name, SearchStart::FirstRecord);
+        ASSERT_TRUE(elements) << path;
+        ctx_->loadSatellite(*elements);
         ctx_->elementFile = path;
     }
     void script(const std::string& keys) {

@@ -47,20 +47,20 @@ protected:
         dir_ = testing::freshTestDirectory("menu");
         state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
 
-        hooks_.loadSatellite = [this](std::string_view file, std::string_view search, char newSearch,
-                                      std::string& found) {
-            searches_.push_back(std::string(file) + "|" + std::string(search) + "|" + newSearch);
-            if (newSearch == 'Y') {
+        hooks_.loadSatellite = [this](std::string_view file, std::string_view search,
+                                      SearchStart start) -> std::optional<std::string> {
+            const bool newSearch = start == SearchStart::FirstRecord;
+            searches_.push_back(std::string(file) + "|" + std::string(search) + "|" + (newSearch ? 'Y' : 'N'));
+            if (newSearch) {
                 next_ = 0;
             }
             for (; next_ < catalogue_.size(); ++next_) {
                 if (catalogue_[next_].rfind(std::string(search), 0) == 0) {
-                    found = catalogue_[next_++];
-                    candidate_ = found;
-                    return 0;
+                    candidate_ = catalogue_[next_++];
+                    return candidate_;
                 }
             }
-            return 1;
+            return std::nullopt;
         };
         hooks_.acceptSatellite = [this] {
             loaded_ = true;
