@@ -16,8 +16,7 @@ std::string MapPicture::refusal() const {
 }
 
 void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
-    int16_t result = 0, loaded = 0;
-    loadWorldMap(result, loaded, findDataFile("EARTH.DAT"), showMessage, coastlines_);
+    loadWorldMap(findDataFile("EARTH.DAT"), showMessage, coastlines_);
     ctx.graphicsDisplay = [this, others = programGraphicsDisplays(device_, coastlines_)](
                               RunMode mode, RunContext& run) -> std::unique_ptr<RunDisplay> {
         if (mode != RunMode::GroundTracks) return others(mode, run);

@@ -63,8 +63,7 @@ void wireHooks(StartupHooks& hooks, Program& program) {
         return result == 0 ? 0 : kVectorFontDamaged;
     };
     hooks.loadWorldMap = [&program] {
-        int16_t result = 0, loaded = 0;
-        loadWorldMap(result, loaded, findDataFile("EARTH.DAT"),
+        loadWorldMap(findDataFile("EARTH.DAT"),
                      [](int number) { showMessage(static_cast<uint8_t>(number)); }, program.worldMap);
     };
     // The orbit code reports its few errors as plain lines on the text screen (a calendar error

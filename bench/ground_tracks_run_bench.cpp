@@ -16,8 +16,7 @@ namespace {
 
 std::unique_ptr<WorldMap> loadEarth() {
     auto map = std::make_unique<WorldMap>();
-    int16_t code = 0, ok = 0;
-    loadWorldMap(code, ok, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *map);
+    loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *map);
     return map;
 }
 

@@ -16,8 +16,7 @@ namespace {
 const WorldMap& earth() {
     static const WorldMap map = [] {
         WorldMap m;
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, m);
+        loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, m);
         return m;
     }();
     return map;
@@ -53,8 +52,8 @@ void BM_MapStep(benchmark::State& state) {
         s.subLatitude = 51.0 * std::sin(u);
         s.subLongitudeEast = std::fmod(k * 0.3, 360.0);
         panel.latitude = s.subLatitude;
-        updateStatusPanel(fb, map, TimeMode::RealTime, 0, k == 0, panel);
-        plotTrackStep(fb, map, s, e, 14, 0, true, 1, k == 0);
+        updateStatusPanel(fb, map, TimeMode::RealTime, StatusPanelKind::MapAndGlobe, k == 0, panel);
+        plotTrackStep(fb, map, s, e, 14, 0, true, true, k == 0);
         ++k;
     }
 }
@@ -69,8 +68,7 @@ void BM_SunTerminator(benchmark::State& state) {
     double jd = 2459736.0;
     for (auto _ : state) {
         now = currentTimeFromJuldat(jd, 0);
-        int16_t key = 0;
-        drawSunTerminator(fb, map, now, 273.4, key, 1, {});
+        benchmark::DoNotOptimize(drawSunTerminator(fb, map, now, 273.4, true, {}));
         jd += 4.0 / 1440.0;
     }
 }

@@ -92,13 +92,13 @@ void BM_Pipeline(benchmark::State& bench) {
             satellite.countRevolution(now.julianDate);
             lookAngles(state, s.station, now);
             if (everyStepOptical) {
-                state.aboveHorizon = lineOfSight(state.elevation);
-                state.aboveHorizon = opticalVisibility(state, s.station, now, -12.0);
+                state.visible = lineOfSight(state.elevation);
+                state.visible = opticalVisibility(state, s.station, now, -12.0);
             } else {
-                state.aboveHorizon = stepVisibility(Visibility::Optical, state, s.station, now, -12.0);
+                state.visible = stepVisibility(Visibility::Optical, state, s.station, now, -12.0);
             }
             dopplerShift(state, s.station, now, 145.8e6);
-            visibleSteps += state.aboveHorizon;
+            visibleSteps += state.visible;
         }
         benchmark::ClobberMemory();
         if (++i == kSteps) i = 0;

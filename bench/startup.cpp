@@ -42,8 +42,7 @@ StartupHooks programHooks(const std::string& earthDat, WorldMap& map) {
     hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
     hooks.loadWorldMap = [earthDat, &map] {
-        int16_t result = 0, loaded = 0;
-        loadWorldMap(result, loaded, earthDat, [](int) {}, map);
+        loadWorldMap(earthDat, [](int) {}, map);
     };
     return hooks;
 }

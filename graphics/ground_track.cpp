@@ -22,9 +22,9 @@ void groundTrackStart(Framebuffer& screen, GroundTrackRun& run, const Settings& 
     drawWorldMap(screen, settings, satelliteName, coastlines);
 }
 
-int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite,
-                      const CurrentTime& now, const ElementSet& elements, const Settings& settings,
-                      double minutes, int16_t visible, double dopplerHz, const KeyPeekHook& peekKey) {
+bool groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& satellite, const CurrentTime& now,
+                     const ElementSet& elements, const Settings& settings, double minutes, bool visible,
+                     double dopplerHz, const KeyPeekHook& peekKey) {
     const MapOptions& map = settings.run.map;
     if (run.firstPoint) {
         run.rememberedRevolution = satellite.revolution;
@@ -32,34 +32,29 @@ int groundTrackStep(Framebuffer& screen, GroundTrackRun& run, SatelliteState& sa
                std::abs(satellite.revolution - run.rememberedRevolution) >= map.refreshRevolutions) {
         // The simulation time goes on; the track, circle and terminator start again.
         run.map = MapDisplayState{};
-        run.firstPoint = 1;
+        run.firstPoint = true;
         run.lastTerminatorJulianDate = 0.0;
         drawWorldMap(screen, settings, std::string_view(elements.reportName), *run.coastlines);
         penToSubPoint(screen, satellite);
-        return 0;
+        return false;
     }
 
     const bool realTime = settings.run.timeMode == TimeMode::RealTime;
-    updateStatusPanel(screen, run.map, settings.run.timeMode, 0, run.firstPoint,
-                        makePanelData(satellite, now, settings, visible, dopplerHz));
-    int redrawSensor = 1;
+    updateStatusPanel(screen, run.map, settings.run.timeMode, StatusPanelKind::MapAndGlobe, run.firstPoint,
+                      makePanelData(satellite, now, settings, visible, dopplerHz));
+    bool redrawSensor = true;
     if (realTime && !run.firstPoint) {
-        redrawSensor = std::fabs(minutes - run.lastSensorMinutes) >= 0.1 ? 1 : 0;
+        redrawSensor = std::fabs(minutes - run.lastSensorMinutes) >= 0.1;
     }
     if (redrawSensor) run.lastSensorMinutes = minutes;
     plotTrackStep(screen, run.map, satellite, elements, settings.satelliteColor, map.minSensorElevationDeg,
                     map.showSensor, redrawSensor, run.firstPoint);
-    run.firstPoint = 0;
+    run.firstPoint = false;
 
-    int interrupted = 0;
+    bool interrupted = false;
     if (map.showSunTerminator && now.julianDate >= run.lastTerminatorJulianDate + 1.0 / 360.0) {
-        int16_t keyPressed = 0;
-        drawSunTerminator(screen, run.map, now, settings.stationLongitudeEast, keyPressed, 1, peekKey);
-        if (keyPressed != 1) {
-            run.lastTerminatorJulianDate = now.julianDate;
-        } else {
-            interrupted = 1;
-        }
+        interrupted = drawSunTerminator(screen, run.map, now, settings.stationLongitudeEast, true, peekKey);
+        if (!interrupted) run.lastTerminatorJulianDate = now.julianDate;
         // Back to the track, so that the next step's line starts at the satellite.
         penToSubPoint(screen, satellite);
     }

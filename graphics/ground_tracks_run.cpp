@@ -58,7 +58,7 @@ public:
         Framebuffer& fb = screen();
         TrackedSatellite& shown = ctx.satellite();
         groundTrackStep(fb, run_, shown.state(), ctx.now, shown.elements(), map_, ctx.clock.minutesSinceEpoch,
-                          shown.state().aboveHorizon, shown.state().dopplerShiftHz,
+                          shown.state().visible, shown.state().dopplerShiftHz,
                           [&ctx] { return ctx.console.peekKey(); });
         pen_ = fb.currentPosition();
         return RunStatus::Done;

@@ -71,18 +71,13 @@ constexpr double kWaterSeeds[13][2] = {{-143, 3}, {-133, 3}, {60, 45},  {18, 34}
 
 }  // namespace
 
-void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
-                    const MessageHook& showMessage, WorldMap& map) {
+bool loadWorldMap(const std::string& path, const MessageHook& showMessage, WorldMap& map) {
     auto fail = [&] {
         if (showMessage) showMessage(5);
-        resultCode = 5;
-        loaded = 0;
+        return false;
     };
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail();
-        return;
-    }
+    if (!in) return fail();
     // Reads one record: 1 read, 0 at the end of the file, -1 for a cut record or an error.
     auto readRecord = [&in](double& longitude, double& latitude) {
         unsigned char bytes[4];
@@ -103,19 +98,13 @@ void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
         double longitude = 0.0, latitude = 0.0;
         int r = readRecord(longitude, latitude);
         if (r == 0) break;
-        if (r < 0) {
-            fail();
-            return;
-        }
+        if (r < 0) return fail();
         uint8_t pen = 2;
         if (latitude > 90.0) {
             double unused = 0.0;
             r = readRecord(unused, latitude);
             if (r == 0) break;
-            if (r < 0) {
-                fail();
-                return;
-            }
+            if (r < 0) return fail();
             pen = 3;
         }
         next->mapLongitude[static_cast<size_t>(count)] = static_cast<float>(longitude);
@@ -125,7 +114,7 @@ void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
     }
     next->mapPointCount = count;
     map = *next;
-    loaded = 1;
+    return true;
 }
 
 void restoreGraphicsBackground(Framebuffer& screen) {
@@ -203,7 +192,7 @@ void drawWorldMap(Framebuffer& screen, const Settings& settings, std::string_vie
 }
 
 PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
-                          int16_t visible, double dopplerHz) {
+                        bool visible, double dopplerHz) {
     PanelData d;
     const auto [h, m, s] = hoursToHms(now.utHours);
     const auto whole = static_cast<int32_t>(s);
@@ -232,9 +221,9 @@ PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now,
     return d;
 }
 
-void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode /*timeMode*/, int displayKind,
-                         int firstPoint, const PanelData& d) {
-    if (displayKind != 0) {
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode /*timeMode*/, StatusPanelKind kind,
+                       bool firstPoint, const PanelData& d) {
+    if (kind != StatusPanelKind::MapAndGlobe) {
         return;  // the sky variant belongs to the sky view
     }
     restoreGraphicsBackground(screen);
@@ -343,7 +332,7 @@ void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, doub
 
 void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
                      const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg,
-                     bool showSensor, int redrawSensor, int firstPoint) {
+                   bool showSensor, bool redrawSensor, bool firstPoint) {
     restoreGraphicsBackground(screen);
     screen.setColor(satelliteColor);
     double longitude = satellite.subLongitudeEast;
@@ -383,22 +372,22 @@ void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& 
         }
     }
 
-    if (showSensor && redrawSensor == 1) {
+    if (showSensor && redrawSensor) {
         const double radius = std::sqrt(satellite.positionKm[0] * satellite.positionKm[0] +
                                         satellite.positionKm[1] * satellite.positionKm[1] +
                                         satellite.positionKm[2] * satellite.positionKm[2]) * 1000.0;
         const WindowPoint pen = screen.currentPosition();
         drawSensorRing(screen, state.sensorRing, latitude, longitude, coverageRadius(minSensorElevationDeg, radius),
-                       firstPoint != 0);
+                       firstPoint);
         screen.moveTo(pen.x, pen.y);
     }
     state.previousLongitude = longitude;
     state.previousHemisphere = hemisphere;
 }
 
-void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
-                         double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
-                         const KeyPeekHook& peekKey) {
+bool drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+                       double stationLongitudeEast, bool erasePrevious, const KeyPeekHook& peekKey) {
+    bool keyPressed = false;
     auto& curve = state.terminatorCurve;
     auto& cross = state.subsolarCross;
     const GeoPoint subsolar = subsolarPoint(now);
@@ -409,7 +398,7 @@ void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const Curren
     const SunTerminatorCurve traced = traceSunTerminator(now, stationLongitudeEast, [&] {
         const int key = peekKey ? peekKey() : 0;
         if (key == 0) return true;
-        keyPressed = 1;
+        keyPressed = true;
         return key != ESC;
     });
     const auto written = static_cast<size_t>(traced.written);
@@ -419,7 +408,7 @@ void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const Curren
     screen.moveTo(curve.longitude[0], curve.latitude[0]);
     restoreGraphicsBackground(screen);
     screen.setColor(12);
-    if (erasePrevious == 1 && curve.shown) {
+    if (erasePrevious && curve.shown) {
         for (int k = 359; k >= 0; --k) {
             const auto i = static_cast<size_t>(k);
             if (curve.saved[i] < 0) continue;
@@ -439,14 +428,14 @@ void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const Curren
     curve.shown = true;
     const int key = peekKey ? peekKey() : 0;
     if (key != 0) {
-        keyPressed = 1;
-        if (key == ESC) return;
+        keyPressed = true;
+        if (key == ESC) return keyPressed;
     }
     for (size_t i = 0; i < 360; ++i) {
         screen.setPixel(curve.shownLongitude[i], curve.shownLatitude[i]);
     }
 
-    if (erasePrevious == 1 && cross.shown) {
+    if (erasePrevious && cross.shown) {
         for (int k = 23; k >= 0; --k) {
             if (cross.saved[static_cast<size_t>(k)] < 0) continue;
             const double lon = k < 12 ? cross.horizontalStart + 0.5 * k : cross.longitude;
@@ -467,6 +456,7 @@ void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const Curren
         screen.setPixel(lon, lat);
     }
     cross.shown = true;
+    return keyPressed;
 }
 
 }  // namespace quelvor

@@ -30,11 +30,10 @@ using MessageHook = std::function<void(int messageNumber)>;
 // The code of a waiting key without taking it (27 for Esc), or 0 when none waits.
 using KeyPeekHook = std::function<int()>;
 
-// Reads the coastline file. On success loaded = 1 and resultCode is untouched; when the
-// file is missing, damaged (a cut record) or unreadable, message 5 is shown, resultCode
-// = 5, loaded = 0 and the map keeps its previous points.
-void loadWorldMap(int16_t& resultCode, int16_t& loaded, const std::string& path,
-                    const MessageHook& showMessage, WorldMap& map);
+// Reads the coastline file into map and answers true. When the file is missing, damaged
+// (a cut record) or unreadable, message 5 is shown, the map keeps its previous points and
+// the answer is false.
+bool loadWorldMap(const std::string& path, const MessageHook& showMessage, WorldMap& map);
 
 // Blue background (palette entry 0 = 0x2A0000) and the highest colour as text colour.
 void restoreGraphicsBackground(Framebuffer& screen);
@@ -57,7 +56,7 @@ struct PanelData {
     double altitudeKm = 0.0;
     int32_t revolution = 0;
     int32_t phase = 0;
-    int16_t visible = 0;
+    bool visible = false;
     double dopplerHz = 0.0;
     Visibility visibility = Visibility::LineOfSight;
     int32_t videoAdapter = kAdapterVga;
@@ -66,7 +65,7 @@ struct PanelData {
 // The panel's values from the records: times and dates from the current time and the
 // station's offset, longitude folded into -180..180.
 PanelData makePanelData(const SatelliteState& satellite, const CurrentTime& now, const Settings& settings,
-                          int16_t visible, double dopplerHz);
+                        bool visible, double dopplerHz);
 
 // State of the map display kept between steps; a run or a map refresh starts afresh.
 struct MapDisplayState {
@@ -97,26 +96,30 @@ struct MapDisplayState {
     std::array<int32_t, 3> utcDateShown{}, localDateShown{};
 };
 
-// The status panel. displayKind 0: the map and globe panel (times at rows 2 and 3,
-// data at rows 28-29 on VGA, 23-24 otherwise).
-void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode timeMode, int displayKind,
-                         int firstPoint, const PanelData& data);
+// Which status panel a graphic run shows: the map and globe panel (times at rows 2 and
+// 3, data at rows 28-29 on VGA, 23-24 otherwise) or the sky view's.
+enum class StatusPanelKind { MapAndGlobe, Sky };
+
+// The status panel; firstPoint: the first step of a run or of a refresh.
+void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode timeMode, StatusPanelKind kind,
+                       bool firstPoint, const PanelData& data);
 
 // Coverage radius in degrees for a minimum elevation in degrees and the satellite's
 // geocentric radius in metres.
 double coverageRadius(double minElevationDeg, double radiusM);
 
-// Extends the ground track and, with showSensor and redrawSensor 1, moves the sensor
-// circle. The sub-satellite latitude is clamped to -84..84 in the state itself.
+// Extends the ground track (firstPoint: starts it) and, with showSensor and redrawSensor,
+// moves the sensor circle. The sub-satellite latitude is clamped to -84..84 in the state
+// itself.
 void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
-                     const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg,
-                     bool showSensor, int redrawSensor, int firstPoint);
+                   const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg, bool showSensor,
+                   bool redrawSensor, bool firstPoint);
 
-// Draws the day-night boundary of traceSunTerminator and the sub-solar cross in colour 12.
-// keyPressed becomes 1 when a key was waiting while drawing (Esc stops the drawing and
-// is left waiting). The first drawing of a run erases nothing.
-void drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
-                         double stationLongitudeEast, int16_t& keyPressed, int erasePrevious,
-                         const KeyPeekHook& peekKey);
+// Draws the day-night boundary of traceSunTerminator and the sub-solar cross in colour 12,
+// erasing the previous ones when erasePrevious (the first drawing of a run erases
+// nothing). Answers true when a key was waiting while drawing (Esc stops the drawing
+// and is left waiting).
+bool drawSunTerminator(Framebuffer& screen, MapDisplayState& state, const CurrentTime& now,
+                       double stationLongitudeEast, bool erasePrevious, const KeyPeekHook& peekKey);
 
 }  // namespace quelvor

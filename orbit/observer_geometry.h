@@ -31,7 +31,7 @@ struct SatelliteState {
     double range = 0.0;              // metres
     double elevation = 0.0;          // degrees
     double azimuth = 0.0;            // degrees 0..360
-    int16_t aboveHorizon = 0;
+    bool visible = false;            // in view as the run's visibility mode counts it
     int32_t revolution = 0;
     float phase = 0.0f;              // 256ths of a revolution
     double semiMajorAxis = 0.0;      // metres

@@ -18,43 +18,36 @@ double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
 
 }  // namespace
 
-int16_t lineOfSight(double elevationDeg) { return elevationDeg >= 0.0 ? 1 : 0; }
+bool lineOfSight(double elevationDeg) { return elevationDeg >= 0.0; }
 
-int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
-                           const CurrentTime& now, double twilightAngleDeg) {
+bool opticalVisibility(const SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+                       double twilightAngleDeg) {
     const std::array<double, 3> sun = sunDirection(now.julianDate);
     const double sx = sun[0], sy = sun[1], sz = sun[2];
 
     const StationFrame f = stationFrame(station, now.gmst);
     const double ux = f.cosGeocentric * f.cosSidereal, uy = f.cosGeocentric * f.sinSidereal, uz = f.sinGeocentric;
-    // The sky is too bright when the Sun stands above the twilight setting: compared as
-    // sines, with the setting's sine kept between calls.
-    thread_local double memoTwilight = 0.0, memoSine = 0.0;
-    thread_local bool memoValid = false;
-    if (!memoValid || memoTwilight != twilightAngleDeg) {
-        memoSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadiansPerDegree);
-        memoTwilight = twilightAngleDeg;
-        memoValid = true;
-    }
-    if (memoSine < sx * ux + sy * uy + sz * uz) return 0;
+    // The sky is too bright when the Sun stands above the twilight setting: compared as sines.
+    const double twilightSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadiansPerDegree);
+    if (twilightSine < sx * ux + sy * uy + sz * uz) return false;
 
     const double* p = state.positionKm;
     const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-    if (!(r > 0.0)) return 0;
+    if (!(r > 0.0)) return false;
     // psi is the angle between the Sun and the satellite seen from the Earth's centre, so
     // the shadow test below is the Earth's cylindrical shadow at any distance. Up to 90
     // degrees (cos psi >= 0) the satellite is sunlit.
     const double cosPsi = clampUnit((sx * p[0] + sy * p[1] + sz * p[2]) / r);
-    if (cosPsi >= 0.0) return 1;
+    if (cosPsi >= 0.0) return true;
     const double psi = std::acos(cosPsi) * kDegreesPerRadian;
     const double shadowHalfWidth = std::asin(std::fmin(1.0, station.radius / (1000.0 * r))) * kDegreesPerRadian;
-    return shadowHalfWidth + (psi - 90.0) <= 90.0 ? 1 : 0;
+    return shadowHalfWidth + (psi - 90.0) <= 90.0;
 }
 
-int16_t stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
-                        const CurrentTime& now, double twilightAngleDeg) {
-    const int16_t inView = lineOfSight(state.elevation);
-    if (visibility != Visibility::Optical || inView == 0) return inView;
+bool stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
+                    const CurrentTime& now, double twilightAngleDeg) {
+    const bool inView = lineOfSight(state.elevation);
+    if (visibility != Visibility::Optical || !inView) return inView;
     return opticalVisibility(state, station, now, twilightAngleDeg);
 }
 

@@ -1,25 +1,23 @@
 #pragma once
-#include <cstdint>
-
 #include "foundation/run_options.h"
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
 
 namespace quelvor {
 
-// 1 when the satellite is at or above the horizon (elevation in degrees), else 0.
-int16_t lineOfSight(double elevationDeg);
+// Whether the satellite is at or above the horizon (elevation in degrees).
+bool lineOfSight(double elevationDeg);
 
-// 1 when the station's Sun is at or below twilightAngleDeg and the satellite is sunlit,
-// else 0. Takes the satellite's positionKm; meant for steps that already have line of
+// Whether the station's Sun is at or below twilightAngleDeg and the satellite is sunlit.
+// Takes the satellite's positionKm; meant for steps that already have line of
 // sight, whose flag the result replaces.
-int16_t opticalVisibility(const SatelliteState& state, const TrackingStation& station,
-                           const CurrentTime& now, double twilightAngleDeg);
+bool opticalVisibility(const SatelliteState& state, const TrackingStation& station,
+                       const CurrentTime& now, double twilightAngleDeg);
 
 // The visibility flag of a step: line of sight, and in Optical mode the optical test as
 // well for a satellite that has it.
-int16_t stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
-                        const CurrentTime& now, double twilightAngleDeg);
+bool stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
+                    const CurrentTime& now, double twilightAngleDeg);
 
 // Rate of change of the range (m/s, positive while it grows) from the satellite's
 // positionKm and velocityKmS to the station turning with the Earth; gmst in radians.

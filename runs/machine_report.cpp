@@ -226,7 +226,7 @@ ReportRow tableRow(TableLayout layout, const TableHeadingInfo& info, const Table
         row.push_back(number(s.phase, 3));
         row.push_back(number(step.dopplerHz, 2));
     } else {
-        row.push_back(flag(s.aboveHorizon == 1));
+        row.push_back(flag(s.visible));
     }
     return row;
 }
@@ -249,7 +249,7 @@ ReportRow batchRow(const TableHeadingInfo& info, const TableStep& step) {
             number(s.range / 1000.0, 4),
             number(s.rightAscension, 5),
             number(s.declination, 5),
-            flag(s.aboveHorizon == 1)};
+            flag(s.visible)};
 }
 
 std::vector<ReportColumn> passColumns() {

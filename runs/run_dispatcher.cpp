@@ -83,7 +83,7 @@ bool computeStep(RunContext& ctx, TrackedSatellite& satellite, Visibility visibi
     lookAngles(s, ctx.station, ctx.now);
     if (fullPipeline && visibility == Visibility::AmateurRadio)
         dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
-    s.aboveHorizon = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+    s.visible = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
     return true;
 }
 
@@ -289,7 +289,7 @@ RunStatus runTimeLoop(RunContext& ctx, RunDisplay& display) {
         // A display that wants the previous step's flag (the sky) gets it set after showing.
         SatelliteState& shownState = ctx.satellite().state();
         const bool flagAfterShow = display.visibilityAfterShow();
-        const int16_t keptFlag = shownState.aboveHorizon;
+        const bool keptFlag = shownState.visible;
         bool reentered = false;
         for (TrackedSatellite& satellite : ctx.satellites)
             reentered = reentered || !computeStep(ctx, satellite, ctx.settings.visibility, true);
@@ -306,10 +306,10 @@ RunStatus runTimeLoop(RunContext& ctx, RunDisplay& display) {
             ctx.clock.firstStep = 0;
             return RunStatus::Reentry;
         }
-        const int16_t flag = shownState.aboveHorizon;
-        if (flagAfterShow) shownState.aboveHorizon = keptFlag;
+        const bool flag = shownState.visible;
+        if (flagAfterShow) shownState.visible = keptFlag;
         const RunStatus shown = display.show(ctx);
-        if (flagAfterShow) shownState.aboveHorizon = flag;
+        if (flagAfterShow) shownState.visible = flag;
         if (shown != RunStatus::Done) return finish(display, ctx, shown);
         const int code = pollRunKey(ctx.console);
         if (code == key::esc) {

@@ -228,7 +228,7 @@ std::vector<std::string> batchFileHeading(const TableHeadingInfo& info) {
 std::string tableFileLine(TableLayout layout, const TableStep& step) {
     const SatelliteState& s = *step.state;
     const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
-    const char mark = s.aboveHorizon == 1 ? 'Y' : ' ';
+    const char mark = s.visible ? 'Y' : ' ';
     switch (layout) {
         case TableLayout::RaDec:
             return " " + std::string(weekday) + " " + date + time + "  " + fixedField(s.azimuth, 7, 2) + " " +
@@ -251,7 +251,7 @@ std::string tableFileLine(TableLayout layout, const TableStep& step) {
 std::string tableScreenLine(TableLayout layout, const TableStep& step) {
     const SatelliteState& s = *step.state;
     const auto [time, date, rangeKm, altitude, weekday] = stepFields(step);
-    const char mark = s.aboveHorizon != 0 ? 'Y' : ' ';
+    const char mark = s.visible ? 'Y' : ' ';
     switch (layout) {
         case TableLayout::RaDec: {
             const std::string degrees = std::string(1, s.decSign < 0 ? '-' : ' ') + twoDigits(s.decDegrees);
@@ -297,7 +297,7 @@ void formatBatchLine(char* line, std::string_view satelliteName, const TableStep
     putTwoDigits(line + 72, s.decMinutes);
     line[74] = ':';
     putTwoDigits(line + 75, s.decSeconds);
-    line[78] = s.aboveHorizon == 1 ? 'Y' : ' ';
+    line[78] = s.visible ? 'Y' : ' ';
 }
 
 std::string batchLine(std::string_view satelliteName, const TableStep& step) {
@@ -354,7 +354,7 @@ void TableWriter::writeTableLineFile(std::ostream& out, int firstLineFlag, PassF
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
-    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && !s.visible) return;
     if (s.revolution != lastRevolution && rows == nullptr) out << revolutionSeparatorFile(s.revolution) << '\n';
     if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
     const TableStep step{in.now, &s, s.dopplerShiftHz};
@@ -387,7 +387,7 @@ void TableWriter::writeTableLineScreen(Console& console, int firstLineFlag, Pass
         lastRevolution = 0;
     }
     SatelliteState& s = *in.state;
-    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && !s.visible) return;
     if (s.revolution != lastRevolution) console.writeText(revolutionSeparatorScreen(s.revolution));
     if (layout == TableLayout::RaDec) raDec(s, *in.station, *in.now);
     console.writeText(tableScreenLine(layout, {in.now, &s, s.dopplerShiftHz}));
@@ -417,7 +417,7 @@ void TableWriter::writeBatchLine(std::ostream* out, Console& console, int firstL
         linesWritten = 0;
     }
     SatelliteState& s = *in.state;
-    if (filter == PassFilter::VisiblePasses && s.aboveHorizon != 1) return;
+    if (filter == PassFilter::VisiblePasses && !s.visible) return;
     raDec(s, *in.station, *in.now);
     if (toFile && rows != nullptr) {
         linesWritten += rowLines(rows->row(batchRow(*in.heading, {in.now, &s, 0.0})));

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/quelvor_fuzz_earth_" + std::to_string(getpid()) + ".dat";
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     static WorldMap map;
-    int16_t code = 0, loaded = 0;
-    loadWorldMap(code, loaded, path, {}, map);
+    loadWorldMap(path, {}, map);
     // Outline only: the fills are the same on every input and would take most of the time.
     static Framebuffer screen = Framebuffer::forMode(true);
     Settings settings;

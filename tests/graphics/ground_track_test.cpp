@@ -55,9 +55,7 @@ ElementSet issElements() {
 class GroundTrackTest : public testing::Test {
 protected:
     void SetUp() override {
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines);
-        ASSERT_EQ(loaded, 1);
+        ASSERT_TRUE(loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines));
     }
     void start(const Settings& settings) { groundTrackStart(fb, run, settings, e.reportName, *coastlines); }
 
@@ -131,7 +129,7 @@ TEST_F(GroundTrackTest, ThreeHourRunDrawsTrackCircleTerminatorAndPanel) {
     std::vector<MapPoint> track;
     for (int minute = 1; minute <= 180; ++minute) {
         orbit.at(minute, s, now);
-        EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, [] { return 0; }), 0);
+        EXPECT_FALSE(groundTrackStep(fb, run, s, now, e, settings, minute, false, 0.0, [] { return 0; }));
         track.push_back(mapPoint(s));
     }
     writePngFile(fb, testing::TempDir() + "quelvor_ground_track.png");
@@ -193,7 +191,7 @@ TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     for (int minute = 1; minute <= 10; ++minute) {
         orbit.at(minute, s, now);
         const double before = run.lastTerminatorJulianDate;
-        groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, {});
+        groundTrackStep(fb, run, s, now, e, settings, minute, false, 0.0, {});
         if (run.lastTerminatorJulianDate != before) drawnAt.push_back(minute);
     }
     EXPECT_EQ(drawnAt, (std::vector<int>{1, 5, 9}));
@@ -201,10 +199,10 @@ TEST_F(GroundTrackTest, TerminatorEveryFourMinutesAndRetriedAfterAKey) {
     // A key during the drawing: reported, and tried again at the next step.
     const double last = run.lastTerminatorJulianDate;
     orbit.at(13, s, now);
-    EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, 13, 0, 0.0, [] { return 'x'; }), 1);
+    EXPECT_TRUE(groundTrackStep(fb, run, s, now, e, settings, 13, false, 0.0, [] { return 'x'; }));
     EXPECT_EQ(run.lastTerminatorJulianDate, last);
     orbit.at(14, s, now);
-    EXPECT_EQ(groundTrackStep(fb, run, s, now, e, settings, 14, 0, 0.0, [] { return 0; }), 0);
+    EXPECT_FALSE(groundTrackStep(fb, run, s, now, e, settings, 14, false, 0.0, [] { return 0; }));
     EXPECT_DOUBLE_EQ(run.lastTerminatorJulianDate, now.julianDate);
     // The pen waits at the satellite for the next line.
     EXPECT_NEAR(fb.currentPosition().y, s.subLatitude, 1e-9);
@@ -220,8 +218,8 @@ TEST_F(GroundTrackTest, MapRefreshAfterTheChosenRevolutions) {
     int refreshes = 0;
     for (int minute = 1; minute <= 200; ++minute) {
         orbit.at(minute, s, now);
-        groundTrackStep(fb, run, s, now, e, settings, minute, 0, 0.0, {});
-        if (minute > 1 && run.firstPoint == 1) {
+        groundTrackStep(fb, run, s, now, e, settings, minute, false, 0.0, {});
+        if (minute > 1 && run.firstPoint) {
             ++refreshes;
             EXPECT_EQ(countColour(fb, 14), 0) << minute;  // the track starts again
         }
@@ -235,11 +233,11 @@ TEST_F(GroundTrackTest, RealTimeSensorMovesAtMostEveryTenthMinute) {
     settings.run.map.showSunTerminator = false;
     start(settings);
     orbit.at(1, s, now);
-    groundTrackStep(fb, run, s, now, e, settings, 100.0, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.0, false, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
-    groundTrackStep(fb, run, s, now, e, settings, 100.05, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.05, false, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.0);
-    groundTrackStep(fb, run, s, now, e, settings, 100.15, 0, 0.0, {});
+    groundTrackStep(fb, run, s, now, e, settings, 100.15, false, 0.0, {});
     EXPECT_DOUBLE_EQ(run.lastSensorMinutes, 100.15);
 }
 

@@ -69,9 +69,7 @@ int differentCells(const Emulator& a, const Emulator& b) {
 class MapInTerminalTest : public testing::Test {
 protected:
     void SetUp() override {
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_);
-        ASSERT_EQ(loaded, 1);
+        ASSERT_TRUE(loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_));
         console().reset();
         auto tty = std::make_unique<Tty>(&sent_);
         tty_ = tty.get();

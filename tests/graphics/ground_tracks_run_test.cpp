@@ -32,9 +32,7 @@ constexpr double kStartJulianDate = 2459745.5;  // 2022-06-15 00:00 UTC
 class GroundTracksRunTest : public testing::RunContextTest {
 protected:
     void SetUp() override {
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_);
-        ASSERT_EQ(loaded, 1);
+        ASSERT_TRUE(loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_));
         startRunContext("quelvor_map");
         ctx_->graphicsDisplay = programGraphicsDisplays(device_, *coastlines_);
         ctx_->showMessage = [this](int n) {

@@ -33,8 +33,7 @@ int16_t units(double degrees) {
 const WorldMap& earth() {
     static const WorldMap map = [] {
         WorldMap m;
-        int16_t code = 0, loaded = 0;
-        loadWorldMap(code, loaded, kEarthDat, {}, m);
+        loadWorldMap(kEarthDat, {}, m);
         return m;
     }();
     return map;
@@ -42,11 +41,8 @@ const WorldMap& earth() {
 
 TEST(WorldMapLoadTest, EarthDatLoadsWithinCapacityAndMapLimits) {
     WorldMap map;
-    int16_t code = 0, loaded = 0;
     int messages = 0;
-    loadWorldMap(code, loaded, kEarthDat, [&](int) { ++messages; }, map);
-    EXPECT_EQ(loaded, 1);
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(loadWorldMap(kEarthDat, [&](int) { ++messages; }, map));
     EXPECT_EQ(messages, 0);
     EXPECT_GT(map.mapPointCount, 7000);
     EXPECT_LE(map.mapPointCount, kWorldMapCapacity);
@@ -74,9 +70,7 @@ TEST(WorldMapLoadTest, SeparatorStartsALineWithItsLongitudeAndTheNextLatitude) {
                         {units(46), units(-6)},
                         {units(50), 32767}});
     WorldMap map;
-    int16_t code = 0, loaded = 0;
-    loadWorldMap(code, loaded, path, {}, map);
-    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(loadWorldMap(path, {}, map));
     ASSERT_EQ(map.mapPointCount, 5);
     struct Point {
         double lon, lat;
@@ -96,10 +90,8 @@ TEST(WorldMapLoadTest, OverLongFileKeepsTheFirst8122Entries) {
     for (int i = 0; i < 9000; ++i) records.push_back({static_cast<int16_t>(i), static_cast<int16_t>(i % 1000)});
     writeRecords(path, records);
     WorldMap map;
-    int16_t code = 0, loaded = 0;
     int messages = 0;
-    loadWorldMap(code, loaded, path, [&](int) { ++messages; }, map);
-    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(loadWorldMap(path, [&](int) { ++messages; }, map));
     EXPECT_EQ(messages, 0);
     EXPECT_EQ(map.mapPointCount, 8122);
     EXPECT_NEAR(map.mapLongitude[8121], 8121 * 0.0057295779, 1e-3);
@@ -114,11 +106,8 @@ TEST(WorldMapLoadTest, MissingOrDamagedFileShowsMessage5AndKeepsThePreviousMap) 
     for (const std::string& path : {testing::TempDir() + "no-such-earth.dat", cut, cutAfterSeparator}) {
         WorldMap map;
         map.mapPointCount = 0;
-        int16_t code = 0, loaded = 1;
         std::vector<int> shown;
-        loadWorldMap(code, loaded, path, [&](int m) { shown.push_back(m); }, map);
-        EXPECT_EQ(loaded, 0) << path;
-        EXPECT_EQ(code, 5) << path;
+        EXPECT_FALSE(loadWorldMap(path, [&](int m) { shown.push_back(m); }, map)) << path;
         EXPECT_EQ(shown, std::vector<int>{5}) << path;
         EXPECT_EQ(map.mapPointCount, 0) << path;
     }
@@ -273,7 +262,7 @@ TEST(WorldMapTrackTest, GeostationaryTrackIsOneConnectedLine) {
         // A small figure of eight drifting east across the date line.
         const double t = k / 48.0 * M_PI;
         SatelliteState s = at(5.0 * std::sin(t), 170.0 + k * 0.2 + 2.0 * std::sin(2 * t), 42164.0);
-        plotTrackStep(fb, state, s, geo, 10, 0, false, 0, k == 0);
+        plotTrackStep(fb, state, s, geo, 10, 0, false, false, k == 0);
     }
     // n <= 1.5 is always a line, so even the wrap joins up.
     EXPECT_EQ(components(fb, 10), 1);
@@ -290,7 +279,7 @@ TEST(WorldMapTrackTest, LowOrbitBreaksAtTheMapEdge) {
         for (int k = 0; k <= 40; ++k) {
             double lon = std::fmod(150.0 * direction + direction * k * 2.0 + 360.0, 360.0);
             SatelliteState s = at(-20.0 + k, lon);
-            plotTrackStep(fb, state, s, leo, 14, 0, false, 0, k == 0);
+            plotTrackStep(fb, state, s, leo, 14, 0, false, false, k == 0);
         }
         // No segment crosses the map: nothing yellow in the middle; two pieces, one per side.
         int px = 0, py = 0;
@@ -306,7 +295,7 @@ TEST(WorldMapTrackTest, LatitudeIsClampedForTheOtherDisplays) {
     ElementSet e;
     e.meanMotion = 15.0;
     SatelliteState s = at(86.5, 20.0);
-    plotTrackStep(fb, state, s, e, 14, 0, false, 0, 1);
+    plotTrackStep(fb, state, s, e, 14, 0, false, false, true);
     EXPECT_DOUBLE_EQ(s.subLatitude, 84.0);
 }
 
@@ -325,7 +314,7 @@ TEST(WorldMapTrackTest, CoverageRadiusAndRingSize) {
         ElementSet e;
         e.meanMotion = 15.0;
         SatelliteState s = at(10, 30, c.radiusKm);
-        plotTrackStep(fb, state, s, e, 14, c.minElevationDeg, true, 1, 1);
+        plotTrackStep(fb, state, s, e, 14, c.minElevationDeg, true, true, true);
         EXPECT_EQ(state.sensorRing.count, c.count) << c.minElevationDeg << " " << c.radiusKm;
     }
 }
@@ -340,15 +329,15 @@ TEST(WorldMapTrackTest, SensorCircleEraseRestoresTheMapIncludingThe84Lines) {
     MapDisplayState refState, state;
     SatelliteState first = at(60.0, 300.0, 42164.0);  // a huge ring crossing latitude 84
     SatelliteState firstCopy = first;
-    plotTrackStep(reference, refState, firstCopy, e, 14, 0, false, 1, 1);
-    plotTrackStep(fb, state, first, e, 14, 0, true, 1, 1);
+    plotTrackStep(reference, refState, firstCopy, e, 14, 0, false, true, true);
+    plotTrackStep(fb, state, first, e, 14, 0, true, true, true);
     EXPECT_EQ(state.sensorRing.count, 360);
     EXPECT_NE(fb.pixels(), reference.pixels());
     // The next step moves (longitude went back), so only the circle differs.
     SatelliteState second = at(-20.0, 100.0);
     SatelliteState secondCopy = second;
-    plotTrackStep(reference, refState, secondCopy, e, 14, 0, false, 1, 0);
-    plotTrackStep(fb, state, second, e, 14, 0, true, 1, 0);
+    plotTrackStep(reference, refState, secondCopy, e, 14, 0, false, true, false);
+    plotTrackStep(fb, state, second, e, 14, 0, true, true, false);
     int differing = 0;
     for (int y = 0; y < fb.height(); ++y) {
         for (int x = 0; x < fb.width(); ++x) {
@@ -385,7 +374,7 @@ TEST(WorldMapPanelTest, DataRowsFollowTheAdapter) {
         Framebuffer fb = drawnMap(c.ega);
         MapDisplayState state;
         d.videoAdapter = c.adapter;
-        updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 1, d);
+        updateStatusPanel(fb, state, TimeMode::DeltaTime, StatusPanelKind::MapAndGlobe, 1, d);
         Framebuffer expected = Framebuffer::forMode(c.ega);
         expected.setTextColor(15);
         expected.setTextPosition(c.row, 3);
@@ -430,7 +419,7 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     d.elevation = 45.0;
     Framebuffer fb = drawnMap(false);
     MapDisplayState state;
-    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 1, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, StatusPanelKind::MapAndGlobe, 1, d);
     Framebuffer expected = Framebuffer::forMode(false);
     expected.setTextColor(15);
     expected.setTextPosition(28, 3);
@@ -445,11 +434,11 @@ TEST(WorldMapPanelTest, AmateurRadioRowsAndDatesRewrittenOnlyWhenChanged) {
     fb.setWindow(0, fb.height() - 1, fb.width() - 1, 0);
     fb.setColor(5);
     fb.rectangle(Shape::FILLED, 27 * 8, 16, 39 * 8 - 1, 47);
-    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 0, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, StatusPanelKind::MapAndGlobe, 0, d);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 16 + 8), 5);
     EXPECT_EQ(fb.pixelAt(30 * 8 + 3, 32 + 8), 5);
     d.utcMonth = 1, d.utcDay = 1, d.utcYear = 2022;
-    updateStatusPanel(fb, state, TimeMode::DeltaTime, 0, 0, d);
+    updateStatusPanel(fb, state, TimeMode::DeltaTime, StatusPanelKind::MapAndGlobe, 0, d);
     int utcRow5 = 0, localRow5 = 0;
     for (int x = 27 * 8; x < 39 * 8; ++x) {
         utcRow5 += fb.pixelAt(x, 16 + 8) == 5;
@@ -471,9 +460,8 @@ TEST(WorldMapTerminatorTest, DrawsTheTracedCurveAndTheCrossOnTheSubsolarPoint) {
         const GeoPoint sun = subsolarPoint(now);
         Framebuffer fb = drawnMap(false);
         MapDisplayState state;
-        int16_t key = 0;
-        drawSunTerminator(fb, state, now, stationLon, key, 1, [] { return 0; });
-        EXPECT_EQ(key, 0);
+        const bool key = drawSunTerminator(fb, state, now, stationLon, true, [] { return 0; });
+        EXPECT_FALSE(key);
         EXPECT_EQ(fb.getPixel(sun.longitude, sun.latitude), 12);
         EXPECT_EQ(fb.getPixel(sun.longitude - 3, sun.latitude), 12);
         EXPECT_EQ(fb.getPixel(sun.longitude, sun.latitude + 2.5), 12);
@@ -493,12 +481,11 @@ TEST(WorldMapTerminatorTest, RedrawErasesThePreviousCurveAndCross) {
     const CurrentTime later = timeAt(2022, 3, 1, 9.0);
     Framebuffer fb = drawnMap(false);
     MapDisplayState state;
-    int16_t key = 0;
-    drawSunTerminator(fb, state, earlier, 273.4033, key, 1, {});
-    drawSunTerminator(fb, state, later, 273.4033, key, 1, {});
+    drawSunTerminator(fb, state, earlier, 273.4033, true, {});
+    drawSunTerminator(fb, state, later, 273.4033, true, {});
     Framebuffer fresh = drawnMap(false);
     MapDisplayState freshState;
-    drawSunTerminator(fresh, freshState, later, 273.4033, key, 1, {});
+    drawSunTerminator(fresh, freshState, later, 273.4033, true, {});
     EXPECT_EQ(fb.pixels(), fresh.pixels());
 }
 
@@ -508,17 +495,15 @@ TEST(WorldMapTerminatorTest, KeysInterruptTheDrawing) {
     {
         Framebuffer fb = before;
         MapDisplayState state;
-        int16_t key = 0;
-        drawSunTerminator(fb, state, now, 0.0, key, 1, [] { return 27; });
-        EXPECT_EQ(key, 1);
+        const bool key = drawSunTerminator(fb, state, now, 0.0, true, [] { return 27; });
+        EXPECT_TRUE(key);
         EXPECT_EQ(fb.pixels(), before.pixels());  // Esc: nothing drawn
     }
     {
         Framebuffer fb = before;
         MapDisplayState state;
-        int16_t key = 0;
-        drawSunTerminator(fb, state, now, 0.0, key, 1, [] { return 'x'; });
-        EXPECT_EQ(key, 1);
+        const bool key = drawSunTerminator(fb, state, now, 0.0, true, [] { return 'x'; });
+        EXPECT_TRUE(key);
         EXPECT_NE(fb.pixels(), before.pixels());  // another key: drawn, and reported
     }
 }

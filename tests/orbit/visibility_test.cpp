@@ -70,38 +70,38 @@ protected:
 };
 
 TEST(VisibilityLineOfSight, HorizonIsIncluded) {
-    EXPECT_EQ(lineOfSight(-0.1), 0);
-    EXPECT_EQ(lineOfSight(-1e-9), 0);
-    EXPECT_EQ(lineOfSight(0.0), 1);
-    EXPECT_EQ(lineOfSight(89.0), 1);
+    EXPECT_EQ(lineOfSight(-0.1), false);
+    EXPECT_EQ(lineOfSight(-1e-9), false);
+    EXPECT_EQ(lineOfSight(0.0), true);
+    EXPECT_EQ(lineOfSight(89.0), true);
 }
 
 TEST_F(VisibilityScene, BelowTheHorizonIsInvisibleInEveryMode) {
     const TrackingStation dark = stationWithSunAt(-30.0);
     SatelliteState sat = satelliteAt(10.0, 7000.0, -0.1);
     // Sunlit over a dark station, so only the horizon keeps it from being seen.
-    ASSERT_EQ(opticalVisibility(sat, dark, now, -12.0), 1);
+    ASSERT_EQ(opticalVisibility(sat, dark, now, -12.0), true);
     for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 0) << static_cast<int>(mode);
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), false) << static_cast<int>(mode);
     }
     sat.elevation = 0.1;
     for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), 1) << static_cast<int>(mode);
+        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), true) << static_cast<int>(mode);
     }
 }
 
 TEST_F(VisibilityScene, StationSkyMustBeDarkerThanTheTwilightSetting) {
     const SatelliteState sunlit = satelliteAt(0.0, 7000.0);
     const TrackingStation dusk = stationWithSunAt(-11.0);
-    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -12.0), 0);
-    EXPECT_EQ(stepVisibility(Visibility::Optical, sunlit, dusk, now, -12.0), 0);
-    EXPECT_EQ(opticalVisibility(satelliteAt(60.0, 26000.0), dusk, now, -12.0), 0);
-    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -10.0), 1);
+    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -12.0), false);
+    EXPECT_EQ(stepVisibility(Visibility::Optical, sunlit, dusk, now, -12.0), false);
+    EXPECT_EQ(opticalVisibility(satelliteAt(60.0, 26000.0), dusk, now, -12.0), false);
+    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -10.0), true);
     // Line of sight does not care about the sky.
-    EXPECT_EQ(stepVisibility(Visibility::LineOfSight, sunlit, dusk, now, -12.0), 1);
+    EXPECT_EQ(stepVisibility(Visibility::LineOfSight, sunlit, dusk, now, -12.0), true);
 
-    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(-13.0), now, -12.0), 1);
-    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(5.0), now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(-13.0), now, -12.0), true);
+    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(5.0), now, -12.0), false);
 }
 
 struct ShadowCase {
@@ -116,7 +116,7 @@ TEST_P(VisibilityShadow, FollowsTheEarthsShadowCylinder) {
     const ShadowCase c = GetParam();
     const TrackingStation dark = stationWithSunAt(-30.0);
     const bool inShadow = c.psiDeg > 90.0 && c.radiusKm * std::sin(c.psiDeg * kDeg) < 6378.135;
-    EXPECT_EQ(opticalVisibility(satelliteAt(c.psiDeg, c.radiusKm), dark, now, -12.0), inShadow ? 0 : 1);
+    EXPECT_EQ(opticalVisibility(satelliteAt(c.psiDeg, c.radiusKm), dark, now, -12.0), !inShadow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
 
 TEST_F(VisibilityScene, SatelliteWithoutAPositionIsNotVisible) {
     const SatelliteState nowhere;
-    EXPECT_EQ(opticalVisibility(nowhere, stationWithSunAt(-30.0), now, -12.0), 0);
+    EXPECT_EQ(opticalVisibility(nowhere, stationWithSunAt(-30.0), now, -12.0), false);
 }
 
 // --- Doppler ---------------------------------------------------------------------------------

@@ -242,7 +242,7 @@ public:
     RecordingDisplay(std::vector<int>& flags, bool afterShow) : flags_(flags), afterShow_(afterShow) {}
     RunStatus begin(RunContext&) override { return RunStatus::Done; }
     RunStatus show(RunContext& ctx) override {
-        flags_.push_back(ctx.satellite().state().aboveHorizon);
+        flags_.push_back(ctx.satellite().state().visible);
         return RunStatus::Done;
     }
     RunStatus simulationOver(RunContext&) override { return RunStatus::Done; }
@@ -266,10 +266,10 @@ TEST_F(RunFixture, PluggedDisplaysSeeTheFlagOfTheirStepOrOfThePreviousOne) {
         return std::make_unique<RecordingDisplay>(afterShow ? ofThePrevious : ofTheStep, afterShow);
     };
     options_.mode = RunMode::StarBackground;
-    ctx_->satellite().state().aboveHorizon = 0;
+    ctx_->satellite().state().visible = false;
     ASSERT_EQ(run(), RunStatus::Done);
     afterShow = true;
-    ctx_->satellite().state().aboveHorizon = 0;
+    ctx_->satellite().state().visible = false;
     ASSERT_EQ(run(), RunStatus::Done);
     ASSERT_EQ(ofTheStep.size(), 39u);
     ASSERT_EQ(ofThePrevious.size(), 39u);
@@ -348,7 +348,7 @@ TEST_F(RunFixture, TwoSatellitesSteppedInOneRunGiveExactlyTheStatesEachGivesAlon
                 ASSERT_EQ(b.azimuth, a.azimuth) << k << " " << i;
                 ASSERT_EQ(b.elevation, a.elevation) << k << " " << i;
                 ASSERT_EQ(b.range, a.range) << k << " " << i;
-                ASSERT_EQ(b.aboveHorizon, a.aboveHorizon) << k << " " << i;
+                ASSERT_EQ(b.visible, a.visible) << k << " " << i;
                 ASSERT_EQ(b.revolution, a.revolution) << k << " " << i;
                 ASSERT_EQ(b.phase, a.phase) << k << " " << i;
                 ASSERT_EQ(b.dopplerShiftHz, a.dopplerShiftHz) << k << " " << i;

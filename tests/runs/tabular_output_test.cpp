@@ -24,7 +24,7 @@ struct Sample {
         state.subLatitude = -12.3456;
         state.subLongitudeEast = 200.0;
         state.altitudeKm = 345.9;
-        state.aboveHorizon = 1;
+        state.visible = true;
         state.raHours = 5;
         state.raMinutes = 6;
         state.raSeconds = 7;
@@ -102,10 +102,9 @@ TEST(TableLines, ScreenLayoutsAre79ColumnsWide) {
     expectColumns(tableScreenLine(TableLayout::RaDec, s.step()), {{60, 68, " 07:30:00"}}, "north screen");
     expectColumns(tableFileLine(TableLayout::RaDec, s.step()), {{61, 69, "+07:30:00"}}, "north file");
 
-    // The screen marks any non-zero flag, the file only a flag of exactly 1.
-    s.state.aboveHorizon = 2;
-    expectColumns(tableScreenLine(TableLayout::LatitudeLongitude, s.step()), {{77, 77, "Y"}}, "screen flag 2");
-    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()), {{78, 78, " "}}, "file flag 2");
+    s.state.visible = false;
+    expectColumns(tableScreenLine(TableLayout::LatitudeLongitude, s.step()), {{77, 77, " "}}, "screen not visible");
+    expectColumns(tableFileLine(TableLayout::LatitudeLongitude, s.step()), {{78, 78, " "}}, "file not visible");
 }
 
 TEST(TableLines, BatchLayoutColumnByColumn) {
