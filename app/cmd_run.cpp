@@ -197,10 +197,7 @@ void applyOptions(const RunArguments& o, Settings& s) {
             fail(kExitInputError, fmt::format("--station takes at most {} characters", kStationSearchChars));
         StationSearch search;
         if (!stationDatabaseOpens(search)) fail(kExitInputError, fmt::format("cannot open {}", kStationDatabaseName));
-        char searchText[kStationSearchChars + 1] = {};
-        char found[kStationNameChars + 1] = {};
-        storeText(searchText, sizeof searchText, o.station);
-        if (findStation(search, searchText, found, 'Y', s) != 0)
+        if (!findStation(search, o.station, SearchStart::FirstRecord, s))
             fail(kExitInputError, fmt::format("no place matching \"{}\" in {}", o.station, kStationDatabaseName));
     }
     if (latitude) {

@@ -1,5 +1,6 @@
 #include "foundation/station_database.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -197,60 +198,57 @@ void storeStation(const StationRecord& record, Settings& settings, const Station
     }
 }
 
-int16_t nextStationMatch(std::istream& in, const char* searchText, int32_t& count, StationRecord& found) {
+std::optional<StationRecord> nextStationMatch(std::istream& in, const char* searchText, int32_t& linesRead) {
     StationRecord record;
     for (;;) {
         const StationRead read = readStationRecord(in, record);
         if (read == StationRead::End) {
-            return 1;
+            return std::nullopt;
         }
         if (read == StationRead::Record) {
             upperCase(record.name);
             if (matchStationName(searchText, record.name)) {
-                found = record;
-                return 0;
+                return record;
             }
         }
         // Unreadable lines count like names that do not match, so a damaged
         // file still ends the search after the same number of lines.
-        if (++count > kMaxStationRecords) {
-            return 1;
+        if (++linesRead > kMaxStationRecords) {
+            return std::nullopt;
         }
     }
 }
 
-int16_t findStation(StationSearch& search, char* searchText, char* foundName, char startFlag,
-                     Settings& settings, const StationGeometryHook& geometry) {
-    if (startFlag == 'Y') {
-        size_t end = 0;
-        while (end < kStationSearchChars && searchText[end] != '\0') {
-            ++end;
-        }
-        std::memset(searchText + end, ' ', kStationSearchChars - end);
-        searchText[kStationSearchChars] = '\0';
-        upperCase(searchText);
+std::optional<std::string> findStation(StationSearch& search, std::string_view searchText, SearchStart start,
+                                       Settings& settings, const StationGeometryHook& geometry) {
+    if (start == SearchStart::FirstRecord) {
+        // The text ends at its first NUL, as the dialog's field did.
+        searchText = searchText.substr(0, std::min({searchText.find('\0'), searchText.size(),
+                                                    static_cast<size_t>(kStationSearchChars)}));
+        std::memset(search.key, ' ', kStationSearchChars);
+        std::memcpy(search.key, searchText.data(), searchText.size());
+        search.key[kStationSearchChars] = '\0';
+        upperCase(search.key);
         if (search.file.is_open()) {
             search.file.close();
         }
         search.file.clear();
         search.file.open(databasePath(search), std::ios::in | std::ios::binary);
         if (!search.file.is_open()) {
-            return 1;
+            return std::nullopt;
         }
         search.ctySearchCount = 1;
     } else if (!search.file.is_open()) {
-        return 1;
+        return std::nullopt;
     }
 
-    StationRecord record;
-    if (nextStationMatch(search.file, searchText, search.ctySearchCount, record) != 0) {
+    const std::optional<StationRecord> record = nextStationMatch(search.file, search.key, search.ctySearchCount);
+    if (!record) {
         search.file.close();
-        return 1;
+        return std::nullopt;
     }
-
-    std::memcpy(foundName, record.name, sizeof record.name);
-    storeStation(record, settings, geometry);
-    return 0;
+    storeStation(*record, settings, geometry);
+    return std::string(record->name);
 }
 
 }  // namespace quelvor

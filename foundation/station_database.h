@@ -3,7 +3,11 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "foundation/search_start.h"
 
 namespace quelvor {
 
@@ -39,10 +43,10 @@ StationRead readStationRecord(std::istream& in, StationRecord& record);
 // the first occurrence of the search text's first character.
 bool matchStationName(const char* searchText, const char* name);
 
-// The search loop over an open database: reads records until one whose
-// upper-cased name matches searchText (found, upper-cased, returns 0), the end of
-// the input, or more than kMaxStationRecords lines counted in count (returns 1).
-int16_t nextStationMatch(std::istream& in, const char* searchText, int32_t& count, StationRecord& found);
+// The search loop over an open database: reads records until one whose upper-cased
+// name matches searchText (the record, its name upper-cased), the end of the input, or
+// more than kMaxStationRecords lines counted in linesRead (no value).
+std::optional<StationRecord> nextStationMatch(std::istream& in, const char* searchText, int32_t& linesRead);
 
 // Hands latitude (degrees) and altitude (metres) of a new station to the
 // station geometry set-up, which lives above this library.
@@ -53,16 +57,16 @@ struct StationSearch {
     std::string fileName;   // empty: "QUELVOR.CTY" found as a read-only data file
     std::ifstream file;
     int32_t ctySearchCount = 0;
+    char key[kStationSearchChars + 1] = {};  // the new search's text, blank-padded, upper-cased
 };
 
-// searchText: 21 bytes, at most 20 characters; on a new search ('Y') it is
-// blank-padded to 20 characters and upper-cased in place. foundName: 22 bytes,
-// receives the upper-cased name of the match. startFlag 'Y' starts a new search,
-// anything else continues after the last match. Returns 0 when a match was found
-// and stored into the station fields of settings, 1 when the database cannot be
-// opened or holds no further match (the file is then closed).
-int16_t findStation(StationSearch& search, char* searchText, char* foundName, char startFlag,
-                     Settings& settings, const StationGeometryHook& geometry = {});
+// Searches the database for the next place whose name matches: a new search takes its
+// first kStationSearchChars characters of searchText as the key (a continued one ignores
+// searchText). The match is stored into the station fields of settings and its
+// upper-cased name returned; no value when the database cannot be opened or holds no
+// further match (the file is then closed).
+std::optional<std::string> findStation(StationSearch& search, std::string_view searchText, SearchStart start,
+                                       Settings& settings, const StationGeometryHook& geometry = {});
 
 // Whether the database opens for reading (the dialog checks before searching).
 bool stationDatabaseOpens(const StationSearch& search);

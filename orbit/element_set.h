@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/search_start.h"
+
 namespace quelvor {
 
 // A satellite's mean elements in file units. meanMotion <= 0 means no satellite is loaded.
@@ -56,9 +58,6 @@ private:
     int32_t keyLength_ = 0;
 };
 
-// Where a satellite search starts: at the file's first record (a new search, with a new
-// key) or after the record the previous search of the same file stopped at.
-enum class SearchStart { FirstRecord, AfterLastMatch };
 
 // One satellite data file being searched: the open file, the position after the last
 // record examined and the key of the last new search, so that a continued search

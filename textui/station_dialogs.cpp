@@ -70,8 +70,6 @@ void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenu
         return;
     }
     trimBoth(field);
-    char searchText[kStationSearchChars + 1] = {};
-    storeText(searchText, sizeof searchText, field);
 
     if (!stationDatabaseOpens(state.stationSearch)) {
         showBoxAndWait(18, 32,
@@ -82,12 +80,12 @@ void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenu
     }
 
     const StationFields before(settings);
-    char foundName[kStationNameChars + 1] = {};
-    int16_t result = findStation(state.stationSearch, searchText, foundName, 'Y', settings, hooks.stationGeometry);
-    while (result == 0) {
+    std::optional<std::string> foundName =
+        findStation(state.stationSearch, field, SearchStart::FirstRecord, settings, hooks.stationGeometry);
+    while (foundName) {
         SavedAreaPtr foundBox =
             showBox(13, 34, boxText({"< Tracking Station Found In File >", "Name: [                     ]", ""}));
-        writeYellow(14, 43, foundName);
+        writeYellow(14, 43, *foundName);
         const int answer = chooseAndClose(17, 52, boxText({"< Accept? >", "No", "Yes", ""}), state.acceptChoice);
         closeBox(foundBox);
         if (answer == 0) {
@@ -102,9 +100,9 @@ void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenu
         if (answer != 1) {
             break;
         }
-        result = findStation(state.stationSearch, searchText, foundName, 'N', settings, hooks.stationGeometry);
+        foundName = findStation(state.stationSearch, field, SearchStart::AfterLastMatch, settings, hooks.stationGeometry);
     }
-    if (result != 0) {
+    if (!foundName) {
         showBoxAndWait(18, 18,
                      boxText({kErrorTitle, "", "Unable to locate the Tracking Station. Try again with a",
                           "different search string or add the data to QUELVOR.CTY.", "", kPressAnyKey}));

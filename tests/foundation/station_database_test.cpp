@@ -98,12 +98,12 @@ TEST(StationRecordReader, LongAndBinaryLinesAreConsumedWhole) {
 
 class StationSearchTest : public ::testing::Test {
 protected:
-    int16_t find(const char* text, char flag) {
-        if (flag == 'Y') {
-            std::strncpy(searchText, text, sizeof searchText - 1);
-        }
-        return findStation(search, searchText, foundName, flag, settings,
-                            [this](double lat, double alt) { geometry.emplace_back(lat, alt); });
+    // Whether a place was found; foundName holds its name then.
+    bool find(const char* text, SearchStart start) {
+        const std::optional<std::string> found = findStation(
+            search, text, start, settings, [this](double lat, double alt) { geometry.emplace_back(lat, alt); });
+        foundName = found.value_or("");
+        return found.has_value();
     }
 
     void SetUp() override { search.fileName = kSample; }
@@ -124,16 +124,15 @@ protected:
 
     StationSearch search;
     Settings settings;
-    char searchText[21] = {};
-    char foundName[22] = {};
+    std::string foundName;
     std::vector<std::pair<double, double>> geometry;
     std::filesystem::path path;
 };
 
 TEST_F(StationSearchTest, FindsAndStoresTheFirstMatchThenContinues) {
-    ASSERT_EQ(find("ville", 'Y'), 0);
-    EXPECT_STREQ(searchText, "VILLE               ");  // padded to 20 and upper-cased
-    EXPECT_STREQ(foundName, "HUNTSVILLE,AL");
+    ASSERT_TRUE(find("ville", SearchStart::FirstRecord));
+    EXPECT_STREQ(search.key, "VILLE               ");  // padded to 20 and upper-cased
+    EXPECT_EQ(foundName, "HUNTSVILLE,AL");
     EXPECT_STREQ(settings.stationName, "HUNTSVILLE,AL");
     EXPECT_DOUBLE_EQ(settings.stationLatitude, 34.7317);
     EXPECT_NEAR(settings.stationLongitude, 273.4033, 1e-9);  // west longitudes are folded
@@ -142,50 +141,50 @@ TEST_F(StationSearchTest, FindsAndStoresTheFirstMatchThenContinues) {
     ASSERT_EQ(geometry.size(), 1u);
     EXPECT_DOUBLE_EQ(geometry[0].second, 228.6);
 
-    ASSERT_EQ(find("", 'N'), 0);  // a continued search keeps its text
-    EXPECT_STREQ(foundName, "NASHVILLE,TN");
-    EXPECT_EQ(find("", 'N'), 1);  // no further match
+    ASSERT_TRUE(find("", SearchStart::AfterLastMatch));  // a continued search keeps its text
+    EXPECT_EQ(foundName, "NASHVILLE,TN");
+    EXPECT_FALSE(find("", SearchStart::AfterLastMatch));  // no further match
     EXPECT_FALSE(search.file.is_open());
     EXPECT_STREQ(settings.stationName, "NASHVILLE,TN");  // the last match shown stays stored
-    EXPECT_EQ(find("", 'N'), 1);
+    EXPECT_FALSE(find("", SearchStart::AfterLastMatch));
 }
 
 TEST_F(StationSearchTest, RuleCasesAndRepairs) {
-    ASSERT_EQ(find("LE", 'Y'), 0);  // HUNTSVILLE,AL and NASHVILLE,TN fail the rule
-    EXPECT_STREQ(foundName, "ALERT,CA");
-    ASSERT_EQ(find("", 'N'), 0);
-    EXPECT_STREQ(foundName, "POLE STATION");
-    EXPECT_EQ(find("", 'N'), 1);
-    ASSERT_EQ(find("", 'Y'), 0);
-    EXPECT_STREQ(foundName, "SHANGHAI,CN");
-    ASSERT_EQ(find("ALB", 'Y'), 0);
+    ASSERT_TRUE(find("LE", SearchStart::FirstRecord));  // HUNTSVILLE,AL and NASHVILLE,TN fail the rule
+    EXPECT_EQ(foundName, "ALERT,CA");
+    ASSERT_TRUE(find("", SearchStart::AfterLastMatch));
+    EXPECT_EQ(foundName, "POLE STATION");
+    EXPECT_FALSE(find("", SearchStart::AfterLastMatch));
+    ASSERT_TRUE(find("", SearchStart::FirstRecord));
+    EXPECT_EQ(foundName, "SHANGHAI,CN");
+    ASSERT_TRUE(find("ALB", SearchStart::FirstRecord));
     EXPECT_NEAR(settings.stationLongitude, 253.3489, 1e-9);
-    ASSERT_EQ(find("n'dj", 'Y'), 0);
-    EXPECT_STREQ(foundName, "N'DJAMENA,TD");
-    ASSERT_EQ(find("pole", 'Y'), 0);
+    ASSERT_TRUE(find("n'dj", SearchStart::FirstRecord));
+    EXPECT_EQ(foundName, "N'DJAMENA,TD");
+    ASSERT_TRUE(find("pole", SearchStart::FirstRecord));
     EXPECT_DOUBLE_EQ(settings.stationLatitude, 89.99);
     EXPECT_DOUBLE_EQ(settings.stationAltitude, 9200.0);
     EXPECT_DOUBLE_EQ(settings.stationLongitude, 0.0);
-    ASSERT_EQ(find("FAR", 'Y'), 0);
+    ASSERT_TRUE(find("FAR", SearchStart::FirstRecord));
     EXPECT_DOUBLE_EQ(settings.stationLongitude, 0.0);
-    ASSERT_EQ(find("DEAD", 'Y'), 0);
+    ASSERT_TRUE(find("DEAD", SearchStart::FirstRecord));
     EXPECT_DOUBLE_EQ(settings.stationAltitude, -275.0);
-    EXPECT_EQ(find("PARIS", 'Y'), 1);  // an unquoted name with a comma does not read
-    ASSERT_EQ(find("LYON", 'Y'), 0);
+    EXPECT_FALSE(find("PARIS", SearchStart::FirstRecord));  // an unquoted name with a comma does not read
+    ASSERT_TRUE(find("LYON", SearchStart::FirstRecord));
     EXPECT_STREQ(settings.stationName, "LYON");
 }
 
 TEST_F(StationSearchTest, MissingDatabase) {
     search.fileName = kSample + ".missing";
     EXPECT_FALSE(stationDatabaseOpens(search));
-    EXPECT_EQ(find("VILLE", 'Y'), 1);
+    EXPECT_FALSE(find("VILLE", SearchStart::FirstRecord));
     EXPECT_STREQ(settings.stationName, "Huntsville,AL");  // unchanged
 }
 
 TEST_F(StationSearchTest, NameCutTo19Characters) {
     search.fileName = writeFile("'Santiago de los Caballeros,DO' -70.7 19.45 178\n");
-    ASSERT_EQ(find("SANTIAGO", 'Y'), 0);
-    EXPECT_STREQ(foundName, "SANTIAGO DE LOS CABAL");  // the record keeps 21 characters
+    ASSERT_TRUE(find("SANTIAGO", SearchStart::FirstRecord));
+    EXPECT_EQ(foundName, "SANTIAGO DE LOS CABAL");  // the record keeps 21 characters
     EXPECT_STREQ(settings.stationName, "SANTIAGO DE LOS CAB");
 }
 
@@ -195,16 +194,16 @@ TEST_F(StationSearchTest, StopsAfter8000RecordsThatDoNotMatch) {
         filler += (i % 3 == 0) ? "'Nowhere' 1 2 3\n" : (i % 3 == 1 ? "garbage line\n" : "\n");
     }
     search.fileName = writeFile(filler + "'Target' 4 5 6\n");
-    EXPECT_EQ(find("TARGET", 'Y'), 0);  // the 8000th record is still read
+    EXPECT_TRUE(find("TARGET", SearchStart::FirstRecord));  // the 8000th record is still read
     search.fileName = writeFile(filler + "'Other' 1 2 3\n'Target' 4 5 6\n");
-    EXPECT_EQ(find("TARGET", 'Y'), 1);
+    EXPECT_FALSE(find("TARGET", SearchStart::FirstRecord));
     EXPECT_FALSE(search.file.is_open());
 }
 
 TEST_F(StationSearchTest, MalformedRecordsAreSkipped) {
     const char contents[] = "'Broken 1 2 3\n'Short' 1\n\x01\x02\xfe\n\0\n'Good,XX' -1 2 3\n";
     search.fileName = writeFile(std::string(contents, sizeof contents - 1));
-    ASSERT_EQ(find("GOOD", 'Y'), 0);
+    ASSERT_TRUE(find("GOOD", SearchStart::FirstRecord));
     EXPECT_DOUBLE_EQ(settings.stationLongitude, 359.0);
 }
 
@@ -230,27 +229,23 @@ TEST(StationDatabaseFile, ShippedDatabaseSearches) {
     StationSearch search;
     search.fileName = std::string(QUELVOR_SOURCE_DATA_DIR) + "/QUELVOR.CTY";
     Settings settings;
-    char text[21] = "Huntsville,AL";
-    char found[22] = {};
-    ASSERT_EQ(findStation(search, text, found, 'Y', settings), 0);  // the default station's own name
-    EXPECT_STREQ(found, "HUNTSVILLE,AL");
+    std::optional<std::string> found = findStation(search, "Huntsville,AL", SearchStart::FirstRecord, settings);
+    EXPECT_EQ(found, "HUNTSVILLE,AL");  // the default station's own name
     EXPECT_NEAR(settings.stationLatitude, 34.73, 0.01);
 
     // "VILLE", answered "No" until Huntsville comes; "LE" never offers it.
-    std::strcpy(text, "VILLE");
     int offered = 0;
-    for (int16_t r = findStation(search, text, found, 'Y', settings); r == 0;
-         r = findStation(search, text, found, 'N', settings)) {
+    for (found = findStation(search, "VILLE", SearchStart::FirstRecord, settings); found;
+         found = findStation(search, "", SearchStart::AfterLastMatch, settings)) {
         ++offered;
-        if (std::strcmp(found, "HUNTSVILLE,AL") == 0) {
+        if (*found == "HUNTSVILLE,AL") {
             break;
         }
     }
-    EXPECT_STREQ(found, "HUNTSVILLE,AL") << "after " << offered << " places";
-    std::strcpy(text, "LE");
-    for (int16_t r = findStation(search, text, found, 'Y', settings); r == 0;
-         r = findStation(search, text, found, 'N', settings)) {
-        EXPECT_STRNE(found, "HUNTSVILLE,AL");
+    EXPECT_EQ(found, "HUNTSVILLE,AL") << "after " << offered << " places";
+    for (found = findStation(search, "LE", SearchStart::FirstRecord, settings); found;
+         found = findStation(search, "", SearchStart::AfterLastMatch, settings)) {
+        EXPECT_NE(*found, "HUNTSVILLE,AL");
     }
 }
 

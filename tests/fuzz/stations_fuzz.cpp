@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream database(split == std::string::npos ? input : input.substr(split + 1));
 
     quelvor::Settings settings;
-    quelvor::StationRecord found;
     int32_t count = 1;
     int matches = 0;
-    while (quelvor::nextStationMatch(database, searchText, count, found) == 0) {
+    while (const std::optional<quelvor::StationRecord> match = quelvor::nextStationMatch(database, searchText, count)) {
+        const quelvor::StationRecord& found = *match;
         if (!quelvor::matchStationName(searchText, found.name)) {
             std::abort();
         }
