@@ -107,7 +107,7 @@ PassStation passStationFromSite(const PassSite& site) {
     return station;
 }
 
-int elementsFromState(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit) {
+std::optional<PassOrbit> elementsFromState(const double positionKm[3], const double velocityKmS[3]) {
     const double* r = positionKm;
     const double* v = velocityKmS;
     const double rMag = std::sqrt(dot(r, r));
@@ -116,12 +116,12 @@ int elementsFromState(const double positionKm[3], const double velocityKmS[3], P
                          r[0] * v[1] - r[1] * v[0]};
     const double h2 = dot(h, h);
     const double energy = v2 - 2.0 * kPassGm / rMag;
-    if (!(rMag > 0.0) || !(energy < 0.0) || !(h2 > 0.0)) return 1;
+    if (!(rMag > 0.0) || !(energy < 0.0) || !(h2 > 0.0)) return std::nullopt;
 
     const double a = -kPassGm / energy;
     const double radicand = 1.0 + h2 * energy / (kPassGm * kPassGm);
     const double e = radicand > 0.0 ? std::sqrt(radicand) : 0.0;
-    if (e >= 1.0) return 1;
+    if (e >= 1.0) return std::nullopt;
     const double hxy = std::sqrt(h[0] * h[0] + h[1] * h[1]);
     const double inclination = std::atan2(hxy, h[2]);
 
@@ -151,6 +151,7 @@ int elementsFromState(const double positionKm[3], const double velocityKmS[3], P
         2.0 * std::atan2(std::sqrt(1.0 - e) * std::sin(nu / 2.0), std::sqrt(1.0 + e) * std::cos(nu / 2.0));
     const double mean = eccentric - e * std::sin(eccentric);
 
+    PassOrbit orbit;
     orbit.semiMajorAxis = a;
     orbit.eccentricity = e;
     orbit.inclination = iDeg;
@@ -159,7 +160,7 @@ int elementsFromState(const double positionKm[3], const double velocityKmS[3], P
     orbit.trueAnomaly0 = angleMod(kDeg * nu, 2);
     orbit.eccentricAnomaly0 = angleMod(kDeg * eccentric, 2);
     orbit.meanAnomaly0 = angleMod(kDeg * mean, 2);
-    return 0;
+    return orbit;
 }
 
 double secularMeanMotionFactor(const PassOrbit& orbit) {
@@ -343,18 +344,21 @@ bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
     return sunlitTest(sun, sat);
 }
 
-int passOrbitFromWindow(const PassWindow& window, PassOrbit& orbit) {
+std::optional<PassOrbit> passOrbitFromWindow(const PassWindow& window) {
+    std::optional<PassOrbit> ellipse = elementsFromState(window.positionKm, window.velocityKmS);
+    if (!ellipse) return std::nullopt;
+    PassOrbit& orbit = *ellipse;
     orbit.startHours = window.startHours;
     orbit.endHours = window.endHours;
     orbit.julianDate0 = window.julianDate0;
     orbit.gmst0 = window.gmst0;
-    if (elementsFromState(window.positionKm, window.velocityKmS, orbit) != 0) return 1;
     secularRates(orbit);
     // The ellipse keeps the shape of the state but runs at the propagator's mean motion,
     // with the part of the mean anomaly's rate that J2 adds to it: without it the satellite
     // gains or loses up to a minute and a half a day along its track.
     orbit.meanMotion = radians(window.brouwerMeanMotion * 15.0) * secularMeanMotionFactor(orbit);
-    return orbit.meanMotion > 0.0 ? 0 : 1;
+    if (!(orbit.meanMotion > 0.0)) return std::nullopt;
+    return ellipse;
 }
 
 double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station, double minElevation,

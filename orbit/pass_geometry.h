@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The analytic pass engine's geometry: a two-body ellipse fitted to one state vector, whose
 // node and perigee drift at their secular rates, and the station turning under it, with the
 // functions the pass search (orbit/pass_search.h) finds its events as roots of.
@@ -103,9 +104,9 @@ double passMinElevation(const PassSite& site);
 // Fills the station record: geocentric latitude and distance from the Earth's centre.
 PassStation passStationFromSite(const PassSite& site);
 
-// Osculating two-body elements from a state vector (km, km/s) into orbit (a, e, i, node0,
-// perigee0 and the anomalies at t0). Returns 0, or 1 when the state is not an ellipse.
-int elementsFromState(const double positionKm[3], const double velocityKmS[3], PassOrbit& orbit);
+// Osculating two-body elements of a state vector (km, km/s): an orbit holding a, e, i,
+// node0, perigee0 and the anomalies at t0; no value when the state is not an ellipse.
+std::optional<PassOrbit> elementsFromState(const double positionKm[3], const double velocityKmS[3]);
 
 // 1 + delta: the secular rate of the mean anomaly over the mean motion, from J2.
 double secularMeanMotionFactor(const PassOrbit& orbit);
@@ -148,8 +149,8 @@ bool passOpticallyVisible(const PassOrbit& orbit, const PassStation& station,
                             double twilightAngle, double t);
 
 // The window's ellipse: elements from the state, secular rates, the propagator's mean motion.
-// Returns 0, or 1 when the state gives no ellipse to search.
-int passOrbitFromWindow(const PassWindow& window, PassOrbit& orbit);
+// No value when the state gives no ellipse to search.
+std::optional<PassOrbit> passOrbitFromWindow(const PassWindow& window);
 
 // elevationMargin at a time t (hours), the eccentric anomaly from Kepler's equation.
 double elevationMarginAtTime(const PassOrbit& orbit, const PassStation& station, double minElevation,

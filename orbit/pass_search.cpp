@@ -193,7 +193,7 @@ bool escapePressed(const KeyPoll& pollKey) { return pollKey && pollKey() == kPas
 // lastSet is the set of the pass reported before in the window: a pass rising before it is
 // that pass again, found from the other side of a perigee. knownTop is the highest point
 // between rise and set when the caller has already searched it.
-int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
+PassListing reportPass(const PassOrbit& orbit, const PassStation& station, const PassSite& site, double rise,
                double culmination, double set, const PassWriter& writer, const KeyPoll& pollKey,
                const PassRefiner& refine, double& lastSet, const PassHighestPoint* knownTop = nullptr) {
     // The caller's highest point spans the given ends; a mirrored end spans other times.
@@ -208,18 +208,18 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     } else if (set == kPassNotFound) {
         set = 2.0 * culmination - rise;
     }
-    if (rise < lastSet) return 0;
+    if (rise < lastSet) return PassListing::Complete;
     lastSet = set;
     PassEvent event;
     double position[3];
     orbitPositionAtTime(orbit, rise, position);
     const PassLookAngles riseLook = passLookAngles(orbit, station, position, rise);
     event.riseAzimuth = riseLook.azimuth;
-    if (escapePressed(pollKey)) return 1;
+    if (escapePressed(pollKey)) return PassListing::Stopped;
     orbitPositionAtTime(orbit, set, position);
     const PassLookAngles setLook = passLookAngles(orbit, station, position, set);
     event.setAzimuth = setLook.azimuth;
-    if (escapePressed(pollKey)) return 1;
+    if (escapePressed(pollKey)) return PassListing::Stopped;
     event.riseTime = rise;
     event.durationHours = set - rise;
     // The highest elevation of the pass, and its least range: for a low orbit both are at
@@ -235,11 +235,11 @@ int reportPass(const PassOrbit& orbit, const PassStation& station, const PassSit
     event.leastRange = std::fmin(culminationRange, std::fmin(riseLook.range, setLook.range));
     event.maxElevation = static_cast<int>(std::trunc(top.elevation));
     event.minRange = static_cast<int32_t>(std::trunc(event.leastRange));
-    if (refine && !refine(event, top.time)) return 0;
+    if (refine && !refine(event, top.time)) return PassListing::Complete;
     const bool visible =
         site.visibility != Visibility::Optical || passOpticallyVisible(orbit, station, site.twilightAngle, event.culminationTime);
     if (visible && event.maxElevation > 0 && writer) writer(event, orbit.julianDate0, site.utcOffsetHours);
-    return 0;
+    return PassListing::Complete;
 }
 
 // The set of a pass that is receding when the window starts, searched in the window's first
@@ -260,23 +260,24 @@ double setOfPassInProgress(const PassOrbit& orbit, const PassStation& station, d
 
 }  // namespace
 
-int predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
+PassListing predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
                    const KeyPoll& pollKey, const PassRefiner& refine) {
     PassStation station = passStationFromSite(site);
     const double minElevation = passMinElevation(site);
 
-    PassOrbit orbit;
-    if (passOrbitFromWindow(window, orbit) != 0) return 0;
+    const std::optional<PassOrbit> ellipse = passOrbitFromWindow(window);
+    if (!ellipse) return PassListing::Complete;
+    const PassOrbit& orbit = *ellipse;
 
     if (window.brouwerMeanMotion <= kPassLongPeriodMeanMotion || orbit.eccentricity >= kPassScanEccentricity) {
         double lastSet = -1.0e30;
         for (const PassInterval& pass : scanHorizon(orbit, station, minElevation)) {
             const PassHighestPoint top = highestPoint(orbit, station, pass.rise, pass.set);
-            if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, refine, lastSet, &top) != 0) {
-                return 1;
+            if (reportPass(orbit, station, site, pass.rise, top.time, pass.set, writer, pollKey, refine, lastSet, &top) == PassListing::Stopped) {
+                return PassListing::Stopped;
             }
         }
-        return escapePressed(pollKey) ? 1 : 0;
+        return escapePressed(pollKey) ? PassListing::Stopped : PassListing::Complete;
     }
 
     // A pass receding when the window starts had its closest approach before it, where the
@@ -289,8 +290,8 @@ int predictPasses(const PassWindow& window, const PassSite& site, const PassWrit
     if (startSlope > 0.0 && startMargin >= 0.0) {
         const double set = setOfPassInProgress(orbit, station, minElevation);
         if (set != kPassNotFound &&
-            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, refine, lastSet) != 0) {
-            return 1;
+            reportPass(orbit, station, site, orbit.startHours, orbit.startHours, set, writer, pollKey, refine, lastSet) == PassListing::Stopped) {
+            return PassListing::Stopped;
         }
     }
 
@@ -303,18 +304,18 @@ int predictPasses(const PassWindow& window, const PassSite& site, const PassWrit
             next = findPassInRevolution(orbit, station, minElevation, first, revolutionStart, from);
             if (station.culminationTime != kPassNotFound &&
                 reportPass(orbit, station, site, station.riseTime, station.culminationTime, station.setTime,
-                           writer, pollKey, refine, lastSet) != 0) {
-                return 1;
+                           writer, pollKey, refine, lastSet) == PassListing::Stopped) {
+                return PassListing::Stopped;
             }
             if (!(station.resumeAnomaly > from) || station.resumeAnomaly > kPassForwardLimit) break;
             from = station.resumeAnomaly;
         }
         if (!(orbit.endHours > revolutionStart)) break;
-        if (escapePressed(pollKey)) return 1;
+        if (escapePressed(pollKey)) return PassListing::Stopped;
         revolutionStart = next;
         first = false;
     }
-    return 0;
+    return PassListing::Complete;
 }
 
 }  // namespace quelvor

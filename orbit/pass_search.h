@@ -102,9 +102,11 @@ std::vector<PassInterval> scanHorizon(const PassOrbit& orbit, const PassStation&
 // its highest point on the ellipse; false drops the pass.
 using PassRefiner = std::function<bool(PassEvent& event, double highestPointTime)>;
 
+// How a listing of passes ended: every pass reported, or stopped by Esc.
+enum class PassListing { Complete, Stopped };
+
 // Finds and reports every pass of one window, each refined first when refine is given.
-// Returns 1 when Esc stopped it, else 0.
-int predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
+PassListing predictPasses(const PassWindow& window, const PassSite& site, const PassWriter& writer,
                    const KeyPoll& pollKey, const PassRefiner& refine = {});
 
 }  // namespace quelvor

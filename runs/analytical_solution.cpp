@@ -222,7 +222,7 @@ bool writePassLine(PassReport& report, const PassEvent& event, double julianDate
     return true;
 }
 
-int satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+PassListing satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
                      const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing) {
     Propagator propagator(elements);
     PassSky sky(elements, propagator, site);
@@ -231,7 +231,7 @@ int satellitePasses(const ElementSet& elements, const PassSite& site, const std:
         const double minutes = (span.startJulianDate - elements.epochJulianDate) * 1440.0;
         const Propagation start = propagator.propagate(minutes);
         if (!start.ok() || !(start.orbit.semiMajorAxis > kReentrySemiMajorAxisM)) {
-            return 0;  // decayed: dropped without a word
+            return PassListing::Complete;  // decayed: dropped without a word
         }
         PassWindow window;
         std::copy(std::begin(start.orbit.positionKm), std::end(start.orbit.positionKm), window.positionKm);
@@ -250,11 +250,11 @@ int satellitePasses(const ElementSet& elements, const PassSite& site, const std:
                 return refinePassEvent(sky, limits, event, highestPointTime);
             };
         }
-        if (predictPasses(window, site, writer, pollKey, refine) != 0) {
-            return 1;
+        if (predictPasses(window, site, writer, pollKey, refine) == PassListing::Stopped) {
+            return PassListing::Stopped;
         }
     }
-    return 0;
+    return PassListing::Complete;
 }
 
 namespace {
@@ -405,7 +405,7 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
             auto writer = [&report](const PassEvent& event, double julianDate0, double utcOffset) {
                 writePassLine(report, event, julianDate0, utcOffset);
             };
-            if (satellitePasses(elements, site, windows, writer, poll) != 0) break;
+            if (satellitePasses(elements, site, windows, writer, poll) == PassListing::Stopped) break;
         }
         if (pollRunKey(console) == key::esc) break;
     }

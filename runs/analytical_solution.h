@@ -115,8 +115,7 @@ enum class PassTiming { Refined, EllipseOnly };
 
 // The passes of one satellite over the windows: one propagation at each window start,
 // then the pass engine. A satellite found decayed at a window start is dropped there.
-// Returns 1 when Esc stopped it, else 0.
-int satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
+PassListing satellitePasses(const ElementSet& elements, const PassSite& site, const std::vector<PassWindowSpan>& windows,
                      const PassWriter& writer, const KeyPoll& pollKey, PassTiming timing = PassTiming::Refined);
 
 inline constexpr int32_t kPassRecordLimit = 30000;

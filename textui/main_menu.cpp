@@ -336,7 +336,7 @@ private:
         dialogCursor(s_);
         upperCaseText(m_.viewFileField);
         editFieldAt(14, 34, m_.viewFileField, kFilterName);
-        if (viewTextFile(typedFileName(m_.viewFileField)) != 0) {
+        if (!viewTextFile(typedFileName(m_.viewFileField))) {
             showBoxAndWait(22, 46, boxText({kErrorTitle, " The view file was NOT found.", kPressAnyKey}));
             closeBox(box);
             return Next::Bar;

@@ -58,14 +58,14 @@ bool opensForReading(const std::string& fileName) {
     return !in.bad();
 }
 
-int viewTextFile(const std::string& fileName) {
+bool viewTextFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in.is_open()) {
-        return -1;
+        return false;
     }
     in.peek();
     if (in.bad()) {
-        return -1;
+        return false;
     }
     Console& con = console();
     con.clearScreen();
@@ -89,7 +89,7 @@ int viewTextFile(const std::string& fileName) {
         pause(con);
     }
     con.setWrap(wrap);
-    return 0;
+    return true;
 }
 
 }  // namespace quelvor

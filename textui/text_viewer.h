@@ -7,9 +7,9 @@ namespace quelvor {
 // pausing with "Press any key to continue,  Q to QUIT" when the screen is full;
 // "q", "Q" or "0" there ends the viewing. The last page waits for a key too, so a
 // short file can be read before the caller redraws its screen.
-// Returns 0 after showing the file, -1 when it cannot be opened and read (missing,
-// a directory, unreadable).
-int viewTextFile(const std::string& fileName);
+// Answers true after showing the file, false when it cannot be opened and read
+// (missing, a directory, unreadable).
+bool viewTextFile(const std::string& fileName);
 
 // Whether the file opens and its first byte can be read (an empty file counts;
 // a directory or a file the system refuses to read does not).

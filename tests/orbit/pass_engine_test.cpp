@@ -99,8 +99,7 @@ TEST(PassElementsFromState, ReproduceTheStateItCameFrom) {
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PassOrbit orbit;
-        ASSERT_EQ(elementsFromState(c.r, c.v, orbit), 0);
+        PassOrbit orbit = elementsFromState(c.r, c.v).value();
         double r[3], v[3];
         stateFromElements({orbit.semiMajorAxis, orbit.eccentricity, orbit.inclination, orbit.node0,
                            orbit.perigee0, orbit.meanAnomaly0},
@@ -128,8 +127,7 @@ TEST(PassElementsFromState, RecoverKnownElements) {
     for (const Elements& el : cases) {
         double r[3], v[3];
         stateFromElements(el, r, v);
-        PassOrbit orbit;
-        ASSERT_EQ(elementsFromState(r, v, orbit), 0);
+        const PassOrbit orbit = elementsFromState(r, v).value();
         EXPECT_NEAR(orbit.semiMajorAxis, el.a, 1e-6);
         EXPECT_NEAR(orbit.eccentricity, el.e, 1e-10);
         EXPECT_NEAR(orbit.inclination, el.i, 1e-9);
@@ -147,9 +145,9 @@ TEST(PassElementsFromState, RefusesWhatIsNoEllipse) {
     const double escape[3] = {0.0, 11.0, 0.0};
     const double radial[3] = {3.0, 0.0, 0.0};
     const double origin[3] = {0.0, 0.0, 0.0};
-    EXPECT_EQ(elementsFromState(r, escape, orbit), 1);
-    EXPECT_EQ(elementsFromState(r, radial, orbit), 1);
-    EXPECT_EQ(elementsFromState(origin, escape, orbit), 1);
+    EXPECT_FALSE(elementsFromState(r, escape));
+    EXPECT_FALSE(elementsFromState(r, radial));
+    EXPECT_FALSE(elementsFromState(origin, escape));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -219,7 +217,7 @@ TEST(PassHorizonScan, MarginNeverChangesFasterThanItsBound) {
     for (const Elements& el : orbits) {
         for (const double latitude : {34.7, -33.9, 80.0}) {
             PassOrbit orbit;
-            ASSERT_EQ(passOrbitFromWindow(windowFromElements(el, 0.0, 24.0), orbit), 0);
+            orbit = passOrbitFromWindow(windowFromElements(el, 0.0, 24.0)).value();
             const PassStation station = passStationFromSite(siteAt(latitude, 20.0));
             const double bound = marginRateBound(orbit, 0.5);
             const double period = 2.0 * kPi / orbit.meanMotion;
@@ -243,7 +241,7 @@ TEST(PassHorizonScan, AnOrbitAboveTheStationAllDayIsOnePassOverTheWindow) {
     const Elements geo{42164.0, 0.0001, 0.05, 0.0, 0.0, 0.0};
     const PassWindow window = windowFromElements(geo, 6.0, 30.0, 0.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+    orbit = passOrbitFromWindow(window).value();
     const double p[3] = {42164.0, 0.0, 0.0};
     const PassSite site = siteAt(20.0, -kPassEarthRate * 6.0);
     ASSERT_GT(passLookAngles(orbit, passStationFromSite(site), p, 6.0).elevation, 60.0);
@@ -305,7 +303,7 @@ TEST(PassRootSearch, FindsKnownRoots) {
 TEST(PassGeometry, MarginAndSlopeAgreeWithTheLookAnglesAndTheRange) {
     PassWindow window = windowFromElements({7000.0, 0.02, 70.0, 40.0, 120.0, 10.0}, 3.0, 27.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+    orbit = passOrbitFromWindow(window).value();
     // Exaggerated drift so that a slope without it would show.
     orbit.nodeRate = -300.0;
     orbit.perigeeRate = 500.0;
@@ -335,7 +333,7 @@ TEST(PassGeometry, MarginAndSlopeAgreeWithTheLookAnglesAndTheRange) {
 TEST(PassGeometry, TimeOfAnAnomalyMatchesThePositionAtThatTime) {
     PassWindow window = windowFromElements({26560.0, 0.7, 63.4, 95.0, 270.0, 200.0}, 6.0, 30.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+    orbit = passOrbitFromWindow(window).value();
     EXPECT_DOUBLE_EQ(timeAtEccentricAnomaly(orbit, orbit.eccentricAnomaly0, true, 0.0), 6.0);
     for (double anomaly : {0.0, 45.0, 180.0, 300.0, 359.0}) {
         for (bool first : {true, false}) {
@@ -404,7 +402,7 @@ TEST(PassPrediction, PassInProgressAtTheWindowStartRisesAtTheWindowStart) {
     const std::vector<PassEvent> passes = predict(day, site);
     ASSERT_GE(passes.size(), 3u);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    orbit = passOrbitFromWindow(day).value();
     // A high pass with no perigee passage in it (M0 = 0: perigees fall on whole periods).
     const double period = 360.0 / (orbit.meanMotion * kDeg);
     const PassEvent* high = nullptr;
@@ -434,7 +432,7 @@ TEST(PassPrediction, RiseBeforeAPerigeeIsSearchedInTheRevolutionBefore) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    orbit = passOrbitFromWindow(day).value();
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = firstPassAbove(passes, 30);
     ASSERT_NE(high, nullptr);
@@ -459,7 +457,7 @@ TEST(PassPrediction, PassRecedingAtTheWindowStartRisesThere) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 2.0, 26.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    orbit = passOrbitFromWindow(day).value();
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = firstPassAbove(passes, 20);
     ASSERT_NE(high, nullptr);
@@ -483,7 +481,7 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    orbit = passOrbitFromWindow(day).value();
     const std::vector<PassEvent> passes = predict(day, site);
     const PassEvent* high = nullptr;
     for (const PassEvent& p : passes) {
@@ -499,7 +497,7 @@ TEST(PassPrediction, SetAfterTheNextPerigeeDoublesTheDuration) {
     const PassWindow moved = perigeeMovedTo(day, orbit, perigeeTime);
 
     PassOrbit movedOrbit;
-    ASSERT_EQ(passOrbitFromWindow(moved, movedOrbit), 0);
+    movedOrbit = passOrbitFromWindow(moved).value();
     PassStation station = passStationFromSite(site);
     double start = movedOrbit.startHours;
     bool first = true;
@@ -557,7 +555,7 @@ TEST(PassPrediction, PassUnderOneDegreeIsFoundButNotReported) {
     const Elements equatorial{7000.0, 0.0005, 0.0, 0.0, 0.0, 0.0};
     const PassWindow window = windowFromElements(equatorial, 0.0, 24.0, 0.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+    orbit = passOrbitFromWindow(window).value();
     struct Case {
         double elevation;
         int reported;
@@ -620,7 +618,7 @@ TEST(PassVisibility, OpticalPassesAreJudgedAtTheCulmination) {
         window.julianDate0 = jd0;
         window.gmst0 = gmstFromJuldat(jd0, 0.0) * kDeg;
         PassOrbit orbit;
-        ASSERT_EQ(passOrbitFromWindow(window, orbit), 0);
+        orbit = passOrbitFromWindow(window).value();
         PassStation station = passStationFromSite(site);
         std::vector<double> expectedRises;
         double start = orbit.startHours;
@@ -663,12 +661,12 @@ TEST(PassPrediction, EscapeStopsTheWindowAndOtherKeysAreDropped) {
     int polls = 0;
     std::vector<PassEvent> events;
     auto writer = [&](const PassEvent& e, double, double) { events.push_back(e); };
-    EXPECT_EQ(predictPasses(window, site, writer, [&] { return ++polls % 3 == 0 ? 'x' : 0; }), 0);
+    EXPECT_EQ(predictPasses(window, site, writer, [&] { return ++polls % 3 == 0 ? 'x' : 0; }), PassListing::Complete);
     EXPECT_EQ(events.size(), all);
 
     events.clear();
     int remaining = 5;
-    EXPECT_EQ(predictPasses(window, site, writer, [&] { return --remaining == 0 ? kPassEscapeKey : 0; }), 1);
+    EXPECT_EQ(predictPasses(window, site, writer, [&] { return --remaining == 0 ? kPassEscapeKey : 0; }), PassListing::Stopped);
     EXPECT_LT(events.size(), all);
 }
 
@@ -676,7 +674,7 @@ TEST(PassPrediction, TheRevolutionStartingAtTheEndIsStillSearched) {
     const PassSite site = siteAt(kLatitude, kLongitude);
     const PassWindow day = windowFromElements(kLeo, 0.0, 24.0);
     PassOrbit orbit;
-    ASSERT_EQ(passOrbitFromWindow(day, orbit), 0);
+    orbit = passOrbitFromWindow(day).value();
     PassStation station = passStationFromSite(site);
     // Revolution starts, and the rise of the last pass found before hour 20.
     std::vector<double> starts;

@@ -58,13 +58,13 @@ protected:
 constexpr const char* kPrompt = "Press any key to continue,  Q to QUIT";
 
 TEST_F(TextViewer, FilesThatCannotBeRead) {
-    EXPECT_EQ(viewTextFile((dir_ / "MISSING.TXT").string()), -1);
-    EXPECT_EQ(viewTextFile(dir_.string()), -1);  // a directory opens but does not read
+    EXPECT_FALSE(viewTextFile((dir_ / "MISSING.TXT").string()));
+    EXPECT_FALSE(viewTextFile(dir_.string()));  // a directory opens but does not read
     EXPECT_FALSE(opensForReading(dir_.string()));
     const std::string locked = file("LOCKED.TXT", "secret\n");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) {  // the super-user reads it all the same
-        EXPECT_EQ(viewTextFile(locked), -1);
+        EXPECT_FALSE(viewTextFile(locked));
         EXPECT_FALSE(opensForReading(locked));
     }
     EXPECT_TRUE(opensForReading(file("EMPTY.TXT", "")));
@@ -73,7 +73,7 @@ TEST_F(TextViewer, FilesThatCannotBeRead) {
 
 TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
     console().writeCell(5, 5, Cell{'X', 0x1E});
-    EXPECT_EQ(viewTextFile(file("EMPTY.TXT", "")), 0);
+    EXPECT_TRUE(viewTextFile(file("EMPTY.TXT", "")));
     EXPECT_EQ(text(5, 5, 1), " ");
     EXPECT_FALSE(keyInputEnded());
 }
@@ -81,7 +81,7 @@ TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
 TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
     keys("x");
     captureWhenStarved();
-    EXPECT_EQ(viewTextFile(file("SHORT.TXT", numberedLines(23))), 0);
+    EXPECT_TRUE(viewTextFile(file("SHORT.TXT", numberedLines(23))));
     EXPECT_FALSE(keyInputEnded());  // exactly one key was read
     keys("");
     // Shown in the window from column 2, the prompt after the 23rd line.
@@ -96,7 +96,7 @@ TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
 TEST_F(TextViewer, PagesOf24Then23Lines) {
     keys("ab");  // answers the first two prompts; the third finds the script used up
     captureWhenStarved();
-    EXPECT_EQ(viewTextFile(file("LONG.TXT", numberedLines(50))), 0);
+    EXPECT_TRUE(viewTextFile(file("LONG.TXT", numberedLines(50))));
     ASSERT_TRUE(captured_);
     // Third page: lines 48 to 50, then the prompt.
     EXPECT_EQ(shotText(1, 2, 7), "line 48");
@@ -117,14 +117,14 @@ TEST_F(TextViewer, SecondPageStartsWithLine25) {
 
 TEST_F(TextViewer, TwentyFourLinesOnePromptAndTheKeyEnds) {
     keys("x");
-    EXPECT_EQ(viewTextFile(file("24.TXT", numberedLines(24))), 0);
+    EXPECT_TRUE(viewTextFile(file("24.TXT", numberedLines(24))));
     EXPECT_FALSE(keyInputEnded());
 }
 
 TEST_F(TextViewer, QuitKeys) {
     for (const char* key : {"q", "Q", "0"}) {
         keys(key);
-        EXPECT_EQ(viewTextFile(file("LONG.TXT", numberedLines(100))), 0) << key;
+        EXPECT_TRUE(viewTextFile(file("LONG.TXT", numberedLines(100)))) << key;
         EXPECT_FALSE(keyInputEnded()) << key;  // no further page asked for a key
     }
 }
