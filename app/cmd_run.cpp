@@ -17,6 +17,7 @@
 #include "app/command_settings.h"
 #include "app/commands.h"
 #include "app/element_notes.h"
+#include "app/final_screen_print.h"
 #include "app/map_picture.h"
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
@@ -48,8 +49,8 @@ constexpr int kExitUnknownMode = 9;
 constexpr const char* kExitStatusHelp =
     "Exit status: 0 done; 2 bad option, missing file, unknown satellite or bad date; 3 no satellite "
     "loaded; 4 the element file has no usable record; 5 the satellite re-enters; 6 not enough free disk "
-    "space; 7 no numbered output file could be opened (all 1000 names taken) or the --png file could not be "
-    "written; 8 the mode needs graphics; "
+    "space; 7 no numbered output file could be opened (all 1000 names taken), the --png file could not be "
+    "written or the --print destination refused the dump; 8 the mode needs graphics; "
     "9 a run mode this program does not offer.";
 
 // Every option is taken as text and checked here, so that any mistake gives one line
@@ -64,6 +65,7 @@ struct RunArguments {
     std::string output = "file";
     std::string format = "text";
     std::string png;  // --mode map: the picture's file
+    std::string print, printerType;  // --mode map: where the dump goes, and of which printer
     bool overwrite = false, ega = false;
     std::vector<std::string> unexpected;
 };
@@ -172,9 +174,11 @@ void checkChoices(const RunArguments& o) {
     if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
     if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes or map");
     requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map"});
-    if (o.mode == "map" && o.png.empty()) fail(kExitInputError, "--mode map needs --png FILE");
-    if (o.mode != "map" && (!o.png.empty() || o.overwrite || o.ega))
-        fail(kExitInputError, "--png, --overwrite and --ega belong to --mode map");
+    if (o.mode == "map" && o.png.empty() && o.print.empty())
+        fail(kExitInputError, "--mode map needs --png FILE or --print FILE|DEST");
+    if (o.mode != "map" && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
+        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map");
+    if (!o.printerType.empty()) requireOneOf(o.printerType, "--printer-type", {"1", "2", "3", "4", "5", "6"});
     if (!o.visibility.empty()) requireOneOf(o.visibility, "--visibility", {"los", "optical", "ham"});
     if (!o.passes.empty()) requireOneOf(o.passes, "--passes", {"visible", "all"});
     if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
@@ -249,6 +253,7 @@ void applyOptions(const RunArguments& o, Settings& s) {
                : o.mode == "map"    ? RunMode::GroundTracks
                                     : RunMode::TabularOutput;
     if (o.ega) s.forceEga = true;
+    if (!o.printerType.empty()) s.printerType = printerFromFileCode(std::stoi(o.printerType)).value_or(s.printerType);
     run.passDestination = OutputDestination::File;
     run.timeMode = TimeMode::DeltaTime;
     run.tableDestination = OutputDestination::File;
@@ -324,15 +329,24 @@ void runCommand(const RunArguments& o) {
     ctx.reportStampJulianDate = julianDateOfUnixSeconds(clock.utcNowSeconds());
     ctx.reportNote = [](std::string_view line) { std::cerr << "quelvor run: " << collapseBlanks(line) << '\n'; };
     MapPicture picture(o.png, o.overwrite);
+    const FinalScreenPrint print(o.print, o.overwrite);
     if (mode == RunMode::GroundTracks) {
         if (const std::string refused = picture.refusal(); !refused.empty()) fail(kExitInputError, refused);
+        if (const std::string refused = print.refusal(); !refused.empty()) fail(kExitInputError, refused);
         picture.wire(ctx, printMessage);
     }
 
     const RunStatus status = runSimulation(settings.run, ctx);
     if (status == RunStatus::Done && mode == RunMode::GroundTracks) {
-        if (const std::string error = picture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
-        std::cout << o.png << '\n';
+        if (!o.png.empty()) {
+            if (const std::string error = picture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
+            std::cout << o.png << '\n';
+        }
+        if (!o.print.empty()) {
+            const PrintDelivery delivery = print.write(shown, settings.printerType, settings.satelliteColor);
+            if (!delivery.delivered) fail(kExitOutputRefused, delivery.text);
+            std::cout << delivery.text << '\n';
+        }
         std::cout.flush();
         return;
     }
@@ -352,7 +366,7 @@ void registerRunCommand(CLI::App& app) {
         "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "
                "satellite of the file (batch) or the passes of every satellite of the file over the station "
                "(passes), to the next numbered file or to standard output; or the world map with the "
-               "satellite's ground track at the end of the run (map), as a PNG picture.");
+               "satellite's ground track at the end of the run (map), as a PNG picture or a printer dump.");
     run->footer(kExitStatusHelp);
     run->allow_extras();  // reported by the command itself, in one line
     run->add_option("--mode", options->mode, "tabular, batch, passes or map (required)");
@@ -382,7 +396,14 @@ void registerRunCommand(CLI::App& app) {
                     "the report with ISO 8601 UTC times, the satellite's name and catalogue number; ics (passes): "
                     "an iCalendar file with one event per pass");
     run->add_option("--png", options->png, "map: the PNG file for the last screen (an existing file is kept)");
-    run->add_flag("--overwrite", options->overwrite, "map: replace the --png file when it exists");
+    run->add_option("--print", options->print,
+                    "map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
+                    "next free PRINT000.PRN..PRINT999.PRN), lp:QUEUE (the print spooler, as raw data) or a device "
+                    "file such as /dev/usb/lp0");
+    run->add_option("--printer-type", options->printerType,
+                    "map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
+                    "150, 300 dpi (default: the printer type of QUELVOR.DEF)");
+    run->add_flag("--overwrite", options->overwrite, "map: replace the --png or --print file when it exists");
     run->add_flag("--ega", options->ega, "map: the 640x350 EGA screen instead of 640x480 VGA");
     run->callback([options, run] {
         options->unexpected = run->remaining();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/screen_printer.h"
 #include "foundation/stop_program.h"
 #include "orbit/element_set.h"
 #include "orbit/observer_geometry.h"
@@ -28,7 +29,8 @@ struct MenuRecords {
         run.localClock = programClockSource(program.clock);
         run.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
         run.stopProgram = [](std::string_view message) { stopProgram(std::string(message).c_str()); };
-        run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap);
+        run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap,
+                                                      makeScreenPrinter(program.printerDestination, settings, console()));
     }
     // The set the Load Satellite Elements search last found, loaded only when accepted.
     ElementSet candidate;
@@ -42,8 +44,9 @@ bool userListEmpty(const RunContext& run, const Settings& s) {
     return readUserSatelliteNames(run.defaultsFile, s.userSatelliteNames, s.userSatelliteCount).empty();
 }
 
-MainMenuHooks menuHooks(Settings& settings, MenuRecords& r) {
+MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
     MainMenuHooks h;
+    h.printerSetup = [&program](PrinterType printerType) { setUpPrinter(program.graphics.screen(), printerType); };
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText,
                            SearchStart start) -> std::optional<std::string> {
         std::optional<ElementSet> found = loadSatellite(r.satelliteFile, fileName, searchText, start);
@@ -112,7 +115,7 @@ void wireMainMenu(StartupHooks& hooks, Program& program) {
                 records->run.loadSatellite(elements.value_or(ElementSet{}));
             }
         }
-        mainMenu(settings, records->menu, menuHooks(settings, *records), program.clock);
+        mainMenu(settings, records->menu, menuHooks(settings, *records, program), program.clock);
     };
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "graphics/graphics_device.h"
 #include "graphics/world_map.h"
 #include "platform/clock.h"
@@ -11,6 +13,7 @@ struct Program {
     Clock clock;
     FramebufferDevice graphics;
     WorldMap worldMap;
+    std::string printerDestination;  // where "P" sends its dumps (empty: numbered files)
 };
 
 }  // namespace quelvor

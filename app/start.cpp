@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app/main_menu_wiring.h"
+#include "app/screen_printer.h"
 #include "foundation/startup.h"
 #include "foundation/stop_program.h"
 #include "graphics/graphics_device.h"
@@ -106,6 +107,11 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& options) {
                    "How the map is shown in the terminal: kitty, sixel, blocks (Unicode half blocks) or auto "
                    "(ask the terminal; the default, also set by the environment variable QUELVOR_GRAPHICS)")
         ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
+    app.add_option("--printer", options.printer,
+                   "Where P on a graphics screen sends the printer dump: a device file (/dev/usb/lp0), lp:QUEUE "
+                   "(the print spooler, as raw data), a directory (its next free PRINT000.PRN..PRINT999.PRN) or "
+                   "a file; default the environment variable QUELVOR_PRINTER, else the numbered files of the "
+                   "current directory");
     app.footer(std::string("Interactive start: quelvor [/MONO | /EGA] (only the first two characters count, in any "
                            "case): /MONO monochrome text, /EGA EGA graphics for the map displays.\n\n") +
                kHeadlessHelp);
@@ -132,6 +138,7 @@ int runInteractive(const InteractiveOptions& options) {
     try {
         Settings settings;
         Program program;
+        program.printerDestination = chosenPrinterDestination(options.printer, std::getenv(kPrinterVariable));
         program.clock.setOnRead([] { console().noteClockRead(); });
         StartupHooks hooks;
         wireHooks(hooks, program);

@@ -15,6 +15,7 @@ struct InteractiveOptions {
     bool keysGiven = false;
     std::string screensPath;    // --screens: every screen shown, as text and attributes
     std::string graphics;       // --graphics: kitty, sixel, blocks or auto (ask the terminal)
+    std::string printer;        // --printer: where "P" sends its dumps
 };
 
 // The interactive program's options on the command line, and their --help text.

@@ -7,6 +7,7 @@
 #include "foundation/numbered_output.h"
 #include "graphics/graphics_device.h"
 #include "graphics/ground_track.h"
+#include "graphics/screen_print.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/present_png.h"
@@ -121,20 +122,9 @@ private:
         fb.setTextColor(kept);
     }
 
-    // Until the screen can go to a printer it is kept as a picture; the panel's free
-    // row says where.
     void print(RunContext& ctx) {
-        Framebuffer& fb = screen();
-        if (options_.printScreen) options_.printScreen(fb, map_.printerType);
-        const std::string name = saveScreenPicture(fb, ctx.outputDirectory);
-        const int kept = fb.textColor();
-        restoreGraphicsBackground(fb);
-        fb.setTextColor(14);
-        fb.setTextPosition(lastRow(), 3);
-        fb.outText(name.empty() ? std::string(" Can not save the screen: no free MAPnnn.PNG name ")
-                                : fmt::format(" Screen saved as {:<12} ", name));
-        fb.setTextColor(kept);
-        fb.moveTo(pen_.x, pen_.y);
+        printAndKeepScreen(screen(), options_.printScreen, map_.printerType, ctx.outputDirectory, lastRow());
+        screen().moveTo(pen_.x, pen_.y);
     }
 
     void leaveGraphics(RunContext& ctx) {
@@ -171,9 +161,14 @@ std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, c
     return std::make_unique<GroundTracksDisplay>(device, coastlines, std::move(options));
 }
 
-GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines) {
-    return [&device, &coastlines](RunMode mode, RunContext&) -> std::unique_ptr<RunDisplay> {
-        if (graphicsRunOffered(mode)) return makeGroundTracksDisplay(device, coastlines);
+GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines,
+                                         ScreenPrinter printer) {
+    return [&device, &coastlines, printer = std::move(printer)](RunMode mode, RunContext&) -> std::unique_ptr<RunDisplay> {
+        if (graphicsRunOffered(mode)) {
+            GroundTracksOptions options;
+            options.printScreen = printer;
+            return makeGroundTracksDisplay(device, coastlines, std::move(options));
+        }
         return std::make_unique<NotOfferedDisplay>();
     };
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "graphics/graphics_device.h"
+#include "graphics/screen_print.h"
 #include "graphics/world_map.h"
 #include "platform/framebuffer.h"
 #include "runs/run_dispatcher.h"
@@ -23,7 +24,7 @@ struct GroundTracksOptions {
     // no wait for a key.
     bool unattended = false;
     // What "P" does besides saving the picture (a printer dump); may be empty.
-    std::function<void(const Framebuffer& screen, PrinterType printerType)> printScreen;
+    ScreenPrinter printScreen;
 };
 
 // The display of Ground Tracks: the world map with the growing track, the
@@ -35,9 +36,10 @@ std::unique_ptr<RunDisplay> makeGroundTracksDisplay(FramebufferDevice& device, c
 
 using GraphicsDisplays = std::function<std::unique_ptr<RunDisplay>(RunMode mode, RunContext& ctx)>;
 // RunContext::graphicsDisplay of the program: Ground Tracks, on the device with the
-// coastlines given (both must outlive the displays). The globe and the sky views are not
+// coastlines given (both must outlive the displays), "P" printing with the printer. The globe and the sky views are not
 // offered: their runs end at once with RunStatus::UnknownMode, before anything is drawn.
-GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines);
+GraphicsDisplays programGraphicsDisplays(FramebufferDevice& device, const WorldMap& coastlines,
+                                         ScreenPrinter printer = {});
 // True for the graphics run modes programGraphicsDisplays draws.
 bool graphicsRunOffered(RunMode mode);
 
