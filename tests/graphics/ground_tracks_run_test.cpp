@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "graphics/graphics_device.h"
+#include "graphics/screen_print.h"
 #include "graphics/world_map.h"
+#include "hardcopy/print_screen.h"
 #include "platform/headless.h"
+#include "tests/hardcopy/printer_stream_decoder.h"
 #include "tests/runs/ground_tracks_png.h"
 #include "tests/runs/run_test_support.h"
 
@@ -219,6 +222,61 @@ TEST(ScreenPictureTest, NextFreeNumberWithoutReplacingAndRefusalWhenItCannotWrit
     EXPECT_EQ(p.index, fb.pixels());
     EXPECT_EQ(saveScreenPicture(fb, (dir / "missing").string()), "");
     fs::remove_all(dir);
+}
+
+TEST_F(GroundTracksRunTest, PPrintsWithThePrinterTypeKeepsThePictureAndAPrinterErrorLetsTheRunGoOn) {
+    settings_.printerType = PrinterType::HpLaser100Dpi;
+    struct Case {
+        std::string destination;
+        const char* said;  // by the first "P", on the second picture
+    } cases[] = {
+        {dir_.string(), " Printed to PRINT000.PRN; picture MAP000.PNG "},
+        {"/dev/full", " Printer error: /dev/full: No space left on device; picture MAP000.PNG "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destination);
+        std::vector<PrinterType> asked;
+        ctx_->graphicsDisplay = programGraphicsDisplays(
+            device_, *coastlines_, [&](const Framebuffer& screen, PrinterType type) {
+                asked.push_back(type);
+                const PrintRequest request{type, settings_.satelliteColor, false};
+                return printScreenTo(screen, request, printerDestinationFrom(c.destination), {}).text;
+            });
+        script("<idle 5>P<idle 40>P<Esc>");
+        ASSERT_EQ(run(), RunStatus::Done);
+        EXPECT_NEAR(minutesRun(), 48.0, 1e-6);
+        EXPECT_EQ(asked, std::vector<PrinterType>(2, PrinterType::HpLaser100Dpi));
+        const IndexedPicture late = picture("MAP001.PNG");
+        EXPECT_TRUE(showsText(late, 30, 3, c.said, 14));
+        fs::remove(dir_ / "MAP000.PNG");
+        fs::remove(dir_ / "MAP001.PNG");
+    }
+    // The second dump is of the screen the second picture shows.
+    const std::string second = testing::readWholeFile(dir_ / "PRINT001.PRN");
+    const testing::DotPage page = testing::decodePcl(std::vector<uint8_t>(second.begin(), second.end()));
+    EXPECT_EQ(page.resolutionDpi, 100);
+    ASSERT_EQ(page.rows.size(), 897u);
+    EXPECT_FALSE(fs::exists(dir_ / "PRINT002.PRN"));
+}
+
+TEST(PrintedScreenLine, NamesTheDumpAndThePictureInTheRow) {
+    struct Case {
+        std::string printed, picture, line;
+    } cases[] = {
+        {"", "MAP003.PNG", " Screen saved as MAP003.PNG   "},
+        {"", "", " Can not save the screen: no free MAPnnn.PNG name "},
+        {"Sent to queue LASER", "MAP000.PNG", " Sent to queue LASER; picture MAP000.PNG "},
+        {"Printed to PRINT000.PRN", "", " Printed to PRINT000.PRN; no picture: no free MAPnnn.PNG name "},
+        // A long printer error gives way to the picture's name.
+        {"Printer error: /dev/usb/lp0: No such file or directory, and more words than fit", "MAP001.PNG",
+         " Printer error: /dev/usb/lp0: No such file or directory, ; picture MAP001.PNG "},
+    };
+    for (const Case& c : cases) {
+        const std::string line = printedScreenLine(c.printed, c.picture, 78);
+        EXPECT_EQ(line.substr(0, c.line.size()), c.line) << c.printed;
+        EXPECT_LE(line.size(), 78u);
+        if (!c.printed.empty()) EXPECT_EQ(line.find_last_not_of(' ') + 2, c.line.size()) << line;
+    }
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "hardcopy/print_screen.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
 #include "tests/hardcopy/printer_stream_decoder.h"
+#include "tests/test_support.h"
 
 namespace quelvor {
 namespace {
@@ -280,6 +286,88 @@ TEST(ScreenDumpPrinterErrors, TheDumpStopsAndSaysSo) {
         EXPECT_TRUE(dumpLaser(screen, LaserResolution::dpi75, port, {}).printerError());
         EXPECT_EQ(port.bytes, clean.bytes);
     }
+}
+
+TEST(PrintScreen, EachPrinterTypeRunsItsDumpAndSetUpSendsNothing) {
+    const Framebuffer screen = patternScreen(false);
+    struct Case {
+        PrinterType type;
+        int commandWidth;  // ESC L dots, ESC * columns or ESC * b bytes
+        int dpi;
+    } cases[] = {{PrinterType::EpsonFxMx9Pin, 560, 0},     {PrinterType::EpsonLq24Pin, 481, 0},
+                 {PrinterType::HpLaser75Dpi, (529 + 7) / 8, 75}, {PrinterType::HpLaser100Dpi, 83, 100},
+                 {PrinterType::HpLaser150Dpi, (1067 + 7) / 8, 150}, {PrinterType::HpLaser300Dpi, (2116 + 7) / 8, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        RecordingPort port;
+        EXPECT_EQ(printScreen(screen, {c.type, kTrack, false}, port, {}).end, DumpEnd::complete);
+        const DotPage page = c.dpi == 0 ? decodeEscP(port.bytes) : decodePcl(port.bytes);
+        ASSERT_FALSE(page.commandWidths.empty());
+        EXPECT_EQ(page.commandWidths.front(), c.commandWidth);
+        EXPECT_EQ(page.resolutionDpi, c.dpi);
+        EXPECT_EQ(page.formFeeds, 1);
+
+        RecordingPort setUp;
+        ScriptedKeys keys{WaitingKey::character, 0};
+        EXPECT_EQ(printScreen(screen, {c.type, kTrack, true}, setUp, keys.keys()).end, DumpEnd::complete);
+        EXPECT_TRUE(setUp.bytes.empty());
+        EXPECT_EQ(setUp.readyWaits, 0);
+        EXPECT_EQ(keys.looks, 0);
+    }
+    // The 9-pin dump prints the request's track colour.
+    Framebuffer track = Framebuffer::forMode(true);
+    track.putPixelAt(100, 100, 10);
+    for (const int colour : {10, 14}) {
+        RecordingPort port;
+        printScreen(track, {PrinterType::EpsonFxMx9Pin, colour, false}, port, {});
+        const DotPage page = decodeEscP(port.bytes);
+        EXPECT_EQ(page.rows[static_cast<size_t>(639 - 100)][80 + 100], colour == 10);
+    }
+}
+
+TEST(PrintScreen, ToADestinationSaysWhereTheDumpWentAndSetUpTouchesNone) {
+    namespace fs = std::filesystem;
+    const fs::path dir = testing::freshTestDirectory("quelvor_print_screen");
+    const Framebuffer screen = patternScreen(true);
+    const PrintRequest laser{PrinterType::HpLaser100Dpi, kTrack, false};
+    RecordingPort direct;
+    printScreen(screen, laser, direct, {});
+
+    const PrintDelivery first = printScreenTo(screen, laser, printerDestinationFrom(dir.string()), {});
+    EXPECT_TRUE(first.delivered);
+    EXPECT_EQ(first.text, "Printed to PRINT000.PRN");
+    const std::string written = testing::readWholeFile(dir / "PRINT000.PRN");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), direct.bytes);
+
+    const PrintDelivery full = printScreenTo(screen, laser, printerDestinationFrom("/dev/full"), {});
+    EXPECT_FALSE(full.delivered);
+    EXPECT_EQ(full.text, "Printer error: /dev/full: No space left on device");
+
+    // A new printer choice: no file, no device, no word.
+    for (const std::string& destination : {dir.string(), std::string("/dev/quelvor-no-printer")}) {
+        const PrintDelivery setUp =
+            printScreenTo(screen, {PrinterType::EpsonLq24Pin, kTrack, true}, printerDestinationFrom(destination), {});
+        EXPECT_TRUE(setUp.delivered);
+        EXPECT_EQ(setUp.text, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "PRINT001.PRN"));
+    EXPECT_FALSE(fs::exists("/dev/quelvor-no-printer"));
+    fs::remove_all(dir);
+}
+
+TEST(PrintScreen, TheConsolesKeysAsADumpSeesThem) {
+    Console console;
+    auto frontend = std::make_unique<HeadlessFrontend>();
+    std::string error;
+    ASSERT_TRUE(frontend->addScript("x<F1>", error)) << error;
+    console.setFrontend(std::move(frontend));
+    const DumpKeys keys = consoleDumpKeys(console);
+    EXPECT_EQ(keys.waiting(), WaitingKey::character);
+    EXPECT_EQ(keys.waiting(), WaitingKey::character);  // looking does not take it
+    keys.discard();
+    EXPECT_EQ(keys.waiting(), WaitingKey::other);
+    keys.discard();
+    EXPECT_EQ(keys.waiting(), WaitingKey::none);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(MapCommand, MistakesGiveOneLineAndStatus) {
     } cases[] = {
         {kIssRun, 2, "--mode map needs --png FILE"},
         {"--mode tabular --elements catalogue.tle --satellite ISS --png x.png", 2,
-         "--png, --overwrite and --ega belong to --mode map"},
+         "--png, --print, --printer-type, --overwrite and --ega belong to --mode map"},
         {std::string(kIssRun) + " --png nodir/x.png", 7, "cannot write \"nodir/x.png\""},
         {"--mode map --elements catalogue.tle --satellite NOSUCH --png x.png", 2, "no satellite matching"},
     };
