@@ -104,7 +104,8 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& options) {
     });
     app.add_option("--screens", options.screensPath, "File that receives every screen of a headless run");
     app.add_option("--graphics", options.graphics,
-                   "How the map is shown in the terminal: kitty, sixel, blocks (Unicode half blocks) or auto "
+                   "How the map is shown in the terminal: kitty, sixel, blocks (its text as text, the drawing in "
+                   "Unicode quadrant blocks) or auto "
                    "(ask the terminal; the default, also set by the environment variable QUELVOR_GRAPHICS)")
         ->check(CLI::IsMember({"auto", "kitty", "sixel", "blocks"}));
     app.add_option("--printer", options.printer,

@@ -9,6 +9,7 @@
 #include "orbit/sun_terminator.h"
 #include "platform/present_png.h"
 #include "platform/present_terminal.h"
+#include "platform/present_text_blocks.h"
 
 namespace quelvor {
 namespace {
@@ -98,14 +99,19 @@ void BM_Present(benchmark::State& state) {
         std::string out = way == 0 ? presentHalfBlocks(fb, 160, 50)
                           : way == 1 ? presentSixel(fb)
                           : way == 2 ? presentKitty(fb, 1, 160, 50)
-                                     : presentPng(fb);
+                          : way == 3 ? presentPng(fb)
+                                     : presentTextAndBlocks(fb, 160, 50);
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetLabel(way == 0 ? "half blocks 160x50" : way == 1 ? "sixel" : way == 2 ? "kitty" : "png");
+    state.SetLabel(way == 0   ? "half blocks 160x50"
+                   : way == 1 ? "sixel"
+                   : way == 2 ? "kitty"
+                   : way == 3 ? "png"
+                              : "text and quadrant blocks 160x50");
 }
-BENCHMARK(BM_Present)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Present)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quelvor

@@ -73,6 +73,7 @@ Framebuffer::Framebuffer(int width, int height, int cellHeight, int adapter)
       cellHeight_(cellHeight == 14 ? 14 : 16),
       adapter_(adapter),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0),
+      textCells_(static_cast<size_t>(width_ / kCellWidth) * static_cast<size_t>(height_ / cellHeight_), 0),
       palette_(standardPalette()) {
     setWindow(0.0, height_ - 1, width_ - 1, 0.0);
 }
@@ -350,6 +351,7 @@ int Framebuffer::getPixel(double x, double y) const {
 void Framebuffer::clearScreen() {
     ++revision_;
     std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+    std::fill(textCells_.begin(), textCells_.end(), uint16_t{0});
 }
 
 void Framebuffer::setTextPosition(int row, int column) {
@@ -366,6 +368,10 @@ void Framebuffer::outText(std::string_view text) {
             continue;
         }
         const auto code = static_cast<uint8_t>(ch);
+        if (textRow_ <= height_ / cellHeight_) {
+            textCells_[static_cast<size_t>((textRow_ - 1) * columns + column - 1)] =
+                static_cast<uint16_t>(0x100 | (textColor_ & 15) << 9 | code);
+        }
         const uint8_t* glyph = cellHeight_ == 14 ? kFont8X14[code] : kFont8X16[code];
         const int top = (textRow_ - 1) * cellHeight_;
         const int left = (column - 1) * kCellWidth;
@@ -375,6 +381,27 @@ void Framebuffer::outText(std::string_view text) {
             }
         }
     }
+}
+
+std::optional<TextCell> Framebuffer::textAt(int row, int column) const {
+    const int columns = width_ / kCellWidth;
+    if (row < 1 || column < 1 || row > height_ / cellHeight_ || column > columns) return std::nullopt;
+    const uint16_t written = textCells_[static_cast<size_t>((row - 1) * columns + column - 1)];
+    if (written == 0) return std::nullopt;
+    const TextCell cell{static_cast<uint8_t>(written & 0xFF), static_cast<uint8_t>(written >> 9)};
+    const uint8_t* glyph = cellHeight_ == 14 ? kFont8X14[cell.code] : kFont8X16[cell.code];
+    const int top = (row - 1) * cellHeight_;
+    const int left = (column - 1) * kCellWidth;
+    for (int r = 0; r < cellHeight_; ++r) {
+        for (int c = 0; c < kCellWidth; ++c) {
+            const int expected = (glyph[r] & (0x80 >> c)) ? cell.colour : 0;
+            if (pixels_[static_cast<size_t>(top + r) * static_cast<size_t>(width_) + static_cast<size_t>(left + c)] !=
+                expected) {
+                return std::nullopt;
+            }
+        }
+    }
+    return cell;
 }
 
 }  // namespace quelvor

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,13 @@ struct WindowPoint {
 };
 
 enum class Shape : uint8_t { OUTLINE, FILLED };
+
+// A character that text output left on a text cell of the graphics screen.
+struct TextCell {
+    uint8_t code = ' ';  // code page 437
+    uint8_t colour = 15;
+    bool operator==(const TextCell&) const = default;
+};
 
 // The 16-colour indexed graphics screen. Drawing happens in real-valued window
 // coordinates (y up) mapped onto the whole screen; colours are palette indexes
@@ -88,6 +96,9 @@ public:
     int textRow() const { return textRow_; }
     int textColumn() const { return textColumn_; }
     void outText(std::string_view text);
+    // The character text output wrote at (row, column) of the text grid, while the cell
+    // still shows it (nothing was drawn over it since); none for a cell of the drawing.
+    std::optional<TextCell> textAt(int row, int column) const;
 
 private:
     void plot(int px, int py, int colorIndex);
@@ -101,6 +112,9 @@ private:
     int adapter_ = kAdapterVga;
     uint64_t revision_ = 0;
     std::vector<uint8_t> pixels_;
+    // What outText last wrote on each text cell (0: nothing since the last clear), so that
+    // a presenter can show text as text; textAt checks it against the pixels.
+    std::vector<uint16_t> textCells_;
     std::array<Rgb, 16> palette_{};
     uint32_t backgroundValue_ = 0;
     double left_ = 0.0, bottom_ = 0.0, right_ = 1.0, top_ = 1.0;

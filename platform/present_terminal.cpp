@@ -7,7 +7,9 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/block_sampler.h"
 #include "platform/present_png.h"
+#include "platform/present_text_blocks.h"
 
 namespace quelvor {
 
@@ -40,24 +42,6 @@ std::string base64(std::string_view data) {
 
 int percent(uint8_t v) {
     return (v * 100 + 127) / 255;
-}
-
-// Standard colour index (VGA order) nearest to an RGB value.
-int nearestStandard(Rgb c) {
-    const auto& standard = Framebuffer::standardPalette();
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < 16; ++i) {
-        const long dr = c.r - standard[static_cast<size_t>(i)].r;
-        const long dg = c.g - standard[static_cast<size_t>(i)].g;
-        const long db = c.b - standard[static_cast<size_t>(i)].b;
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
-    return best;
 }
 
 // VGA colour order to the terminal's (ANSI) order: blue and red, cyan and brown swap places.
@@ -154,64 +138,12 @@ std::string presentHalfBlocks(const Framebuffer& screen, int columns, int rows) 
     const int outW = std::clamp(static_cast<int>(width * scale), 1, columns);
     const int outH = std::clamp(static_cast<int>(height * scale), 1, 2 * rows);
     const int leftColumn = 1 + (columns - outW) / 2;
-    const auto& pixels = screen.pixels();
-
-    std::array<int, 16> terminalColour{};
-    for (int i = 0; i < 16; ++i) terminalColour[static_cast<size_t>(i)] = nearestStandard(screen.palette()[static_cast<size_t>(i)]);
-
-    // Colours covering a tenth of the picture are areas; lines and marks are the rest.
-    std::array<long, 16> total{};
-    for (uint8_t p : pixels) ++total[p];
-    const double all = static_cast<double>(pixels.size());
-    std::array<bool, 16> area{};
-    std::array<bool, 16> rare{};
-    for (size_t i = 0; i < 16; ++i) {
-        area[i] = static_cast<double>(total[i]) > all * 0.10;
-        rare[i] = static_cast<double>(total[i]) < all * 0.005;
-    }
-
+    const BlockSampler sampler(screen);
     auto sample = [&](int ox, int oy) {
         const int x0 = ox * width / outW;
-        const int x1 = std::max(x0 + 1, (ox + 1) * width / outW);
         const int y0 = oy * height / outH;
-        const int y1 = std::max(y0 + 1, (oy + 1) * height / outH);
-        std::array<int, 16> count{};
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                ++count[pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]];
-            }
-        }
-        // A line one pixel wide crossing the block leaves at least half a side's worth
-        // of pixels; scattered dots (a dotted grid) leave fewer and fade. Where the block
-        // already shows an edge between two areas (a filled coast), that edge stands for
-        // the line. Rare colours (track, sensor, terminator, station) show from one pixel.
-        const int side = std::min(x1 - x0, y1 - y0);
-        const int blockSize = (x1 - x0) * (y1 - y0);
-        std::array<bool, 16> areaShown{};
-        int areasShown = 0;
-        for (size_t c = 0; c < 16; ++c) {
-            const size_t shown = static_cast<size_t>(terminalColour[c]);
-            if (area[c] && count[c] * 10 >= blockSize && !areaShown[shown]) {
-                areaShown[shown] = true;
-                ++areasShown;
-            }
-        }
-        const int need = areasShown >= 2 ? 2 * side : std::max(1, side / 2);
-        int best = -1;
-        for (size_t c = 0; c < 16; ++c) {
-            if (area[c] || count[c] == 0 || count[c] < (rare[c] ? 1 : need)) continue;
-            if (best < 0 || count[c] > count[static_cast<size_t>(best)] ||
-                (count[c] == count[static_cast<size_t>(best)] && total[c] < total[static_cast<size_t>(best)])) {
-                best = static_cast<int>(c);
-            }
-        }
-        if (best < 0) {
-            best = 0;
-            for (size_t c = 1; c < 16; ++c) {
-                if (count[c] > count[static_cast<size_t>(best)]) best = static_cast<int>(c);
-            }
-        }
-        return terminalColour[static_cast<size_t>(best)];
+        return sampler.colourOf(x0, std::max(x0 + 1, (ox + 1) * width / outW), y0,
+                                std::max(y0 + 1, (oy + 1) * height / outH));
     };
 
     std::string out;
@@ -281,7 +213,7 @@ bool parseTerminalGraphicsChoice(std::string_view text, TerminalGraphics& choice
     } else if (lower == "sixel") {
         choice = TerminalGraphics::SIXEL;
     } else if (lower == "blocks" || lower == "halfblocks" || lower == "half-blocks") {
-        choice = TerminalGraphics::kHalfBlocks;
+        choice = TerminalGraphics::kBlocks;
     } else {
         return false;
     }
@@ -291,7 +223,7 @@ bool parseTerminalGraphicsChoice(std::string_view text, TerminalGraphics& choice
 TerminalGraphics chooseTerminalGraphics(const TerminalGraphicsReply& reply) {
     if (reply.kitty) return TerminalGraphics::KITTY;
     if (reply.sixel) return TerminalGraphics::SIXEL;
-    return TerminalGraphics::kHalfBlocks;
+    return TerminalGraphics::kBlocks;
 }
 
 std::string TerminalPictureWriter::update(const Framebuffer& picture, int columns, int rows) {
@@ -307,10 +239,10 @@ std::string TerminalPictureWriter::update(const Framebuffer& picture, int column
         case TerminalGraphics::SIXEL:
             out += "\x1b[H" + presentSixel(picture);
             break;
-        case TerminalGraphics::kHalfBlocks: {
-            // Each row of blocks is placed by its own cursor move and ends with a reset,
+        case TerminalGraphics::kBlocks: {
+            // Each row of cells is placed by its own cursor move and ends with a reset,
             // so rows can be sent alone.
-            const std::string all = presentHalfBlocks(picture, columns, rows);
+            const std::string all = presentTextAndBlocks(picture, columns, rows);
             constexpr std::string_view kEnd = "\x1b[0m";
             for (size_t start = 0; start < all.size();) {
                 size_t end = all.find(kEnd, start);
@@ -341,10 +273,10 @@ std::string TerminalPictureWriter::end() {
 }
 
 TerminalGraphics decideTerminalGraphics(std::string_view option, const char* environment, const TerminalAsk& ask) {
-    TerminalGraphics way = TerminalGraphics::kHalfBlocks;
+    TerminalGraphics way = TerminalGraphics::kBlocks;
     if (parseTerminalGraphicsChoice(option, way)) return way;
     if (environment && parseTerminalGraphicsChoice(environment, way)) return way;
-    if (!ask) return TerminalGraphics::kHalfBlocks;
+    if (!ask) return TerminalGraphics::kBlocks;
     return chooseTerminalGraphics(parseTerminalGraphicsReply(ask(terminalGraphicsQuery(), kTerminalGraphicsTimeoutMs)));
 }
 

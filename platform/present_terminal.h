@@ -9,8 +9,9 @@
 
 namespace quelvor {
 
-// Ways of showing the graphics screen in a terminal.
-enum class TerminalGraphics { kHalfBlocks, SIXEL, KITTY };
+// Ways of showing the graphics screen in a terminal: in its character cells (the text
+// rows as text, the drawing in quadrant blocks), as a sixel image or a kitty image.
+enum class TerminalGraphics { kBlocks, SIXEL, KITTY };
 
 // SGR colour parameter of VGA colour vga (0-15) among the terminal's 16 colours:
 // 30-37, or 90-97 for the bright half, as text colour; 40-47 or 100-107 as background.
@@ -33,8 +34,8 @@ std::string presentKitty(const Framebuffer& screen, int imageId, int columns, in
 std::string presentHalfBlocks(const Framebuffer& screen, int columns, int rows);
 
 // What a terminal is sent to show graphics screens one after another: the whole picture
-// after a change of mode, display size or way, else only what changed (with half blocks,
-// only the rows that changed).
+// after a change of mode, display size or way, else only what changed (in character
+// cells, only the rows that changed).
 class TerminalPictureWriter {
 public:
     void setWay(TerminalGraphics way) { way_ = way; }
@@ -48,12 +49,12 @@ public:
     std::string end();
 
 private:
-    TerminalGraphics way_ = TerminalGraphics::kHalfBlocks;
+    TerminalGraphics way_ = TerminalGraphics::kBlocks;
     bool shown_ = false;
-    TerminalGraphics shownWay_ = TerminalGraphics::kHalfBlocks;
+    TerminalGraphics shownWay_ = TerminalGraphics::kBlocks;
     uint64_t shownRevision_ = 0;
     int shownColumns_ = 0, shownRows_ = 0;
-    // The half-block rows on the display, so that a change sends only the rows it touches.
+    // The rows of cells on the display, so that a change sends only the rows it touches.
     std::vector<std::string> shownLines_;
 };
 
@@ -76,7 +77,7 @@ TerminalGraphicsReply parseTerminalGraphicsReply(std::string_view reply);
 // or empty) returns false.
 bool parseTerminalGraphicsChoice(std::string_view text, TerminalGraphics& choice);
 
-// The best way the reply allows: kitty, then sixel, else half blocks.
+// The best way the reply allows: kitty, then sixel, else character cells.
 TerminalGraphics chooseTerminalGraphics(const TerminalGraphicsReply& reply);
 
 // Writes a query to the terminal and returns what came back within the time.
@@ -88,7 +89,7 @@ inline constexpr int kTerminalGraphicsTimeoutMs = 200;
 // How graphics screens are shown in the terminal. A choice forced by the option, else by
 // the environment variable's value ("kitty", "sixel" or "blocks", any case), wins and
 // nothing is asked; otherwise the terminal is asked (kitty, then sixel when it says it
-// can) and half blocks are used when it does not answer.
+// can) and character cells are used when it does not answer.
 TerminalGraphics decideTerminalGraphics(std::string_view option, const char* environment, const TerminalAsk& ask);
 
 }  // namespace quelvor

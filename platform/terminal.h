@@ -98,7 +98,7 @@ public:
     void showPicture(const Framebuffer& picture) override;
     void endPicture() override;
 
-    // How pictures are shown: kitty, sixel or Unicode half blocks (the default).
+    // How pictures are shown: kitty, sixel or character cells (the default).
     void setPictureWay(TerminalGraphics way) { pictures_.setWay(way); }
     TerminalGraphics pictureWay() const { return pictures_.way(); }
     // Chooses that way: forced by the option, else by the environment value, else asked of

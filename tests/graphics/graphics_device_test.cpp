@@ -91,7 +91,7 @@ TEST_F(GraphicsDeviceTest, PresentsOnlyChangedPicturesAndClearsOnLeaving) {
     ASSERT_TRUE(initGraphics(console(), device_, settings));
     Framebuffer& fb = device_.screen();
     console().present();
-    EXPECT_NE(sent_.find("\u2580"), std::string::npos);  // half blocks by default
+    EXPECT_NE(sent_.find("\x1b[40;1H"), std::string::npos);  // character cells by default, to the last row
     const size_t first = sent_.size();
     console().present();
     EXPECT_EQ(sent_.size(), first);  // nothing changed, nothing sent

@@ -161,13 +161,13 @@ TEST(TerminalGraphicsChoice, OptionThenEnvironmentThenTheTerminalsAnswer) {
         TerminalGraphics way;
     } cases[] = {
         {"kitty", "sixel", nullptr, TerminalGraphics::KITTY},
-        {"blocks", nullptr, nullptr, TerminalGraphics::kHalfBlocks},
+        {"blocks", nullptr, nullptr, TerminalGraphics::kBlocks},
         {"auto", "SIXEL", nullptr, TerminalGraphics::SIXEL},
-        {"", "blocks", nullptr, TerminalGraphics::kHalfBlocks},
+        {"", "blocks", nullptr, TerminalGraphics::kBlocks},
         {"", nullptr, "\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c", TerminalGraphics::KITTY},
         {"auto", "auto", "\x1b[?62;4;22c", TerminalGraphics::SIXEL},
-        {"", "", "\x1b[?1;2c", TerminalGraphics::kHalfBlocks},
-        {"", nullptr, "", TerminalGraphics::kHalfBlocks},  // no answer in time
+        {"", "", "\x1b[?1;2c", TerminalGraphics::kBlocks},
+        {"", nullptr, "", TerminalGraphics::kBlocks},  // no answer in time
     };
     for (const Case& c : cases) {
         int asked = 0;

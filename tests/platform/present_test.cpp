@@ -311,15 +311,15 @@ TEST(PresentTest, TerminalReplyParsing) {
         bool complete, kitty, sixel;
         TerminalGraphics choice;
     } cases[] = {
-        {"", false, false, false, TerminalGraphics::kHalfBlocks},
-        {"\x1b[?62;22c", true, false, false, TerminalGraphics::kHalfBlocks},
+        {"", false, false, false, TerminalGraphics::kBlocks},
+        {"\x1b[?62;22c", true, false, false, TerminalGraphics::kBlocks},
         {"\x1b[?62;4;22c", true, false, true, TerminalGraphics::SIXEL},
-        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, TerminalGraphics::kHalfBlocks},
+        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, false, false, TerminalGraphics::kBlocks},
         {"\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, true, false, TerminalGraphics::KITTY},
         {"\x1b_Gi=31;OK\x1b\\", false, true, false, TerminalGraphics::KITTY},
         {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?1;2;4c", true, false, true, TerminalGraphics::SIXEL},
-        {"junk\x1b[?1;2c\x1b[?", true, false, false, TerminalGraphics::kHalfBlocks},
-        {"\x1b[?14c", true, false, false, TerminalGraphics::kHalfBlocks},  // 14 is not 4
+        {"junk\x1b[?1;2c\x1b[?", true, false, false, TerminalGraphics::kBlocks},
+        {"\x1b[?14c", true, false, false, TerminalGraphics::kBlocks},  // 14 is not 4
     };
     for (const auto& c : cases) {
         const TerminalGraphicsReply r = parseTerminalGraphicsReply(c.reply);
@@ -331,13 +331,13 @@ TEST(PresentTest, TerminalReplyParsing) {
     EXPECT_NE(terminalGraphicsQuery().find("a=q"), std::string::npos);
     EXPECT_EQ(terminalGraphicsQuery().substr(terminalGraphicsQuery().size() - 3), "\x1b[c");
 
-    TerminalGraphics t = TerminalGraphics::kHalfBlocks;
+    TerminalGraphics t = TerminalGraphics::kBlocks;
     EXPECT_TRUE(parseTerminalGraphicsChoice("Kitty", t));
     EXPECT_EQ(t, TerminalGraphics::KITTY);
     EXPECT_TRUE(parseTerminalGraphicsChoice("SIXEL", t));
     EXPECT_EQ(t, TerminalGraphics::SIXEL);
     EXPECT_TRUE(parseTerminalGraphicsChoice("blocks", t));
-    EXPECT_EQ(t, TerminalGraphics::kHalfBlocks);
+    EXPECT_EQ(t, TerminalGraphics::kBlocks);
     EXPECT_FALSE(parseTerminalGraphicsChoice("auto", t));
     EXPECT_FALSE(parseTerminalGraphicsChoice("", t));
 }
