@@ -157,16 +157,18 @@ TEST_F(ProgramInPty, ForcedSixelIsNotAsked) {
     EXPECT_EQ(quit(), 0);
 }
 
-// A terminal without pictures gets half blocks, and after Esc it shows exactly the
-// main screen again with nothing of the map left around it.
-TEST_F(ProgramInPty, HalfBlocksWithoutAnAnswerAndTheTextScreenComesBackWhole) {
+// A terminal without pictures gets the map in its character cells, the header as text,
+// and after Esc it shows exactly the main screen again with nothing of the map left
+// around it.
+TEST_F(ProgramInPty, CharacterCellsWithoutAnAnswerAndTheTextScreenComesBackWhole) {
     start(nullptr);
     ASSERT_TRUE(waitFor("\x1b_Gi=31"));
     send("\x1b[?1;2c");  // device attributes only: no sixel, no kitty
     ASSERT_TRUE(waitFor("Visibility"));
     const size_t menu = out_.size();
     send("r\r");
-    ASSERT_TRUE(waitFor("\u2580\u2580\u2580\u2580", menu)) << "no half blocks";
+    ASSERT_TRUE(waitFor("Satellite Name:", menu)) << "no header text";
+    ASSERT_TRUE(waitFor("\u2580\u2580\u2580\u2580", menu)) << "no blocks";
     // Let the run go for a few frames (the clock ticks on the panel).
     waitFor("\x01", 0, 600);
     const size_t picture = out_.size();
