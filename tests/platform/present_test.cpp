@@ -13,6 +13,7 @@
 #include "platform/framebuffer.h"
 #include "platform/present_png.h"
 #include "platform/present_terminal.h"
+#include "tests/platform/terminal_cells.h"
 
 namespace quelvor {
 namespace {
@@ -137,7 +138,7 @@ TEST(PresentTest, PngDecodesToTheFramebufferIndexesAndPalette) {
 
 TEST(PresentTest, PngFileIsWritten) {
     const Framebuffer fb = samplePicture(64, 20);
-    const std::string path = testing::TempDir() + "present_test.png";
+    const std::string path = ::testing::TempDir() + "present_test.png";
     ASSERT_TRUE(writePngFile(fb, path));
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
@@ -155,8 +156,8 @@ TEST(PresentTest, SixelDecodesBackWithSixel2png) {
         const Framebuffer fb = samplePicture(96, height);
         const std::string sixel = presentSixel(fb);
         ASSERT_EQ(sixel.rfind("\x1bP", 0), 0u);
-        const std::string in = testing::TempDir() + "present_test.six";
-        const std::string out = testing::TempDir() + "present_test_six.png";
+        const std::string in = ::testing::TempDir() + "present_test.six";
+        const std::string out = ::testing::TempDir() + "present_test_six.png";
         std::ofstream(in, std::ios::binary) << sixel;
         ASSERT_EQ(std::system(("sixel2png -i " + in + " -o " + out).c_str()), 0);
         std::ifstream png(out, std::ios::binary);
@@ -227,34 +228,9 @@ struct Cells {
 
 Cells parseHalfBlocks(const std::string& s) {
     Cells cells;
-    int row = 0, column = 0, fg = -1, bg = -1;
-    const std::string block = "\u2580";
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '\x1b') {
-            size_t j = i + 2;
-            while (j < s.size() && !std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
-            const std::string params = s.substr(i + 2, j - i - 2);
-            std::vector<int> values;
-            std::stringstream ss(params);
-            for (std::string item; std::getline(ss, item, ';');) values.push_back(std::stoi(item));
-            if (s[j] == 'H') {
-                row = values.at(0);
-                column = values.at(1);
-            } else if (s[j] == 'm') {
-                for (int v : values) {
-                    if (v == 0) fg = bg = -1;
-                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
-                    else bg = v;
-                }
-            }
-            i = j + 1;
-        } else if (s.compare(i, block.size(), block) == 0) {
-            cells.at[{row, column++}] = {fg, bg};
-            i += block.size();
-        } else {
-            ADD_FAILURE() << "unexpected byte " << int(s[i]);
-            ++i;
-        }
+    for (const auto& [position, cell] : testing::parseTerminalCells(s)) {
+        if (cell.text != "\u2580") ADD_FAILURE() << "unexpected character " << cell.text;
+        cells.at[position] = {cell.fg, cell.bg};
     }
     return cells;
 }

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <iterator>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/present_terminal.h"
+#include "tests/platform/terminal_cells.h"
 
 namespace quelvor {
 namespace {
@@ -82,46 +78,8 @@ TEST(TextAndBlocks, BytesOfATinyScreen) {
     }
 }
 
-struct ShownCell {
-    std::string text;
-    int fg = -1, bg = -1;
-};
-using Shown = std::map<std::pair<int, int>, ShownCell>;
-
-// What a terminal shows after the bytes: cursor moves, colours and UTF-8 characters.
-Shown parseCells(const std::string& s) {
-    Shown shown;
-    int row = 0, column = 0, fg = -1, bg = -1;
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '\x1b') {
-            size_t j = i + 2;
-            while (j < s.size() && !std::isalpha(static_cast<unsigned char>(s[j]))) ++j;
-            std::vector<int> values;
-            std::stringstream ss(s.substr(i + 2, j - i - 2));
-            for (std::string item; std::getline(ss, item, ';');) values.push_back(std::stoi(item));
-            if (s[j] == 'H') {
-                row = values.at(0);
-                column = values.at(1);
-            } else if (s[j] == 'm') {
-                for (int v : values) {
-                    if (v == 0) fg = bg = -1;
-                    else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
-                    else bg = v;
-                }
-            }
-            i = j + 1;
-            continue;
-        }
-        size_t n = 1;
-        const auto lead = static_cast<unsigned char>(s[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
-        shown[{row, column++}] = {s.substr(i, n), fg, bg};
-        i += n;
-    }
-    return shown;
-}
+using testing::parseTerminalCells;
+using Shown = testing::ShownCells;
 
 std::string textOf(const Shown& shown, int row, int column, int length) {
     std::string text;
@@ -164,7 +122,7 @@ TEST(TextAndBlocks, TextRowsAreTextAndTheDrawingFillsTheRowsBetween) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns);
-        const Shown shown = parseCells(presentTextAndBlocks(fb, c.columns, c.rows));
+        const Shown shown = parseTerminalCells(presentTextAndBlocks(fb, c.columns, c.rows));
         EXPECT_EQ(textOf(shown, 1, c.textLeft + 4, 14), "QUELVOR header");
         EXPECT_EQ(textOf(shown, c.latRow, c.textLeft + 2, 15), " Lat    12.3456");
         EXPECT_EQ(textOf(shown, c.latRow + 1, c.textLeft + 2, 15), " Long   45.6789");

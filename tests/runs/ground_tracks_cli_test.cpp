@@ -1,5 +1,6 @@
-// `quelvor run --mode map --png FILE` as a user meets it: the built program in a
-// scratch directory, its picture read back with libspng.
+// `quelvor run --mode map --png FILE --print DEST` as a user meets it: the built program
+// in a scratch directory, its picture read back with libspng, its printer dump with the
+// tests' own ESC/P and PCL reader.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "tests/hardcopy/printer_stream_decoder.h"
 #include "tests/runs/ground_tracks_png.h"
 #include "tests/test_support.h"
 
@@ -17,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::countInMap;
+using testing::DotPage;
 using testing::IndexedPicture;
 using testing::mapColourAt;
 using testing::mapPixel;
@@ -115,6 +119,126 @@ TEST_F(MapCommand, MistakesGiveOneLineAndStatus) {
         EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
         EXPECT_FALSE(fs::exists(dir_ / "x.png"));
     }
+}
+
+// A printer stream as the decoder reads it.
+std::vector<uint8_t> bytesOf(const fs::path& path) {
+    const std::string s = readWholeFile(path);
+    return {s.begin(), s.end()};
+}
+
+bool dotAt(const DotPage& page, int row, int column) {
+    if (row < 0 || row >= static_cast<int>(page.rows.size())) return false;
+    const auto& r = page.rows[static_cast<size_t>(row)];
+    return column >= 0 && column < static_cast<int>(r.size()) && r[static_cast<size_t>(column)];
+}
+
+// Every colour but black, blue water and red land prints.
+bool printsDot(int colour) { return colour > 0 && colour != 1 && colour != 4; }
+
+// The page of a 24-pin or laser dump against the picture turned a quarter counter-clockwise:
+// dot row k shows screen column W - k / down, print column i screen row i / across.
+int mismatchedDots(const DotPage& page, const IndexedPicture& p, double across, double down) {
+    int wrong = 0;
+    const int columns = static_cast<int>((p.height + 1) * across);
+    const int rows = static_cast<int>((p.width + 1) * down);
+    for (int k = 0; k < rows; ++k) {
+        const int screenColumn = p.width - static_cast<int>(k / down);
+        for (int i = 0; i < columns; ++i) {
+            const bool expected = printsDot(p.at(screenColumn, static_cast<int>(i / across)));
+            if (dotAt(page, k, i) != expected) ++wrong;
+        }
+    }
+    return wrong;
+}
+
+TEST_F(MapCommand, TheDumpOfEachKindIsTheFinalScreenTurnedAQuarter) {
+    struct Case {
+        const char* type;
+        bool pcl;
+        double across, down;
+        int dpi;
+    } cases[] = {{"2", false, 1.0, 1.0, 0}, {"3", true, 1.1, 1.0, 75}, {"5", true, 2.22, 2.3, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string dump = std::string("dump") + c.type + ".prn", png = std::string("map") + c.type + ".png";
+        ASSERT_EQ(run(std::string(kIssRun) + " --png " + png + " --print " + dump + " --printer-type " + c.type), 0)
+            << err_;
+        EXPECT_EQ(out_, png + "\nPrinted to " + dump + "\n");
+        const IndexedPicture p = readIndexedPng((dir_ / png).string());
+        ASSERT_TRUE(p.ok);
+        const std::vector<uint8_t> bytes = bytesOf(dir_ / dump);
+        const DotPage page = c.pcl ? testing::decodePcl(bytes) : testing::decodeEscP(bytes);
+        EXPECT_TRUE(page.unknown.empty());
+        EXPECT_EQ(page.formFeeds, 1);
+        EXPECT_EQ(page.resolutionDpi, c.dpi);
+        EXPECT_EQ(mismatchedDots(page, p, c.across, c.down), 0);
+        EXPECT_GT(page.rows.size(), 640u);
+    }
+}
+
+TEST_F(MapCommand, TheNinePinDumpPrintsOnlyGreyLightRedAndTheTrackColour) {
+    // Without --printer-type or a defaults file: the 9-pin, the built-in printer type.
+    ASSERT_EQ(run(std::string(kIssRun) + " --ega --png map.png --print dump.prn"), 0) << err_;
+    const IndexedPicture p = readIndexedPng((dir_ / "map.png").string());
+    ASSERT_TRUE(p.ok);
+    ASSERT_EQ(p.height, 350);
+    const DotPage page = testing::decodeEscP(bytesOf(dir_ / "dump.prn"));
+    ASSERT_EQ(page.commandWidths.size(), 79u);
+    EXPECT_EQ(page.commandWidths.front(), 560);
+    int wrong = 0, inked = 0;
+    // Line n holds screen columns 639 - 8n (top dot) down; print column 80 + y is screen row y.
+    for (int r = 0; r < 79 * 8; ++r) {
+        for (int y = 0; y < p.height; ++y) {
+            const int colour = p.at(p.width - 1 - r, y);
+            const bool expected = colour == 7 || colour == 12 || colour == 14;
+            inked += expected;
+            if (dotAt(page, r, 80 + y) != expected) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, 1000);
+}
+
+TEST_F(MapCommand, DestinationsAndRefusals) {
+    fs::create_directory(dir_ / "spool");
+    ASSERT_EQ(run(std::string(kIssRun) + " --print spool --printer-type 4"), 0) << err_;
+    EXPECT_EQ(out_, "Printed to PRINT000.PRN\n");
+    ASSERT_EQ(run(std::string(kIssRun) + " --print spool --printer-type 4"), 0) << err_;
+    EXPECT_EQ(out_, "Printed to PRINT001.PRN\n");
+    const DotPage page = testing::decodePcl(bytesOf(dir_ / "spool/PRINT001.PRN"));
+    EXPECT_EQ(page.resolutionDpi, 100);
+    // The printer type of QUELVOR.DEF when --printer-type is not given.
+    std::ofstream(dir_ / "QUELVOR.DEF") << "                   Color =  14 Printer Type =     3 Visibility =  1\n"
+                                        << " Huntsville,AL          34.7317000 273.4033000    228.60  -5\n"
+                                        << " catalogue.tle ISS\n";
+    ASSERT_EQ(run(std::string(kIssRun) + " --print spool"), 0) << err_;
+    EXPECT_EQ(testing::decodePcl(bytesOf(dir_ / "spool/PRINT002.PRN")).resolutionDpi, 75);
+
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {std::string(kIssRun) + " --print nodir/x.prn", 7, "Printer error: cannot write nodir/x.prn"},
+        {std::string(kIssRun) + " --print /dev/quelvor-no-such-printer", 7,
+         "Printer error: /dev/quelvor-no-such-printer: No such file or directory"},
+        {std::string(kIssRun) + " --print x.prn --printer-type 7", 2, "bad --printer-type \"7\""},
+        {"--mode tabular --elements catalogue.tle --satellite ISS --print x.prn", 2, "belong to --mode map"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+        EXPECT_FALSE(fs::exists(dir_ / "x.prn"));
+        EXPECT_FALSE(fs::exists("/dev/quelvor-no-such-printer"));
+    }
+
+    std::ofstream(dir_ / "mine.prn") << "mine";
+    EXPECT_EQ(run(std::string(kIssRun) + " --print mine.prn"), 2);
+    EXPECT_NE(err_.find("\"mine.prn\" already exists; give --overwrite to replace it"), std::string::npos) << err_;
+    EXPECT_EQ(readWholeFile(dir_ / "mine.prn"), "mine");
+    ASSERT_EQ(run(std::string(kIssRun) + " --print mine.prn --overwrite --printer-type 2"), 0) << err_;
+    EXPECT_EQ(testing::decodeEscP(bytesOf(dir_ / "mine.prn")).commandWidths.front(), 481);
 }
 
 }  // namespace
