@@ -275,7 +275,9 @@ TEST(PrintedScreenLine, NamesTheDumpAndThePictureInTheRow) {
         const std::string line = printedScreenLine(c.printed, c.picture, 78);
         EXPECT_EQ(line.substr(0, c.line.size()), c.line) << c.printed;
         EXPECT_LE(line.size(), 78u);
-        if (!c.printed.empty()) EXPECT_EQ(line.find_last_not_of(' ') + 2, c.line.size()) << line;
+        if (!c.printed.empty()) {
+            EXPECT_EQ(line.find_last_not_of(' ') + 2, c.line.size()) << line;
+        }
     }
 }
 
