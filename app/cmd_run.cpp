@@ -309,8 +309,9 @@ void runCommand(const RunArguments& o) {
     // No one watches: the screens go to a headless display, which keeps the map's last picture.
     auto display = std::make_unique<HeadlessFrontend>();
     const HeadlessFrontend& shown = *display;
-    console().setFrontend(std::move(display));
-    RunContext ctx(settings, now, console());
+    Console console;
+    console.setFrontend(std::move(display));
+    RunContext ctx(settings, now, console);
     ctx.loadSatellite(elements);
     const DeltaSpan span = setDeltaSpan(month, day, year, startTime, length, step, ctx.satelliteLoaded(),
                                         settings.utcOffsetHours, ctx.clock, now);

@@ -25,12 +25,12 @@ namespace {
 // The loaded satellite and everything a run works on.
 struct MenuRecords {
     MenuRecords(Settings& settings, Program& program)
-        : run(settings, now, console()) {
+        : run(settings, now, program.console) {
         run.localClock = programClockSource(program.clock);
-        run.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
-        run.stopProgram = [](std::string_view message) { stopProgram(std::string(message).c_str()); };
+        run.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
+        run.stopProgram = [&ui = program.ui](std::string_view message) { stopProgram(ui.console, std::string(message).c_str()); };
         run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap,
-                                                      makeScreenPrinter(program.printerDestination, settings, console()));
+                                                      makeScreenPrinter(program.printerDestination, settings, program.console));
     }
     // The set the Load Satellite Elements search last found, loaded only when accepted.
     ElementSet candidate;
@@ -86,7 +86,7 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
         // An empty "User Defined Satellites" list has its own message, not that of a bad file.
         if (o.multiTrack == MultiTrackDisplay::Off && o.mode == RunMode::BatchMode &&
             o.satelliteSelection == SatelliteSelection::UserDefined && userListEmpty(r.run, s)) {
-            showMessage(23);
+            r.run.showMessage(23);
             return RunStatus::Done;
         }
         r.run.progress = progress;
@@ -94,7 +94,7 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
         r.run.progress = nullptr;
         return status;
     };
-    h.runCommandInterpreter = [] { runCommandInterpreter(); };
+    h.runCommandInterpreter = [&r] { runCommandInterpreter(r.run.console); };
     return h;
 }
 
@@ -115,7 +115,7 @@ void wireMainMenu(StartupHooks& hooks, Program& program) {
                 records->run.loadSatellite(elements.value_or(ElementSet{}));
             }
         }
-        mainMenu(settings, records->menu, menuHooks(settings, *records, program), program.clock);
+        mainMenu(program.ui, settings, records->menu, menuHooks(settings, *records, program), program.clock);
     };
 }
 

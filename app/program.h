@@ -4,12 +4,16 @@
 #include "graphics/graphics_device.h"
 #include "graphics/world_map.h"
 #include "platform/clock.h"
+#include "platform/console.h"
+#include "textui/text_ui.h"
 
 namespace quelvor {
 
 // What the interactive program has once: built by runInteractive and handed by reference
 // to whatever needs it, so that nothing of it is global.
 struct Program {
+    Console console;
+    TextUi ui{console};
     Clock clock;
     FramebufferDevice graphics;
     WorldMap worldMap;

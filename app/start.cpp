@@ -42,18 +42,20 @@ constexpr const char* kHeadlessHelp =
     "stops with exit status 3. Example (start, then Quit and Yes): quelvor --headless --keys 'q<Enter><Enter>'";
 
 // One line at the start of the next text row, scrolling inside the window as writing does.
-void writeErrorLine(std::string_view line) {
-    Console& c = console();
+void writeErrorLine(Console& c, std::string_view line) {
     c.setTextPosition(c.textRow() + 1, 1);
     c.writeText(line);
 }
 
 void wireHooks(StartupHooks& hooks, Program& program) {
     DefaultsHooks& d = hooks.defaults;
-    hooks.showTitleScreen = drawTitleScreen;
-    d.askToSave = askToSaveDefaults;
-    d.showSaveResult = showDefaultsSaved;
-    d.showMessage = [](int number) { showMessage(static_cast<uint8_t>(number)); };
+    hooks.showTitleScreen = [&console = program.console] { drawTitleScreen(console); };
+    d.askToSave = [&console = program.console](const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+                             const DefaultsFileCodes& currentCodes) {
+        return askToSaveDefaults(console, inFile, inFileCodes, current, currentCodes);
+    };
+    d.showSaveResult = [&console = program.console](bool saved) { showDefaultsSaved(console, saved); };
+    d.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
     d.findSatellite = findSatelliteName;
     // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out
     // its station's geometry from the settings when it starts (stationFromSettings).
@@ -65,20 +67,21 @@ void wireHooks(StartupHooks& hooks, Program& program) {
     };
     hooks.loadWorldMap = [&program] {
         loadWorldMap(findDataFile("EARTH.DAT"),
-                     [](int number) { showMessage(static_cast<uint8_t>(number)); }, program.worldMap);
+                     [&program](int number) { showMessage(program.ui, static_cast<uint8_t>(number)); },
+                     program.worldMap);
     };
     // The orbit code reports its few errors as plain lines on the text screen (a calendar error
     // then waits for Enter); stderr would land in the middle of the drawn screen.
-    setCalendarErrorHook([](std::string_view line1, std::string_view line2) {
-        writeErrorLine(line1);
-        writeErrorLine(line2);
-        console().readLine(20);
+    setCalendarErrorHook([&console = program.console](std::string_view line1, std::string_view line2) {
+        writeErrorLine(console, line1);
+        writeErrorLine(console, line2);
+        console.readLine(20);
     });
-    setAnomalyErrorHook([](std::string_view line) { writeErrorLine(line); });
+    setAnomalyErrorHook([&console = program.console](std::string_view line) { writeErrorLine(console, line); });
     wireMainMenu(hooks, program);
 }
 
-bool useHeadless(const InteractiveOptions& options, std::string& error) {
+bool useHeadless(Console& console, const InteractiveOptions& options, std::string& error) {
     auto frontend = std::make_unique<HeadlessFrontend>();
     std::string script = options.keys;
     if (!options.keysGiven) script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
@@ -91,7 +94,7 @@ bool useHeadless(const InteractiveOptions& options, std::string& error) {
         throw ProgramStop("quelvor: the key script ran out while the program waited for a key\n", 3,
                           ProgramStop::Stream::standardError, ProgramStop::Screen::restored);
     });
-    console().setFrontend(std::move(frontend));
+    console.setFrontend(std::move(frontend));
     return true;
 }
 
@@ -119,39 +122,40 @@ void addInteractiveOptions(CLI::App& app, InteractiveOptions& options) {
 }
 
 int runInteractive(const InteractiveOptions& options) {
+    Program program;
+    Console& console = program.console;
     bool headless = options.headless;
     if (!headless) {
         if (auto terminal = TerminalFrontend::open()) {
             TerminalFrontend& tty = *terminal;
-            console().setFrontend(std::move(terminal));
-            tty.choosePictureWay(options.graphics, std::getenv("QUELVOR_GRAPHICS"), console());
+            console.setFrontend(std::move(terminal));
+            tty.choosePictureWay(options.graphics, std::getenv("QUELVOR_GRAPHICS"), console);
         } else {
             headless = true;
         }
     }
     if (headless) {
         std::string error;
-        if (!useHeadless(options, error)) {
+        if (!useHeadless(console, options, error)) {
             std::cerr << "quelvor: " << error << '\n';
             return 2;
         }
     }
     try {
         Settings settings;
-        Program program;
         program.printerDestination = chosenPrinterDestination(options.printer, std::getenv(kPrinterVariable));
-        program.clock.setOnRead([] { console().noteClockRead(); });
+        program.clock.setOnRead([&console] { console.noteClockRead(); });
         StartupHooks hooks;
         wireHooks(hooks, program);
         StartupState state;
-        startProgram(settings, parseStartArgument(options.firstArgument), hooks, state);
+        startProgram(console, settings, parseStartArgument(options.firstArgument), hooks, state);
         runUntilQuit(settings, hooks);
-        shutdownProgram(state);
+        shutdownProgram(console, state);
     } catch (const ProgramStop& stop) {
         if (stop.screen() == ProgramStop::Screen::cleared) {
-            console().shutdownCleared();
+            console.shutdownCleared();
         } else {
-            console().shutdown();
+            console.shutdown();
         }
         throw;
     }

@@ -72,7 +72,8 @@ void BM_BatchRunCatalogueDayToFile(benchmark::State& state) {
     std::filesystem::create_directories(dir);
     Settings settings;
     CurrentTime now;
-    RunContext ctx(settings, now, console());
+    Console console;
+    RunContext ctx(settings, now, console);
     ctx.outputDirectory = dir.string();
     ctx.elementFile = kCatalogue;
     RunOptions options;

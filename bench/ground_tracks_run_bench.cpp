@@ -24,7 +24,7 @@ std::unique_ptr<WorldMap> loadEarth() {
 void BM_GroundTracksDay(benchmark::State& state) {
     const std::unique_ptr<WorldMap> earth = loadEarth();
     FramebufferDevice device;
-    console().setFrontend(nullptr);
+    Console console;
     Settings settings;
     CurrentTime now;
     SatelliteFile file;
@@ -34,7 +34,7 @@ void BM_GroundTracksDay(benchmark::State& state) {
         state.SkipWithError("no ISS in the sample catalogue");
         return;
     }
-    RunContext ctx(settings, now, console());
+    RunContext ctx(settings, now, console);
     ctx.loadSatellite(*elements);
     ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
     RunOptions options;
@@ -46,12 +46,11 @@ void BM_GroundTracksDay(benchmark::State& state) {
         auto frontend = std::make_unique<HeadlessFrontend>();
         std::string error;
         frontend->addScript("<idle 1000000><Enter>", error);
-        console().setFrontend(std::move(frontend));
+        console.setFrontend(std::move(frontend));
         benchmark::DoNotOptimize(runSimulation(options, ctx));
         steps += ctx.clock.totalRecords;
     }
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
-    console().setFrontend(nullptr);
 }
 BENCHMARK(BM_GroundTracksDay)->Unit(benchmark::kMillisecond);
 
@@ -69,14 +68,15 @@ public:
 void BM_StepToTerminal(benchmark::State& state) {
     const std::unique_ptr<WorldMap> earth = loadEarth();
     FramebufferDevice device;
+    Console console;
     auto owned = std::make_unique<CountingTty>();
     CountingTty* tty = owned.get();
-    console().setFrontend(std::move(owned));
+    console.setFrontend(std::move(owned));
     Settings settings;
-    initGraphics(console(), device, settings);
+    initGraphics(console, device, settings);
     Framebuffer& fb = device.screen();
     drawWorldMap(fb, settings, "ISS (ZARYA)", *earth);
-    console().present();
+    console.present();
     tty->sent = 0;
     int k = 0;
     for (auto _ : state) {
@@ -85,12 +85,11 @@ void BM_StepToTerminal(benchmark::State& state) {
         fb.lineTo(-169.5 + (k % 600) * 0.5, 10.2);
         fb.setTextPosition(2, 11);
         fb.outText(k % 2 ? " 12:00:00.0" : " 12:00:00.1");
-        console().present();
+        console.present();
         ++k;
     }
     state.counters["bytes/step"] = static_cast<double>(tty->sent) / static_cast<double>(k);
-    console().setVideoMode(VideoMode::colourText);
-    console().setFrontend(nullptr);
+    console.setVideoMode(VideoMode::colourText);
 }
 BENCHMARK(BM_StepToTerminal)->Unit(benchmark::kMicrosecond);
 

@@ -36,9 +36,9 @@ struct ScratchDirectory {
 };
 
 // The hooks keep their coastlines in `map`.
-StartupHooks programHooks(const std::string& earthDat, WorldMap& map) {
+StartupHooks programHooks(Console& console, const std::string& earthDat, WorldMap& map) {
     StartupHooks hooks;
-    hooks.showTitleScreen = drawTitleScreen;
+    hooks.showTitleScreen = [&console] { drawTitleScreen(console); };
     hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return 0; };
     hooks.loadWorldMap = [earthDat, &map] {
@@ -51,20 +51,22 @@ StartupHooks programHooks(const std::string& earthDat, WorldMap& map) {
 // element file and EARTH.DAT read as at every program start.
 void BM_StartToMainScreen(benchmark::State& state) {
     ScratchDirectory scratch;
+    Console console;
+    TextUi ui(console);
     auto map = std::make_unique<WorldMap>();
-    StartupHooks hooks = programHooks(findDataFile("EARTH.DAT"), *map);
+    StartupHooks hooks = programHooks(console, findDataFile("EARTH.DAT"), *map);
     {
         Settings first;
         readDefaults(first, hooks.defaults);  // creates the files once
     }
     for (auto _ : state) {
-        console().setFrontend(std::make_unique<HeadlessFrontend>());
-        console().reset();
+        console.setFrontend(std::make_unique<HeadlessFrontend>());
+        console.reset();
         Settings settings;
         StartupState saved;
-        startProgram(settings, StartOptions{}, hooks, saved);
-        drawMainScreen(settings, settings.satelliteName);
-        console().present();
+        startProgram(console, settings, StartOptions{}, hooks, saved);
+        drawMainScreen(ui, settings, settings.satelliteName);
+        console.present();
         benchmark::DoNotOptimize(settings.stationLatitude);
     }
 }
@@ -84,12 +86,12 @@ BENCHMARK(BM_ReadDefaults)->Unit(benchmark::kMicrosecond);
 
 // Terminal output for a whole main screen, and for one changed value on it.
 void BM_TerminalWriter(benchmark::State& state) {
-    console().setFrontend(std::make_unique<HeadlessFrontend>());
-    console().reset();
-    console().setVideoMode(VideoMode::colourText);
+    Console console;
+    TextUi ui(console);
+    console.setVideoMode(VideoMode::colourText);
     Settings settings;
-    drawMainScreen(settings, "MIR");
-    TextScreen screen = console().screen();
+    drawMainScreen(ui, settings, "MIR");
+    TextScreen screen = console.screen();
     Frame frame;
     frame.screen = &screen;
     bool full = state.range(0) == 1;

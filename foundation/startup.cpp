@@ -16,9 +16,8 @@ StartOptions parseStartArgument(std::string_view firstArgument) {
     return options;
 }
 
-void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
+void startProgram(Console& con, Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state) {
-    Console& con = console();
     settings.twilightAngle = -12.0;
     con.clearScreen();
     con.setTextRows(25);
@@ -53,15 +52,14 @@ void runUntilQuit(Settings& settings, const StartupHooks& hooks) {
     } while (saveDefaultsOnQuit(settings, hooks.defaults) != QuitStep::Quit);
 }
 
-void shutdownProgram(const StartupState& state) {
-    Console& con = console();
+void shutdownProgram(Console& con, const StartupState& state) {
     con.setCursorShape(1, 7);
     con.displayCursor(true);
     con.setTextColor(state.savedTextColor);
     con.setBackgroundColor(state.savedBackground);
     con.clearScreen();
     con.setVideoMode(VideoMode::startUp);
-    stopProgram(" Thank you for using QUELVOR.");
+    stopProgram(con, " Thank you for using QUELVOR.");
 }
 
 }  // namespace quelvor

@@ -4,6 +4,7 @@
 
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
+#include "platform/console.h"
 
 namespace quelvor {
 
@@ -36,7 +37,7 @@ struct StartupState {
 
 // Start-up: text mode, title screen with the blinking "READING DATA" box, world map,
 // defaults file (an unknown printer type in it reads as the first one) and cursor, in that order.
-void startProgram(Settings& settings, const StartOptions& options, const StartupHooks& hooks,
+void startProgram(Console& console, Settings& settings, const StartOptions& options, const StartupHooks& hooks,
                    StartupState& state);
 
 // The main menu, then the defaults comparison and save prompt, until the quit is
@@ -45,6 +46,6 @@ void runUntilQuit(Settings& settings, const StartupHooks& hooks);
 
 // Shutdown: cursor, colours and video mode back as they were, then stopProgram with the
 // farewell line " Thank you for using QUELVOR." (exit status 0).
-[[noreturn]] void shutdownProgram(const StartupState& state);
+[[noreturn]] void shutdownProgram(Console& console, const StartupState& state);
 
 }  // namespace quelvor

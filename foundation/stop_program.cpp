@@ -4,8 +4,8 @@
 
 namespace quelvor {
 
-void stopProgram(const char* message) {
-    console().present();
+void stopProgram(Console& console, const char* message) {
+    console.present();
     throw ProgramStop(std::string(message ? message : "Stop - Program terminated.") + "\r\n", 0,
                       ProgramStop::Stream::standardOutput, ProgramStop::Screen::cleared);
 }

@@ -8,6 +8,8 @@ namespace quelvor {
 // A fatal stop on its way to main. It is thrown where the program must end, so that every
 // destructor on the way runs (files are closed, the terminal is given back); the owner of
 // the console gives the terminal back and main writes the line and ends with the status.
+class Console;
+
 class ProgramStop {
 public:
     enum class Stream { standardOutput, standardError };
@@ -34,7 +36,7 @@ private:
 // Ends the program from anywhere: the screen is shown as it stands, then a ProgramStop
 // carries the message (or "Stop - Program terminated." when there is none) with a carriage
 // return and line feed, for standard output after the cleared terminal, and exit status 0.
-[[noreturn]] void stopProgram(const char* message = nullptr);
+[[noreturn]] void stopProgram(Console& console, const char* message = nullptr);
 
 // The one-line fatal stops of the screen code: the message and a line feed to standard
 // output, exit status 0, after the terminal is given back.

@@ -23,9 +23,8 @@ std::string commandInterpreterPath() {
     return "/bin/sh";
 }
 
-int runCommandInterpreter() {
+int runCommandInterpreter(Console& con) {
     const std::string path = commandInterpreterPath();
-    Console& con = console();
     const bool onTerminal = dynamic_cast<TerminalFrontend*>(&con.frontend()) != nullptr;
     if (onTerminal) {
         con.setFrontend(nullptr);  // gives the terminal back as it was found

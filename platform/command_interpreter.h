@@ -3,6 +3,8 @@
 
 namespace quelvor {
 
+class Console;
+
 // The command interpreter the user asked for: the program named by COMSPEC when it
 // is set, else the user's SHELL, else /bin/sh.
 std::string commandInterpreterPath();
@@ -11,6 +13,6 @@ std::string commandInterpreterPath();
 // program started (normal modes, main screen), waits until it ends and takes the
 // terminal back. The name is run as a program, never read by a shell, so nothing in
 // it is interpreted. Returns its exit status, or -1 when it could not be started.
-int runCommandInterpreter();
+int runCommandInterpreter(Console& console);
 
 }  // namespace quelvor

@@ -438,9 +438,4 @@ void Console::addMousePress(int button) {
     if (button >= 0 && button <= 2) ++presses_[button];
 }
 
-Console& console() {
-    static Console instance;
-    return instance;
-}
-
 }  // namespace quelvor

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The program's screen, keyboard and mouse: one process-wide Console (console())
+// The program's screen, keyboard and mouse: a Console (the program owns one, a test its own)
 // holding the 80x25 text screen as cells, the text-output state (window, position,
 // colours, wrapping, cursor), the key queue and the mouse counters. Where the screen
 // is shown and where keys come from is a Frontend: the terminal or a headless script.
@@ -274,8 +274,5 @@ private:
     uint64_t presented_ = 0;
     std::chrono::steady_clock::time_point lastPresent_{};
 };
-
-// The program's console.
-Console& console();
 
 }  // namespace quelvor

@@ -8,42 +8,42 @@
 
 namespace quelvor {
 
-void dialogCursor(const Settings& settings) {
+void dialogCursor(TextUi& ui, const Settings& settings) {
     if (settings.monochrome) {
-        console().setCursorShape(0, 7);
+        ui.console.setCursorShape(0, 7);
     } else {
-        console().setCursorShape(7, 7);
+        ui.console.setCursorShape(7, 7);
     }
-    console().displayCursor(true);
+    ui.console.displayCursor(true);
 }
 
 namespace {
-void yellowAt(int row, int column) {
-    console().setTextColor(14);
-    console().setBackgroundColor(boxColorsInUse().boxBackground);
-    console().setTextPosition(row, column);
+void yellowAt(TextUi& ui, int row, int column) {
+    ui.console.setTextColor(14);
+    ui.console.setBackgroundColor(boxColorsInUse().boxBackground);
+    ui.console.setTextPosition(row, column);
 }
 }  // namespace
 
-int editFieldAt(int row, int column, std::string& field, int filterType) {
-    yellowAt(row, column);
-    return editTextField(field, filterType);
+int editFieldAt(TextUi& ui, int row, int column, std::string& field, int filterType) {
+    yellowAt(ui, row, column);
+    return editTextField(ui, field, filterType);
 }
 
-int editMaskedAt(int row, int column, std::string& field) {
-    yellowAt(row, column);
-    return editMaskedField(field);
+int editMaskedAt(TextUi& ui, int row, int column, std::string& field) {
+    yellowAt(ui, row, column);
+    return editMaskedField(ui, field);
 }
 
-bool invalidEntryRetry(const char* what) {
+bool invalidEntryRetry(TextUi& ui, const char* what) {
     const std::string line = std::string(" Invalid ") + what + " was entered, change " + what + ".";
-    return showBoxAndWait(20, 35, boxText({kErrorTitle, line.c_str(), "┤ Press Any Key To Continue ├"})) != key::esc;
+    return showBoxAndWait(ui, 20, 35, boxText({kErrorTitle, line.c_str(), "┤ Press Any Key To Continue ├"})) != key::esc;
 }
 
-std::optional<double> editNumberAt(int row, int column, std::string& field, int filterType, NumberKind kind,
+std::optional<double> editNumberAt(TextUi& ui, int row, int column, std::string& field, int filterType, NumberKind kind,
                                    bool escLeaves) {
     for (;;) {
-        const int code = editFieldAt(row, column, field, filterType);
+        const int code = editFieldAt(ui, row, column, field, filterType);
         if (code == key::esc && escLeaves) {
             return std::nullopt;
         }
@@ -54,27 +54,27 @@ std::optional<double> editNumberAt(int row, int column, std::string& field, int 
         } else if (const std::optional<double> value = readNumber(field)) {
             return *value;
         }
-        if (!invalidEntryRetry("number")) {
+        if (!invalidEntryRetry(ui, "number")) {
             return std::nullopt;
         }
     }
 }
 
-void writeYellow(int row, int column, const std::string& text) {
-    yellowAt(row, column);
-    console().writeText(text);
+void writeYellow(TextUi& ui, int row, int column, const std::string& text) {
+    yellowAt(ui, row, column);
+    ui.console.writeText(text);
 }
 
-int choose(int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area) {
+int choose(TextUi& ui, int top, int left, const BoxText& text, int firstHighlighted, SavedAreaPtr& area) {
     int selection = 0;
-    area = pickList(top, left, text, selection, firstHighlighted);
+    area = pickList(ui, top, left, text, selection, firstHighlighted);
     return selection;
 }
 
-int chooseAndClose(int top, int left, const BoxText& text, int firstHighlighted) {
+int chooseAndClose(TextUi& ui, int top, int left, const BoxText& text, int firstHighlighted) {
     SavedAreaPtr area;
-    const int selection = choose(top, left, text, firstHighlighted, area);
-    closeBox(area);
+    const int selection = choose(ui, top, left, text, firstHighlighted, area);
+    closeBox(ui, area);
     return selection;
 }
 

@@ -14,11 +14,10 @@ constexpr int kHorizontalThreshold = 30;
 constexpr int kVerticalThreshold = 20;
 
 // Cursor shapes: scan lines 0 to 7 fill the cell, 7 alone is the underline.
-void blockCursor() { console().setCursorShape(0, 7); }
-void underlineCursor() { console().setCursorShape(7, 7); }
+void blockCursor(Console& con) { con.setCursorShape(0, 7); }
+void underlineCursor(Console& con) { con.setCursorShape(7, 7); }
 
-void drawField(const std::string& field, int row, int column) {
-    Console& con = console();
+void drawField(Console& con, const std::string& field, int row, int column) {
     con.setTextPosition(row, column);
     con.writeText(field);
 }
@@ -84,8 +83,7 @@ struct FieldPlace {
     int column;
 };
 
-FieldPlace startField(std::string& field) {
-    Console& con = console();
+FieldPlace startField(Console& con, std::string& field) {
     con.flushKeys();
     if (field.empty()) {
         field.push_back(' ');
@@ -104,8 +102,8 @@ void resetKeyInput() {
 
 bool keyInputEnded() { return inputEnded; }
 
-int readKey() {
-    Console& con = console();
+int readKey(TextUi& ui) {
+    Console& con = ui.console;
     // Presses made before the call are not answers to what is now on the screen.
     con.mousePresses(0);
     con.mousePresses(1);
@@ -169,27 +167,27 @@ bool fieldAccepts(int filterType, int code) {
     }
 }
 
-int editTextField(std::string& field, int filterType) {
-    Console& con = console();
-    const auto [row, column] = startField(field);
+int editTextField(TextUi& ui, std::string& field, int filterType) {
+    Console& con = ui.console;
+    const auto [row, column] = startField(con, field);
     const size_t last = field.size() - 1;
     size_t pos = 0;
     bool insert = false;
     for (;;) {
-        drawField(field, row, column);
+        drawField(con, field, row, column);
         if (insert) {
-            underlineCursor();
+            underlineCursor(con);
         } else {
-            blockCursor();
+            blockCursor(con);
         }
         con.setTextPosition(row, column + static_cast<int>(pos));
-        const int code = readKey();
+        const int code = readKey(ui);
         switch (code) {
             case key::enter:
             case key::esc:
             case key::up:
             case key::down:
-                underlineCursor();
+                underlineCursor(con);
                 con.setTextPosition(row, column);
                 return code;
             case key::backspace:
@@ -251,12 +249,12 @@ int editTextField(std::string& field, int filterType) {
     }
 }
 
-int editMaskedField(std::string& field) {
-    Console& con = console();
-    const auto [row, column] = startField(field);
+int editMaskedField(TextUi& ui, std::string& field) {
+    Console& con = ui.console;
+    const auto [row, column] = startField(con, field);
     const size_t last = field.size() - 1;
     size_t pos = 0;
-    underlineCursor();
+    underlineCursor(con);
     auto moveRight = [&] {
         if (pos < last) {
             ++pos;
@@ -266,9 +264,9 @@ int editMaskedField(std::string& field) {
         }
     };
     for (;;) {
-        drawField(field, row, column);
+        drawField(con, field, row, column);
         con.setTextPosition(row, column + static_cast<int>(pos));
-        const int code = readKey();
+        const int code = readKey(ui);
         switch (code) {
             case key::enter:
             case key::esc:

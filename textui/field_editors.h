@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "textui/text_ui.h"
+
 namespace quelvor {
 
 // Whether a mouse driver answered: 0 not yet probed, 1 present, -1 absent.
@@ -15,7 +17,7 @@ void resetKeyInput();
 // Down, summed from the start of this call), the left button Enter, the right Esc.
 // When no input can ever come again (the key script ran out) it returns Esc and
 // keyInputEnded() turns true, so loops that would offer the menu again can stop.
-int readKey();
+int readKey(TextUi& ui);
 bool keyInputEnded();
 
 // Filters of editTextField: 1 and 2 numbers ("0"-"9", "." and "/"), 3 signed
@@ -25,11 +27,11 @@ enum FieldFilter : int { kFilterName = 0, kFilterNumber = 1, kFilterDecimal = 2,
 // Edits field (its length is fixed, blank-padded by the caller) where it stands: at
 // the text position when called, in the current colours. Returns the key that ended
 // editing: Enter, Esc, Up or Down; the field keeps every change either way.
-int editTextField(std::string& field, int filterType);
+int editTextField(TextUi& ui, std::string& field, int filterType);
 
 // Edits a masked field ("mm/dd/yy", "hr:mn:ss", "dd:hr:mn:ss"): digits only, the
 // separators at positions 2, 5 and 8 are skipped. Returns Enter, Esc, Up or Down.
-int editMaskedField(std::string& field);
+int editMaskedField(TextUi& ui, std::string& field);
 
 // Whether the filter type accepts the key code.
 bool fieldAccepts(int filterType, int code);

@@ -84,8 +84,8 @@ std::string mmddyy(int month, int day, int year) {
 
 class Menu {
 public:
-    Menu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock)
-        : s_(settings), m_(state), h_(hooks), clock_(clock) {}
+    Menu(TextUi& ui, Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock)
+        : ui_(ui), s_(settings), m_(state), h_(hooks), clock_(clock) {}
 
     void run() {
         initialise();
@@ -96,18 +96,18 @@ public:
                 redraw = false;
             }
             boxColorsInUse().shadows = 0;
-            SavedAreaPtr bar = menuBar(11, 15, kBar, m_.menuChoice);
+            SavedAreaPtr bar = menuBar(ui_, 11, 15, kBar, m_.menuChoice);
             boxColorsInUse().shadows = colourMode() ? 1 : 0;
             const int item = m_.menuChoice;
             if (item == 0) {
-                closeBox(bar);
+                closeBox(ui_, bar);
                 m_.menuChoice = 1;
                 if (keyInputEnded()) {
                     return;
                 }
                 continue;
             }
-            dialogCursor(s_);
+            dialogCursor(ui_, s_);
             Next next = Next::Bar;
             switch (item) {
                 case kFileMenu: next = fileMenu(); break;
@@ -119,7 +119,7 @@ public:
                 case kQuitMenu: next = quitMenu(); break;
                 default: break;
             }
-            closeBox(bar);
+            closeBox(ui_, bar);
             if (next == Next::Quit) {
                 return;
             }
@@ -156,7 +156,7 @@ private:
 
     void redrawMainScreen() {
         syncLoadedName();
-        Console& con = console();
+        Console& con = ui_.console;
         if (colourMode()) {
             con.setVideoMode(VideoMode::colourText);
             setBoxColors(kColourBoxColors);
@@ -166,14 +166,14 @@ private:
             con.setCursorShape(0, 7);
         }
         // drawMainScreen sets the screen's colours and clears it.
-        drawMainScreen(s_, m_.satelliteNameField);
+        drawMainScreen(ui_, s_, m_.satelliteNameField);
     }
 
     // The whole main screen again, so that a shorter new value leaves nothing of
     // the longer one it replaces.
     void drawStatus() {
         syncLoadedName();
-        drawMainScreen(s_, m_.satelliteNameField);
+        drawMainScreen(ui_, s_, m_.satelliteNameField);
     }
 
     void unload() {
@@ -188,13 +188,13 @@ private:
         text.push_back(cp437(line));
         text.push_back("");
         text.push_back(cp437(kPressAnyKey));
-        showBoxAndWait(13, 20, text);
+        showBoxAndWait(ui_, 13, 20, text);
     }
 
     // ---------------------------------------------------------------- File
     Next fileMenu() {
         SavedAreaPtr list;
-        const int choice = choose(13, 21,
+        const int choice = choose(ui_, 13, 21,
                                   boxText({"", "Change Satellite File", "Load Satellite Elements", "Read User Star Database",
                                        "New Tracking Station", "View Text File", "Information on QUELVOR", ""}),
                                   m_.fileChoice, list);
@@ -204,21 +204,21 @@ private:
             case 1: changeSatelliteFile(); break;
             case 2: loadSatelliteElements(); break;
             case 3: readUserStars(); break;
-            case 4: trackingStationDialogs(s_, m_, h_); break;
+            case 4: trackingStationDialogs(ui_, s_, m_, h_); break;
             case 5: next = viewFileDialog(); break;
             case 6: information(); break;
             default: break;
         }
-        closeBox(list);
+        closeBox(ui_, list);
         return next;
     }
 
     void changeSatelliteFile() {
-        SavedAreaPtr box = showBox(13, 4, boxText({"< Satellite Filename >", "Currently: [            ]", ""}));
+        SavedAreaPtr box = showBox(ui_, 13, 4, boxText({"< Satellite Filename >", "Currently: [            ]", ""}));
         std::string field = padField(s_.satelliteFileName, kNameField);
         for (;;) {
-            dialogCursor(s_);
-            const int code = editFieldAt(14, 18, field, kFilterName);
+            dialogCursor(ui_, s_);
+            const int code = editFieldAt(ui_, 14, 18, field, kFilterName);
             if (code == key::esc) {
                 break;
             }
@@ -226,11 +226,11 @@ private:
             if (opensForReading(name)) {
                 const int colour = boxColorsInUse().bodyColor;
                 boxColorsInUse().bodyColor = 14;
-                showBoxAndWait(21, 43, boxText({"", "Satellite data file was found.", kPressAnyKey}));
+                showBoxAndWait(ui_, 21, 43, boxText({"", "Satellite data file was found.", kPressAnyKey}));
                 boxColorsInUse().bodyColor = colour;
                 break;
             }
-            const int answer = showBoxAndWait(
+            const int answer = showBoxAndWait(ui_, 
                 13, 38,
                 boxText({kErrorTitle, "", "Unable to locate Satellite data file.", "Try again with a different file name.",
                      "", "┤ Any key to continue, Esc to Exit ├"}));
@@ -240,23 +240,23 @@ private:
         }
         // The name is kept even when the file was not found.
         storeText(s_.satelliteFileName, sizeof s_.satelliteFileName, typedFileName(field));
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     // The loaded satellite changes only when a found set is accepted: Esc in the name
     // field, Esc at "< Accept? >" and a search with no further match all keep it.
     void loadSatelliteElements() {
-        SavedAreaPtr box = showBox(13, 9, boxText({"< Satellite Name >", "  [             ]  ", ""}));
-        dialogCursor(s_);
+        SavedAreaPtr box = showBox(ui_, 13, 9, boxText({"< Satellite Name >", "  [             ]  ", ""}));
+        dialogCursor(ui_, s_);
         std::string field = padField(m_.satelliteNameField, kNameField);
-        const int code = editFieldAt(14, 14, field, kFilterAny);
+        const int code = editFieldAt(ui_, 14, 14, field, kFilterAny);
         if (code == key::esc) {
-            closeBox(box);
+            closeBox(ui_, box);
             return;
         }
         upperCaseText(field);
         if (!h_.loadSatellite || !h_.acceptSatellite) {
-            closeBox(box);
+            closeBox(ui_, box);
             notAvailable("Load Satellite Elements");
             return;
         }
@@ -268,16 +268,16 @@ private:
             const std::optional<std::string> candidate = h_.loadSatellite(s_.satelliteFileName, searchText, start);
             start = SearchStart::AfterLastMatch;
             if (!candidate) {
-                showBoxAndWait(18, 28,
+                showBoxAndWait(ui_, 18, 28,
                                   boxText({kErrorTitle, "", "Unable to locate Satellite in this file.",
                                        "Try again with a different search string.", "", kPressAnyKey}));
                 break;
             }
             const std::string& found = *candidate;
-            SavedAreaPtr foundBox = showBox(13, 32, boxText({"< Found In File >", "Name: [             ]", ""}));
-            writeYellow(14, 41, found);
-            const int answer = chooseAndClose(12, 59, boxText({"< Accept? >", "No", "Yes", ""}), m_.acceptChoice);
-            closeBox(foundBox);
+            SavedAreaPtr foundBox = showBox(ui_, 13, 32, boxText({"< Found In File >", "Name: [             ]", ""}));
+            writeYellow(ui_, 14, 41, found);
+            const int answer = chooseAndClose(ui_, 12, 59, boxText({"< Accept? >", "No", "Yes", ""}), m_.acceptChoice);
+            closeBox(ui_, foundBox);
             if (answer == 0) {
                 break;
             }
@@ -304,14 +304,14 @@ private:
             }
             run.settingsChanged = true;
         }
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     void readUserStars() {
-        SavedAreaPtr box = showBox(13, 20, boxText({"< Star Database Filename >", " Currently: [            ] ", ""}));
-        dialogCursor(s_);
+        SavedAreaPtr box = showBox(ui_, 13, 20, boxText({"< Star Database Filename >", " Currently: [            ] ", ""}));
+        dialogCursor(ui_, s_);
         std::string name = padField("STARS.DAT", 11);
-        const int code = editFieldAt(14, 35, name, kFilterName);
+        const int code = editFieldAt(ui_, 14, 35, name, kFilterName);
         if (code != key::esc) {
             trimBoth(name);
             if (name.empty()) {
@@ -320,46 +320,46 @@ private:
             if (!h_.readUserStars) {
                 notAvailable("Read User Star Database");
             } else {
-                SavedAreaPtr reading = showBox(20, 23, boxText({"", "Reading User Star Data", ""}));
+                SavedAreaPtr reading = showBox(ui_, 20, 23, boxText({"", "Reading User Star Data", ""}));
                 const int32_t stars = h_.readUserStars(typedFileName(name));
-                closeBox(reading);
+                closeBox(ui_, reading);
                 if (stars > 0) {
                     s_.run.sky.userStarsLoaded = true;
                 }
             }
         }
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     Next viewFileDialog() {
-        SavedAreaPtr box = showBox(13, 20, boxText({"< View Filename >", "Currently: [            ]", ""}));
-        dialogCursor(s_);
+        SavedAreaPtr box = showBox(ui_, 13, 20, boxText({"< View Filename >", "Currently: [            ]", ""}));
+        dialogCursor(ui_, s_);
         upperCaseText(m_.viewFileField);
-        editFieldAt(14, 34, m_.viewFileField, kFilterName);
-        if (!viewTextFile(typedFileName(m_.viewFileField))) {
-            showBoxAndWait(22, 46, boxText({kErrorTitle, " The view file was NOT found.", kPressAnyKey}));
-            closeBox(box);
+        editFieldAt(ui_, 14, 34, m_.viewFileField, kFilterName);
+        if (!viewTextFile(ui_, typedFileName(m_.viewFileField))) {
+            showBoxAndWait(ui_, 22, 46, boxText({kErrorTitle, " The view file was NOT found.", kPressAnyKey}));
+            closeBox(ui_, box);
             return Next::Bar;
         }
-        closeBox(box);
+        closeBox(ui_, box);
         return Next::Redraw;
     }
 
     void information() {
         const int colour = boxColorsInUse().bodyColor;
         boxColorsInUse().bodyColor = 14;
-        const bool cursor = console().displayCursor(false);
-        showBoxAndWait(12, 20,
+        const bool cursor = ui_.console.displayCursor(false);
+        showBoxAndWait(ui_, 12, 20,
                           boxText({"", "          QUELVOR", "Satellite Tracking Program", " ", "       Version 2.80", " ",
                                ""}));
-        console().displayCursor(cursor);
+        ui_.console.displayCursor(cursor);
         boxColorsInUse().bodyColor = colour;
     }
 
     // ---------------------------------------------------------------- System
     Next systemMenu() {
         SavedAreaPtr list;
-        const int choice = choose(13, 26,
+        const int choice = choose(ui_, 13, 26,
                                   boxText({"", "Set System Date", "Set System Time", "Set Both Date/Time", "Printer Type",
                                        "Satellite Color", "Shell To DOS", "Land Color Switch", ""}),
                                   m_.systemChoice, list);
@@ -375,7 +375,7 @@ private:
                 setSystemTime();
                 break;
             case 4: {
-                const int type = chooseAndClose(13, 26,
+                const int type = chooseAndClose(ui_, 13, 26,
                                                   boxText({"< Printer Type >", "Epson FX/MX ( 9 Pin)", "Epson LQ    (24 Pin)",
                                                        "HP Laser 75  dpi", "HP Laser 100 dpi", "HP Laser 150 dpi",
                                                        "HP Laser 300 dpi", ""}),
@@ -389,7 +389,7 @@ private:
                 break;
             }
             case 5: {
-                const int colour = chooseAndClose(
+                const int colour = chooseAndClose(ui_, 
                     10, 26,
                     boxText({"< Satellite Color >", "Green", "Cyan", "Red", "Magenta", "Brown", "Gray", "Lt. Blue",
                          "Lt. Green", "Lt. Cyan", "Lt. Red", "Lt. Magenta", "Yellow", ""}),
@@ -401,7 +401,7 @@ private:
                 break;
             }
             case 6:
-                closeBox(list);
+                closeBox(ui_, list);
                 shell();
                 return Next::Redraw;
             case 7: {
@@ -410,7 +410,7 @@ private:
             }
             default: break;
         }
-        closeBox(list);
+        closeBox(ui_, list);
         return next;
     }
 
@@ -418,24 +418,24 @@ private:
         const LocalDateTime now = clock_.localNow(s_.utcOffsetHours);
         std::string date = mmddyy(now.month, now.day, now.year);
         SavedAreaPtr box =
-            showBox(13, 26, boxText({"< System Date >", "Format: [mm/dd/yy]", "Set To: [        ]", ""}));
-        dialogCursor(s_);
-        const int code = editMaskedAt(15, 37, date);
+            showBox(ui_, 13, 26, boxText({"< System Date >", "Format: [mm/dd/yy]", "Set To: [        ]", ""}));
+        dialogCursor(ui_, s_);
+        const int code = editMaskedAt(ui_, 15, 37, date);
         if (code != key::esc) {
             // A date the clock refuses is left unreported, as a wrong key would be.
             clock_.setProgramDate(fullYear(twoDigitGroup(date, 6)), twoDigitGroup(date, 0), twoDigitGroup(date, 3),
                            s_.utcOffsetHours);
         }
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     void setSystemTime() {
         SavedAreaPtr box =
-            showBox(13, 26, boxText({"< System Time >", "Format: [hr:mn:ss]", "Set To: [        ]", ""}));
-        dialogCursor(s_);
+            showBox(ui_, 13, 26, boxText({"< System Time >", "Format: [hr:mn:ss]", "Set To: [        ]", ""}));
+        dialogCursor(ui_, s_);
         m_.systemTime = padField(m_.systemTime, 8);
         for (;;) {
-            if (editMaskedAt(15, 37, m_.systemTime) == key::esc) {
+            if (editMaskedAt(ui_, 15, 37, m_.systemTime) == key::esc) {
                 break;
             }
             if (validClockGroups(m_.systemTime, 0)) {
@@ -443,15 +443,15 @@ private:
                                twoDigitGroup(m_.systemTime, 6), 0, s_.utcOffsetHours);
                 break;
             }
-            if (!invalidEntryRetry("time")) {
+            if (!invalidEntryRetry(ui_, "time")) {
                 break;
             }
         }
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     void shell() {
-        Console& con = console();
+        Console& con = ui_.console;
         con.setTextColor(7);
         con.setBackgroundColor(0);
         con.clearScreen();
@@ -465,7 +465,7 @@ private:
     // ---------------------------------------------------------------- Time
     void timeMenu() {
         SavedAreaPtr list;
-        const int mode = choose(13, 26, boxText({"", "Real  Time Mode", "Delta Time Mode", ""}),
+        const int mode = choose(ui_, 13, 26, boxText({"", "Real  Time Mode", "Delta Time Mode", ""}),
                                 positionOf(kTimeModes, s_.run.timeMode), list);
         if (mode != 0) {
             s_.run.timeMode = choiceAt(kTimeModes, mode);
@@ -473,7 +473,7 @@ private:
                 deltaTimeDialogs();
             }
         }
-        closeBox(list);
+        closeBox(ui_, list);
     }
 
     // The start date, checked; false when the user gave up with Esc.
@@ -487,17 +487,17 @@ private:
         // Given up at the error box, the field keeps the date it had before.
         const std::string before = padField(s_.startDate, 8);
         for (;;) {
-            SavedAreaPtr box = showBox(
+            SavedAreaPtr box = showBox(ui_, 
                 13, 28, boxText({"< Starting Date (UTC) >", "Format:    [mm/dd/yy]  ", "Currently: [        ]  ", ""}));
-            dialogCursor(s_);
+            dialogCursor(ui_, s_);
             std::string date = padField(s_.startDate, 8);
-            editMaskedAt(15, 42, date);
+            editMaskedAt(ui_, 15, 42, date);
             storeText(s_.startDate, sizeof s_.startDate, date);
-            closeBox(box);
+            closeBox(ui_, box);
             if (validDate(twoDigitGroup(date, 0), twoDigitGroup(date, 3), twoDigitGroup(date, 6))) {
                 return true;
             }
-            if (!invalidEntryRetry("date")) {
+            if (!invalidEntryRetry(ui_, "date")) {
                 storeText(s_.startDate, sizeof s_.startDate, before);
                 return false;
             }
@@ -510,16 +510,16 @@ private:
                     size_t width, size_t clockGroups, const char* what) {
         const std::string before = padField(field, width);
         for (;;) {
-            SavedAreaPtr box = showBox(13, 28, boxText({title, format, current, ""}));
-            dialogCursor(s_);
+            SavedAreaPtr box = showBox(ui_, 13, 28, boxText({title, format, current, ""}));
+            dialogCursor(ui_, s_);
             std::string text = padField(field, width);
-            editMaskedAt(15, 42, text);
+            editMaskedAt(ui_, 15, 42, text);
             storeText(field, size, text);
-            closeBox(box);
+            closeBox(ui_, box);
             if (validClockGroups(text, clockGroups)) {
                 return true;
             }
-            if (!invalidEntryRetry(what)) {
+            if (!invalidEntryRetry(ui_, what)) {
                 storeText(field, size, before);
                 return false;
             }
@@ -528,12 +528,12 @@ private:
 
     // The step in minutes; nothing when the user gave up with Esc at the error box.
     std::optional<double> timeStep() {
-        SavedAreaPtr box = showBox(13, 28, boxText({"< Time Step (Minutes) >", "Currently: [            ]", ""}));
-        dialogCursor(s_);
+        SavedAreaPtr box = showBox(ui_, 13, 28, boxText({"< Time Step (Minutes) >", "Currently: [            ]", ""}));
+        dialogCursor(ui_, s_);
         std::string text = padField(s_.timeStepMinutes, 12);
-        const std::optional<double> typed = editNumberAt(14, 42, text, kFilterDecimal, NumberKind::Real, false);
+        const std::optional<double> typed = editNumberAt(ui_, 14, 42, text, kFilterDecimal, NumberKind::Real, false);
         if (!typed) {
-            closeBox(box);
+            closeBox(ui_, box);
             return std::nullopt;
         }
         double step = *typed;
@@ -543,7 +543,7 @@ private:
             step = 100000.0;
         }
         storeText(s_.timeStepMinutes, sizeof s_.timeStepMinutes, formatNumber("%9.5f", step));
-        closeBox(box);
+        closeBox(ui_, box);
         return step;
     }
 
@@ -574,7 +574,7 @@ private:
                 case DeltaSpan::NoSatellite: noSatelliteWarning(13); return;
                 case DeltaSpan::StartNotBeforeStop: break;
             }
-            const int answer = showBoxAndWait(
+            const int answer = showBoxAndWait(ui_, 
                 13, 28,
                 boxText({kErrorTitle, "The STARTING date is AFTER the STOPPING date.",
                      "Re-enter starting dates or Esc to exit.", kPressAnyKey}));
@@ -585,7 +585,7 @@ private:
     }
 
     void noSatelliteWarning(int top) {
-        showBoxAndWait(top, 12,
+        showBoxAndWait(ui_, top, 12,
                           boxText({kWarningTitle, "         No satellite data is currently loaded,",
                                "      Please select a satellite from the File Menu.", " ",
                                "(Disregard this warning for Analytical Solution options.)", " ", kPressAnyKey}));
@@ -594,7 +594,7 @@ private:
     // ---------------------------------------------------------------- Output
     void outputMenu() {
         SavedAreaPtr list;
-        const int set = choose(13, 32, boxText({"", "Single Satellite", "Multi-Satellites", ""}),
+        const int set = choose(ui_, 13, 32, boxText({"", "Single Satellite", "Multi-Satellites", ""}),
                                positionOf(kSatelliteSets, s_.satelliteSet), list);
         if (set != 0) {
             s_.satelliteSet = choiceAt(kSatelliteSets, set);
@@ -603,13 +603,13 @@ private:
                 case SatelliteSet::Multi: multiSatellites(); break;
             }
         }
-        closeBox(list);
+        closeBox(ui_, list);
     }
 
     // A pick list whose Esc keeps the old value.
     template <typename Choice, size_t N>
     void pick(int top, int left, const BoxText& text, const Choice (&choices)[N], Choice& value) {
-        const int choice = chooseAndClose(top, left, text, positionOf(choices, value));
+        const int choice = chooseAndClose(ui_, top, left, text, positionOf(choices, value));
         if (choice != 0) {
             value = choiceAt(choices, choice);
         }
@@ -617,7 +617,7 @@ private:
 
     void satelliteSelection() {
         RunOptions& run = s_.run;
-        const int choice = chooseAndClose(13, 34, boxText({"", "All Satellites", "User Defined Satellites", ""}),
+        const int choice = chooseAndClose(ui_, 13, 34, boxText({"", "All Satellites", "User Defined Satellites", ""}),
                                           positionOf(kSelections, run.satelliteSelection));
         if (choice == 0) {
             run.satelliteSelection = SatelliteSelection::All;
@@ -635,12 +635,12 @@ private:
             run.mode = RunMode::GroundTracks;
         }
         SavedAreaPtr list;
-        const int mode = choose(13, 34,
+        const int mode = choose(ui_, 13, 34,
                                 boxText({"", "Analytical Solution", "Ground Tracks", "Orthographic View", "Tabular Output",
                                      "Star Background", "Batch Mode", ""}),
                                 positionOf(kRunModes, run.mode), list);
         if (mode == 0) {
-            closeBox(list);
+            closeBox(ui_, list);
             return;
         }
         run.mode = choiceAt(kRunModes, mode);
@@ -648,7 +648,7 @@ private:
         switch (run.mode) {
             case RunMode::AnalyticalSolution: {
                 satelliteSelection();
-                const int destination = chooseAndClose(13, 34, boxText({"< Analytical Output >", "Screen", "File", ""}),
+                const int destination = chooseAndClose(ui_, 13, 34, boxText({"< Analytical Output >", "Screen", "File", ""}),
                                                        positionOf(kDestinations, run.passDestination));
                 run.passDestination = destination == 0 ? OutputDestination::Screen : choiceAt(kDestinations, destination);
                 break;
@@ -671,7 +671,7 @@ private:
                 if (s_.visibility == Visibility::AmateurRadio && run.tableCoordinates == TableCoordinates::RaDec) {
                     const int colour = boxColorsInUse().bodyColor;
                     boxColorsInUse().bodyColor = 14;
-                    showBoxAndWait(15, 12,
+                    showBoxAndWait(ui_, 15, 12,
                                       boxText({kWarningTitle, "No special HAM output parameters will be displayed",
                                            "with the Ra & Dec output setting. (Select Lat & Long",
                                            "for those special output items.)", ""}));
@@ -696,17 +696,17 @@ private:
             case RunMode::None:
                 break;
         }
-        closeBox(list);
+        closeBox(ui_, list);
     }
 
     void multiSatellites() {
         RunOptions& run = s_.run;
         SavedAreaPtr list;
-        const int choice = choose(13, 34, boxText({"", "Ground Tracks", "Tabular Output", "Display Names", ""}),
+        const int choice = choose(ui_, 13, 34, boxText({"", "Ground Tracks", "Tabular Output", "Display Names", ""}),
                                   m_.multiChoice, list);
         if (choice == 0) {
             run.multiTrack = MultiTrackDisplay::Off;
-            closeBox(list);
+            closeBox(ui_, list);
             return;
         }
         m_.multiChoice = choice;
@@ -715,33 +715,33 @@ private:
             BoxText text = boxText({"┤ Current Multi-Track Satellites ├", "", "Satellite #1: ", "Satellite #2: ",
                                 "Satellite #3: ", "Satellite #4: ", "Satellite #5: ", "Satellite #6: ", "",
                                 kPressAnyKey});
-            SavedAreaPtr names = showBox(13, 24, text);
+            SavedAreaPtr names = showBox(ui_, 13, 24, text);
             const int count = std::min<int>(s_.multiTrackCount, 6);
             for (int i = 0; i < count; ++i) {
-                writeYellow(15 + i, 40, padField(s_.multiTrackNames[i], kNameField));
+                writeYellow(ui_, 15 + i, 40, padField(s_.multiTrackNames[i], kNameField));
             }
-            readKey();
-            closeBox(names);
+            readKey(ui_);
+            closeBox(ui_, names);
         }
         run.mode = RunMode::None;
         run.settingsChanged = true;
         unload();
         m_.satelliteNameField = std::string(kNameField, ' ');
-        closeBox(list);
+        closeBox(ui_, list);
     }
 
     // ---------------------------------------------------------------- Visibility
     void visibilityMenu() {
         SavedAreaPtr passes;
-        const int filter = choose(13, 40, boxText({"", "Visible Passes", "All Passes", ""}),
+        const int filter = choose(ui_, 13, 40, boxText({"", "Visible Passes", "All Passes", ""}),
                                   positionOf(kPassFilters, s_.run.passFilter), passes);
         if (filter == 0) {
-            closeBox(passes);
+            closeBox(ui_, passes);
             return;
         }
         s_.run.passFilter = choiceAt(kPassFilters, filter);
         SavedAreaPtr modes;
-        const int mode = choose(13, 40, boxText({"", "Line Of Sight", "Optical", "Amateur Radio Output", ""}),
+        const int mode = choose(ui_, 13, 40, boxText({"", "Line Of Sight", "Optical", "Amateur Radio Output", ""}),
                                 positionOf(kVisibilities, s_.visibility), modes);
         if (mode != 0) {
             s_.visibility = choiceAt(kVisibilities, mode);
@@ -751,22 +751,22 @@ private:
                 case Visibility::LineOfSight: break;
             }
         }
-        closeBox(modes);
-        closeBox(passes);
+        closeBox(ui_, modes);
+        closeBox(ui_, passes);
     }
 
     void frequency() {
-        SavedAreaPtr box = showBox(13, 20, boxText({"< Enter Frequency (Hz) >", "Currently:[            ]", ""}));
-        dialogCursor(s_);
+        SavedAreaPtr box = showBox(ui_, 13, 20, boxText({"< Enter Frequency (Hz) >", "Currently:[            ]", ""}));
+        dialogCursor(ui_, s_);
         std::string field = padField(formatNumber("%11.0f", s_.frequencyHz), 12);
-        if (const std::optional<double> hz = editNumberAt(14, 33, field, kFilterSigned, NumberKind::Real, true)) {
+        if (const std::optional<double> hz = editNumberAt(ui_, 14, 33, field, kFilterSigned, NumberKind::Real, true)) {
             s_.frequencyHz = *hz < 0.0 || *hz > 1e12 ? 0.0 : *hz;
         }
-        closeBox(box);
+        closeBox(ui_, box);
     }
 
     void twilight() {
-        const int index = chooseAndClose(
+        const int index = chooseAndClose(ui_, 
             8, 57,
             boxText({"< Set Twilight >", "-4°", "-5°", "-6° (Civil)", "-7°", "-8°", "-9°", "-10°", "-11°",
                  "-12°(Nautical)", "-13°", "-14°", "-15°", "-16°", "-17°", "-18°(Astro.)", "-19°", ""}),
@@ -776,7 +776,7 @@ private:
             setTwilight(s_, index);
         }
         if (index != 9) {
-            showBoxAndWait(19, 34,
+            showBoxAndWait(ui_, 19, 34,
                               boxText({kWarningTitle, "", "The Recommended Twilight Setting is -12°", "", kPressAnyKey}));
         }
     }
@@ -787,7 +787,7 @@ private:
         const bool single = run.multiTrack == MultiTrackDisplay::Off;
         if (single && run.timeMode == TimeMode::RealTime &&
             (run.mode == RunMode::AnalyticalSolution || run.mode == RunMode::BatchMode)) {
-            showBoxAndWait(13, 20,
+            showBoxAndWait(ui_, 13, 20,
                               boxText({kErrorTitle, "", "To use this mode you MUST be in",
                                    "Delta Time Mode, from the Time Menu.", "", kPressAnyKey}));
             run.settingsChanged = true;
@@ -800,8 +800,8 @@ private:
             return Next::Bar;
         }
 
-        Console& con = console();
-        const std::unique_ptr<RunProgressBox> progress = openRunProgressBox(s_, con);
+        Console& con = ui_.console;
+        const std::unique_ptr<RunProgressBox> progress = openRunProgressBox(ui_, s_);
         const RunStatus status = h_.runSimulation(s_, progress.get());
         run.settingsChanged = false;
 
@@ -814,12 +814,12 @@ private:
         }
         switch (status) {
             case RunStatus::BadInputFile:
-                showBoxAndWait(20, 30,
+                showBoxAndWait(ui_, 20, 30,
                                   boxText({kErrorTitle, " The input file format is NOT compatible with",
                                        " this program. Correct the file format.", kPressAnyKey}));
                 break;
             case RunStatus::DiskFull:
-                showBoxAndWait(20, 30, boxText({kErrorTitle, "", "Not enough free disk space.", "", kPressAnyKey}));
+                showBoxAndWait(ui_, 20, 30, boxText({kErrorTitle, "", "Not enough free disk space.", "", kPressAnyKey}));
                 break;
             case RunStatus::NoSatellite:
                 // Said even when a progress box was up: a run that found no satellite did nothing.
@@ -856,7 +856,7 @@ private:
 
     // ---------------------------------------------------------------- Quit
     Next quitMenu() {
-        const int answer = chooseAndClose(13, 57, boxText({" Quit ? ", "Yes", "No", ""}), 1);
+        const int answer = chooseAndClose(ui_, 13, 57, boxText({" Quit ? ", "Yes", "No", ""}), 1);
         if (answer != 1) {
             return Next::Bar;
         }
@@ -864,6 +864,7 @@ private:
         return Next::Quit;
     }
 
+    TextUi& ui_;
     Settings& s_;
     MenuState& m_;
     const MainMenuHooks& h_;
@@ -890,9 +891,9 @@ std::string typedFileName(const std::string& field) {
     return upper;
 }
 
-void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock) {
+void mainMenu(TextUi& ui, Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock) {
     state.quitRequested = 0;
-    Menu(settings, state, hooks, clock).run();
+    Menu(ui, settings, state, hooks, clock).run();
 }
 
 }  // namespace quelvor

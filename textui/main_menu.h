@@ -11,6 +11,7 @@
 #include "runs/run_clock.h"
 #include "runs/run_progress.h"
 #include "runs/run_status.h"
+#include "textui/text_ui.h"
 
 namespace quelvor {
 
@@ -69,11 +70,11 @@ struct MenuState {
 // The program's home screen: the menu bar over the status box, every settings
 // dialog, Run and Quit. Returns when Quit is confirmed, or when no input can come
 // any more. The System menu reads and moves the program's clock.
-void mainMenu(Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock);
+void mainMenu(TextUi& ui, Settings& settings, MenuState& state, const MainMenuHooks& hooks, Clock& clock);
 
 // The two station dialogs of the File menu: the search of the station database
 // with acceptance of each match, then altitude and hours from UTC.
-void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenuHooks& hooks);
+void trackingStationDialogs(TextUi& ui, Settings& settings, MenuState& state, const MainMenuHooks& hooks);
 
 // A file name typed into a dialog as the program uses it: trimmed, upper-cased as
 // the program's own names are, unless only the name as typed can be opened, or, when

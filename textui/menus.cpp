@@ -16,35 +16,37 @@ BoxColors boxColors;
 // Text position and colours of the caller, put back when a widget is done.
 class KeepTextState {
 public:
-    KeepTextState()
-        : row_(console().textRow()),
-          column_(console().textColumn()),
-          color_(console().textColor()),
-          background_(console().backgroundColor()) {}
+    explicit KeepTextState(Console& console)
+        : console_(console),
+          row_(console.textRow()),
+          column_(console.textColumn()),
+          color_(console.textColor()),
+          background_(console.backgroundColor()) {}
     ~KeepTextState() {
-        console().setTextColor(color_);
-        console().setBackgroundColor(background_);
-        console().setTextPosition(row_, column_);
+        console_.setTextColor(color_);
+        console_.setBackgroundColor(background_);
+        console_.setTextPosition(row_, column_);
     }
     KeepTextState(const KeepTextState&) = delete;
     KeepTextState& operator=(const KeepTextState&) = delete;
 
 private:
+    Console& console_;
     int row_, column_, color_;
     long background_;
 };
 
-void putText(int row, int column, std::string_view text, uint8_t attribute) {
+void putText(Console& con, int row, int column, std::string_view text, uint8_t attribute) {
     for (size_t i = 0; i < text.size(); ++i) {
-        console().writeCell(row, column + static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), attribute});
+        con.writeCell(row, column + static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), attribute});
     }
 }
 
-void recolour(int row, int left, int right, uint8_t attribute) {
+void recolour(Console& con, int row, int left, int right, uint8_t attribute) {
     for (int c = left; c <= right; ++c) {
-        Cell cell = console().readCell(row, c);
+        Cell cell = con.readCell(row, c);
         cell.attr = attribute;
-        console().writeCell(row, c, cell);
+        con.writeCell(row, c, cell);
     }
 }
 
@@ -59,43 +61,43 @@ int widest(const BoxText& text) {
 }
 
 // The box with title, body and label; the caller has saved the area.
-void drawBox(int top, int left, const BoxText& text) {
+void drawBox(TextUi& ui, int top, int left, const BoxText& text) {
     const BoxColors& colors = boxColors;
     const int n = static_cast<int>(text.size());
     const int w = widest(text);
     const int bottom = top + n - 1;
     const int right = left + w + 3;
 
-    console().setTextColor(colors.borderColor);
-    console().setBackgroundColor(colors.boxBackground);
-    fillChars(top, left, bottom, right, ' ');
-    setAttributes(top, left, bottom, right);
-    drawBorder(top, left, bottom, right, colors.borderStyle);
+    ui.console.setTextColor(colors.borderColor);
+    ui.console.setBackgroundColor(colors.boxBackground);
+    fillChars(ui.console, top, left, bottom, right, ' ');
+    setAttributes(ui.console, top, left, bottom, right);
+    drawBorder(ui.console, top, left, bottom, right, colors.borderStyle);
 
     if (colors.shadows == 1) {
-        recolour(bottom + 1, left + 2, right + 2, kShadowAttribute);
+        recolour(ui.console, bottom + 1, left + 2, right + 2, kShadowAttribute);
         for (int r = top + 1; r <= bottom; ++r) {
-            recolour(r, right + 1, right + 2, kShadowAttribute);
+            recolour(ui.console, r, right + 1, right + 2, kShadowAttribute);
         }
     }
     if (n == 0) {
         return;
     }
     const auto centred = [&](const std::string& line) { return left + (w - static_cast<int>(line.size()) + 4) / 2; };
-    putText(top, centred(text.front()), text.front(), attributeOf(colors.titleColor, colors.boxBackground));
+    putText(ui.console, top, centred(text.front()), text.front(), attributeOf(colors.titleColor, colors.boxBackground));
     for (int i = 1; i < n - 1; ++i) {
-        putText(top + i, left + 2, text[static_cast<size_t>(i)], attributeOf(colors.bodyColor, colors.boxBackground));
+        putText(ui.console, top + i, left + 2, text[static_cast<size_t>(i)], attributeOf(colors.bodyColor, colors.boxBackground));
     }
     if (n > 1) {
-        putText(bottom, centred(text.back()), text.back(), attributeOf(colors.labelColor, colors.boxBackground));
+        putText(ui.console, bottom, centred(text.back()), text.back(), attributeOf(colors.labelColor, colors.boxBackground));
     }
 }
 
-SavedAreaPtr saveBoxArea(int top, int left, const BoxText& text) {
+SavedAreaPtr saveBoxArea(TextUi& ui, int top, int left, const BoxText& text) {
     const int bottom = top + std::max(static_cast<int>(text.size()), 1) - 1;
     const int right = left + widest(text) + 3;
     const int extra = boxColors.shadows == 1 ? 1 : 0;
-    return saveArea(top, left, bottom + extra, right + 2 * extra);
+    return saveArea(ui.console, top, left, bottom + extra, right + 2 * extra);
 }
 
 int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
@@ -172,17 +174,17 @@ void setBoxColors(const BoxColors& colors) { boxColors = colors; }
 
 std::string cp437(std::string_view utf8) { return utf8ToCp437Text(utf8); }
 
-SavedAreaPtr showBox(int top, int left, const BoxText& text) {
-    KeepTextState keep;
-    SavedAreaPtr area = saveBoxArea(top, left, text);
-    drawBox(top, left, text);
+SavedAreaPtr showBox(TextUi& ui, int top, int left, const BoxText& text) {
+    KeepTextState keep(ui.console);
+    SavedAreaPtr area = saveBoxArea(ui, top, left, text);
+    drawBox(ui, top, left, text);
     return area;
 }
 
-SavedAreaPtr pickList(int top, int left, const BoxText& text, int& selection, int firstHighlighted) {
-    KeepTextState keep;
-    SavedAreaPtr area = saveBoxArea(top, left, text);
-    drawBox(top, left, text);
+SavedAreaPtr pickList(TextUi& ui, int top, int left, const BoxText& text, int& selection, int firstHighlighted) {
+    KeepTextState keep(ui.console);
+    SavedAreaPtr area = saveBoxArea(ui, top, left, text);
+    drawBox(ui, top, left, text);
     const int items = std::max(static_cast<int>(text.size()) - 2, 0);
     if (items == 0) {
         selection = 0;
@@ -194,13 +196,13 @@ SavedAreaPtr pickList(int top, int left, const BoxText& text, int& selection, in
     for (;;) {
         for (int i = 1; i <= items; ++i) {
             const int row = top + i;
-            recolour(row, left + 1, left + 2, attributeOf(colors.hotKeyColor, colors.boxBackground));
-            recolour(row, left + 3, left + w + 2,
+            recolour(ui.console, row, left + 1, left + 2, attributeOf(colors.hotKeyColor, colors.boxBackground));
+            recolour(ui.console, row, left + 3, left + w + 2,
                      i == selection ? attributeOf(colors.selectedColor, colors.selectedBackground)
                                     : attributeOf(colors.bodyColor, colors.boxBackground));
         }
-        console().setTextPosition(top + selection, left + 2);
-        const int code = readKey();
+        ui.console.setTextPosition(top + selection, left + 2);
+        const int code = readKey(ui);
         if (code == key::enter) {
             return area;
         }
@@ -230,15 +232,15 @@ SavedAreaPtr pickList(int top, int left, const BoxText& text, int& selection, in
     }
 }
 
-SavedAreaPtr menuBar(int row, int column, std::string_view barText, int& selection) {
-    KeepTextState keep;
+SavedAreaPtr menuBar(TextUi& ui, int row, int column, std::string_view barText, int& selection) {
+    KeepTextState keep(ui.console);
     const BoxColors& colors = boxColors;
     const int length = static_cast<int>(barText.size());
     const int extra = colors.shadows == 1 ? 1 : 0;
-    SavedAreaPtr area = saveArea(row, column, row + extra, column + length - 1 + 2 * extra);
-    putText(row, column, barText, attributeOf(colors.bodyColor, colors.boxBackground));
+    SavedAreaPtr area = saveArea(ui.console, row, column, row + extra, column + length - 1 + 2 * extra);
+    putText(ui.console, row, column, barText, attributeOf(colors.bodyColor, colors.boxBackground));
     if (extra == 1) {
-        recolour(row + 1, column + 2, column + length + 1, kShadowAttribute);
+        recolour(ui.console, row + 1, column + 2, column + length + 1, kShadowAttribute);
     }
     const std::vector<BarItem> items = barItems(barText);
     const int n = static_cast<int>(items.size());
@@ -256,10 +258,10 @@ SavedAreaPtr menuBar(int row, int column, std::string_view barText, int& selecti
             if (barText[static_cast<size_t>(i)] >= 'A' && barText[static_cast<size_t>(i)] <= 'Z') {
                 color = colors.hotKeyColor;
             }
-            recolour(row, column + i, column + i, attributeOf(color, background));
+            recolour(ui.console, row, column + i, column + i, attributeOf(color, background));
         }
-        console().setTextPosition(row, column + chosen.hotKey);
-        const int code = readKey();
+        ui.console.setTextPosition(row, column + chosen.hotKey);
+        const int code = readKey(ui);
         if (code == key::enter || code == key::down) {
             return area;
         }
@@ -294,7 +296,7 @@ SavedAreaPtr menuBar(int row, int column, std::string_view barText, int& selecti
     }
 }
 
-void closeBox(SavedAreaPtr& area) { restoreAndFree(area); }
+void closeBox(TextUi& ui, SavedAreaPtr& area) { restoreAndFree(ui.console, area); }
 
 void fixedMessageLines(uint8_t number, std::string& line1, std::string& line2) {
     const int index = messageIndex(number);
@@ -302,8 +304,8 @@ void fixedMessageLines(uint8_t number, std::string& line1, std::string& line2) {
     line2 = kMessages[index][1];
 }
 
-void showMessage(uint8_t number) {
-    Console& con = console();
+void showMessage(TextUi& ui, uint8_t number) {
+    Console& con = ui.console;
     con.setBackgroundColor(4);
     con.setTextColor(23);
     const std::string blankLine = cp437("║") + std::string(31, ' ') + cp437("║");
@@ -333,10 +335,10 @@ void showMessage(uint8_t number) {
     con.readKey();
 }
 
-int showBoxAndWait(int top, int left, const BoxText& text) {
-    SavedAreaPtr area = showBox(top, left, text);
-    const int code = readKey();
-    closeBox(area);
+int showBoxAndWait(TextUi& ui, int top, int left, const BoxText& text) {
+    SavedAreaPtr area = showBox(ui, top, left, text);
+    const int code = readKey(ui);
+    closeBox(ui, area);
     return code;
 }
 

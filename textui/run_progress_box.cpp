@@ -69,14 +69,15 @@ public:
 
 }  // namespace
 
-void RunProgressBox::close() { closeBox(area_); }
+void RunProgressBox::close() { restoreAndFree(console_, area_); }
 
-std::unique_ptr<RunProgressBox> openRunProgressBox(const Settings& s, Console& console) {
+std::unique_ptr<RunProgressBox> openRunProgressBox(TextUi& ui, const Settings& s) {
+    Console& console = ui.console;
     const RunOptions& run = s.run;
     if (run.multiTrack != MultiTrackDisplay::Off) return nullptr;
     if (run.mode == RunMode::BatchMode && run.tableDestination == OutputDestination::File) {
         return std::make_unique<BatchProgressBox>(
-            console, showBox(12, 20,
+            console, showBox(ui, 12, 20,
                              boxText({"┤ Batch Mode Output ├", "  Processing:",
                                       "  Total Records:        Record#         ", ""})));
     }
@@ -84,13 +85,13 @@ std::unique_ptr<RunProgressBox> openRunProgressBox(const Settings& s, Console& c
         BoxText text = boxText({"┤ Analytical Solution Output ├", ""});
         text.push_back(std::string(41, ' '));
         text.push_back("");
-        return std::make_unique<PassProgressBox>(console, showBox(12, 20, text));
+        return std::make_unique<PassProgressBox>(console, showBox(ui, 12, 20, text));
     }
     if (run.mode == RunMode::TabularOutput && run.tableDestination == OutputDestination::File) {
         BoxText text = boxText({"┤ Tabulated Output ├", "  File:"});
         text.push_back("  Total Records:" + std::string(30, ' '));
         text.push_back("");
-        return std::make_unique<TableProgressBox>(console, showBox(12, 15, text));
+        return std::make_unique<TableProgressBox>(console, showBox(ui, 12, 15, text));
     }
     return nullptr;
 }

@@ -26,6 +26,6 @@ private:
 
 // Opens the progress box of the run the settings ask for; null for a run that shows its
 // progress nowhere (a screen output, the graphics displays, multi-satellite runs).
-std::unique_ptr<RunProgressBox> openRunProgressBox(const Settings& settings, Console& console);
+std::unique_ptr<RunProgressBox> openRunProgressBox(TextUi& ui, const Settings& settings);
 
 }  // namespace quelvor

@@ -31,13 +31,12 @@ void showDataBlock(Console& con, int firstRow, const Settings& s, const Defaults
 
 }  // namespace
 
-bool askToSaveDefaults(const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+bool askToSaveDefaults(Console& con, const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
                        const DefaultsFileCodes& currentCodes) {
-    Console& con = console();
     con.setBackgroundColor(1);
     con.setTextColor(14);
     con.clearScreen();
-    drawFramedScreen(2, 2, 25, 80);
+    drawFramedScreen(con, 2, 2, 25, 80);
     con.writeTextAt(4, 28, "Current Default Data");
     showDataBlock(con, 5, inFile, inFileCodes);
     con.writeTextAt(12, 27, "New Default Data");
@@ -53,8 +52,7 @@ bool askToSaveDefaults(const Settings& inFile, const DefaultsFileCodes& inFileCo
     return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
 }
 
-void showDefaultsSaved(bool saved) {
-    Console& con = console();
+void showDefaultsSaved(Console& con, bool saved) {
     con.writeTextAt(24, 29, saved ? "NEW DEFAULT DATA SAVED" : "DEFAULT DATA NOT SAVED");
     con.present();
 }

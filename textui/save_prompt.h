@@ -2,16 +2,17 @@
 
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
+#include "platform/console.h"
 
 namespace quelvor {
 
 // The save screen of the quit path: the defaults in the file over the current ones, then
 // "Save The Current Data (Y/N) [N]" and a line of input. True when the answer begins
 // with "Y" or "y".
-bool askToSaveDefaults(const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
+bool askToSaveDefaults(Console& console, const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
                        const DefaultsFileCodes& currentCodes);
 
 // After a yes: whether the defaults file was written.
-void showDefaultsSaved(bool saved);
+void showDefaultsSaved(Console& console, bool saved);
 
 }  // namespace quelvor

@@ -16,8 +16,8 @@ namespace quelvor {
 namespace {
 
 // Boxes are drawn into the text screen's memory, which a graphics mode does not show.
-void requireTextMode() {
-    if (!console().inTextMode()) stopWithLine("BOX: not in text mode");
+void requireTextMode(Console& con) {
+    if (!con.inTextMode()) stopWithLine("BOX: not in text mode");
 }
 
 struct Rect {
@@ -40,8 +40,7 @@ BorderChars borderChars(int style) {
     return {' ', ' ', ' ', ' ', ' ', ' '};
 }
 
-void setChar(int row, int col, uint8_t ch) {
-    Console& con = console();
+void setChar(Console& con, int row, int col, uint8_t ch) {
     Cell cell = con.readCell(row, col);
     cell.ch = ch;
     con.writeCell(row, col, cell);
@@ -49,8 +48,8 @@ void setChar(int row, int col, uint8_t ch) {
 
 }  // namespace
 
-SavedAreaPtr saveArea(int top, int left, int bottom, int right) {
-    requireTextMode();
+SavedAreaPtr saveArea(Console& con, int top, int left, int bottom, int right) {
+    requireTextMode(con);
     Rect r = onScreen(top, left, bottom, right);
     auto area = SavedAreaPtr(new (std::nothrow) SavedArea);
     if (!area) stopWithLine("ERROR (box_get) * NOT ENOUGH FREE RAM *, EXIT REQUIRED ");
@@ -64,39 +63,38 @@ SavedAreaPtr saveArea(int top, int left, int bottom, int right) {
     area->right = static_cast<int16_t>(r.right);
     size_t i = 0;
     for (int row = r.top; row <= r.bottom; ++row) {
-        for (int col = r.left; col <= r.right; ++col) area->cells[i++] = console().readCell(row, col);
+        for (int col = r.left; col <= r.right; ++col) area->cells[i++] = con.readCell(row, col);
     }
     return area;
 }
 
-int restoreArea(const SavedArea& area) {
-    requireTextMode();
+int restoreArea(Console& con, const SavedArea& area) {
+    requireTextMode(con);
     if (!area.cells) return 0;
     size_t i = 0;
     for (int row = area.top; row <= area.bottom; ++row) {
-        for (int col = area.left; col <= area.right; ++col) console().writeCell(row, col, area.cells[i++]);
+        for (int col = area.left; col <= area.right; ++col) con.writeCell(row, col, area.cells[i++]);
     }
     return area.bottom - area.top + 1;
 }
 
-int restoreAndFree(SavedAreaPtr& area) {
+int restoreAndFree(Console& con, SavedAreaPtr& area) {
     if (!area) return 0;
-    int rows = restoreArea(*area);
+    int rows = restoreArea(con, *area);
     area.reset();
     return rows;
 }
 
-void fillChars(int top, int left, int bottom, int right, uint8_t ch) {
-    requireTextMode();
+void fillChars(Console& con, int top, int left, int bottom, int right, uint8_t ch) {
+    requireTextMode(con);
     Rect r = onScreen(top, left, bottom, right);
     for (int row = r.top; row <= r.bottom; ++row) {
-        for (int col = r.left; col <= r.right; ++col) setChar(row, col, ch);
+        for (int col = r.left; col <= r.right; ++col) setChar(con, row, col, ch);
     }
 }
 
-void setAttributes(int top, int left, int bottom, int right) {
-    requireTextMode();
-    Console& con = console();
+void setAttributes(Console& con, int top, int left, int bottom, int right) {
+    requireTextMode(con);
     uint8_t attr = con.currentAttribute();
     Rect r = onScreen(top, left, bottom, right);
     for (int row = r.top; row <= r.bottom; ++row) {
@@ -108,27 +106,27 @@ void setAttributes(int top, int left, int bottom, int right) {
     }
 }
 
-void drawBorder(int top, int left, int bottom, int right, int style) {
-    requireTextMode();
+void drawBorder(Console& con, int top, int left, int bottom, int right, int style) {
+    requireTextMode(con);
     BorderChars b = borderChars(style);
     for (int col = left; col <= right; ++col) {
-        setChar(top, col, col == left ? b.topLeft : col == right ? b.topRight : b.horizontal);
+        setChar(con, top, col, col == left ? b.topLeft : col == right ? b.topRight : b.horizontal);
     }
-    for (int row = top + 1; row < bottom; ++row) setChar(row, right, b.vertical);
+    for (int row = top + 1; row < bottom; ++row) setChar(con, row, right, b.vertical);
     for (int col = right; col >= left; --col) {
-        setChar(bottom, col, col == right ? b.bottomRight : col == left ? b.bottomLeft : b.horizontal);
+        setChar(con, bottom, col, col == right ? b.bottomRight : col == left ? b.bottomLeft : b.horizontal);
     }
-    for (int row = bottom - 1; row > top; --row) setChar(row, left, b.vertical);
+    for (int row = bottom - 1; row > top; --row) setChar(con, row, left, b.vertical);
 }
 
-void clearArea(int top, int left, int bottom, int right) {
+void clearArea(Console& con, int top, int left, int bottom, int right) {
     Rect r = onScreen(top, left, bottom, right);
     if (r.empty()) return;
     std::string blanks(static_cast<size_t>(r.right - r.left + 1), ' ');
-    for (int row = r.top; row <= r.bottom; ++row) console().writeTextAt(row, r.left, blanks);
+    for (int row = r.top; row <= r.bottom; ++row) con.writeTextAt(row, r.left, blanks);
 }
 
-void drawFramedScreen(int r, int c, int r2, int c2) {
+void drawFramedScreen(Console& con, int r, int c, int r2, int c2) {
     int width = c2 - c + 1;
     if (width < 2) return;
     auto line = [width](char leftCh, char fill, char rightCh) {
@@ -137,39 +135,39 @@ void drawFramedScreen(int r, int c, int r2, int c2) {
         s.back() = rightCh;
         return s;
     };
-    console().writeTextAt(r - 1, c - 1, line('\xC9', '\xCD', '\xBB'));
+    con.writeTextAt(r - 1, c - 1, line('\xC9', '\xCD', '\xBB'));
     std::string middle = line('\xBA', ' ', '\xBA');
-    for (int row = r; row < r2; ++row) console().writeTextAt(row, c - 1, middle);
-    console().writeTextAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
+    for (int row = r; row < r2; ++row) con.writeTextAt(row, c - 1, middle);
+    con.writeTextAt(r2, c - 1, line('\xC8', '\xCD', '\xBC'));
 }
 
-void drawMainScreen(const Settings& settings, std::string_view satelliteNameField) {
-    requireTextMode();
-    Console& con = console();
+void drawMainScreen(TextUi& ui, const Settings& settings, std::string_view satelliteNameField) {
+    Console& con = ui.console;
+    requireTextMode(con);
     bool mono = settings.monochrome;
     con.setTextColor(mono ? 0 : 7);
     con.setBackgroundColor(mono ? 7 : 1);
     con.clearScreen();
-    drawBorder(1, 1, 25, 80, kBorderSingle);
-    fillChars(2, 2, 24, 79, mono ? ' ' : 176);
+    drawBorder(con, 1, 1, 25, 80, kBorderSingle);
+    fillChars(con, 2, 2, 24, 79, mono ? ' ' : 176);
 
     // The boxes take the scheme of the screen's mode; the caller's scheme comes back after.
     const BoxColors callers = boxColorsInUse();
     BoxColors scheme = mono ? kMonochromeBoxColors : kColourBoxColors;
     if (!mono) scheme.bodyColor = 12;
     setBoxColors(scheme);
-    showBox(1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
+    showBox(ui, 1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
     scheme.bodyColor = mono ? kMonochromeBoxColors.bodyColor : kColourBoxColors.bodyColor;
     setBoxColors(scheme);
-    showBox(10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
-    showBox(16, 10,
+    showBox(ui, 10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
+    showBox(ui, 16, 10,
              {"\xB4 CURRENT STATUS BOX \xC3", "Tracking Station =                      Twilight =",
               "Latitude (deg)   =              Longitude  (deg) =",
               "Altitude (m)     =              UTC Offset (hrs) =",
               "Current Satellite   =               File:                  ", "Current Output Mode =",
               "Current Time Mode   =          Visibility =", ""});
     setBoxColors(callers);
-    drawStatusValues(settings, satelliteNameField);
+    drawStatusValues(con, settings, satelliteNameField);
 }
 
 namespace {
@@ -195,18 +193,17 @@ const char* visibilityText(Visibility visibility) {
 
 }  // namespace
 
-void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
-    Console& con = console();
+void drawStatusValues(Console& con, const Settings& s, std::string_view satelliteNameField) {
     con.setTextColor(14);
     con.setBackgroundColor(s.monochrome ? 7 : 1);
-    console().writeTextAt(17, 31, fieldText(s.stationName, sizeof s.stationName));
-    console().writeTextAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
-    console().writeTextAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
-    console().writeTextAt(18, 62, fmt::format("{:8.4f}", s.stationLongitude > 180.0 ? s.stationLongitude - 360.0 : s.stationLongitude));
-    console().writeTextAt(19, 31, fmt::format("{:6.1f}", s.stationAltitude));
-    console().writeTextAt(19, 62, fmt::format("{:3d}", s.utcOffsetHours));
-    console().writeTextAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
-    console().writeTextAt(20, 54, fieldText(s.satelliteFileName, sizeof s.satelliteFileName));
+    con.writeTextAt(17, 31, fieldText(s.stationName, sizeof s.stationName));
+    con.writeTextAt(17, 63, fmt::format("{:3d}\xF8", -(3 + s.twilightIndex)));
+    con.writeTextAt(18, 31, fmt::format("{:7.4f}", s.stationLatitude));
+    con.writeTextAt(18, 62, fmt::format("{:8.4f}", s.stationLongitude > 180.0 ? s.stationLongitude - 360.0 : s.stationLongitude));
+    con.writeTextAt(19, 31, fmt::format("{:6.1f}", s.stationAltitude));
+    con.writeTextAt(19, 62, fmt::format("{:3d}", s.utcOffsetHours));
+    con.writeTextAt(20, 34, satelliteNameField.substr(0, std::min<size_t>(satelliteNameField.size(), 12)));
+    con.writeTextAt(20, 54, fieldText(s.satelliteFileName, sizeof s.satelliteFileName));
 
     const bool multi = s.satelliteSet == SatelliteSet::Multi;
     const RunOptions& run = s.run;
@@ -227,7 +224,7 @@ void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
             case RunMode::None: break;
         }
     }
-    console().writeTextAt(21, 34, mode);
+    con.writeTextAt(21, 34, mode);
     std::string detail;
     if (multi) {
         detail = ": Multi ";
@@ -236,12 +233,12 @@ void drawStatusValues(const Settings& s, std::string_view satelliteNameField) {
     } else {
         detail = ": Single ";
     }
-    console().writeTextAt(21, 58, detail);
+    con.writeTextAt(21, 58, detail);
     if (!multi && (run.mode == RunMode::AnalyticalSolution || run.mode == RunMode::BatchMode)) {
-        console().writeTextAt(21, 58, run.satelliteSelection == SatelliteSelection::UserDefined ? "User Def." : "All Sat. ");
+        con.writeTextAt(21, 58, run.satelliteSelection == SatelliteSelection::UserDefined ? "User Def." : "All Sat. ");
     }
-    console().writeTextAt(22, 34, run.timeMode == TimeMode::DeltaTime ? "Delta" : "Real ");
-    console().writeTextAt(22, 58, visibilityText(s.visibility));
+    con.writeTextAt(22, 34, run.timeMode == TimeMode::DeltaTime ? "Delta" : "Real ");
+    con.writeTextAt(22, 58, visibilityText(s.visibility));
 }
 
 }  // namespace quelvor

@@ -13,27 +13,27 @@ namespace quelvor {
 namespace {
 
 // Altitude and hours from UTC, which the database does not hold.
-void manualEntry(Settings& settings, const MainMenuHooks& hooks) {
-    SavedAreaPtr box = showBox(18, 20,
+void manualEntry(TextUi& ui, Settings& settings, const MainMenuHooks& hooks) {
+    SavedAreaPtr box = showBox(ui, 18, 20,
                                 boxText({"< Tracking Station >", "Altitude (m)  [       ]", "Hours From UTC [    ]",
                                      "ie, CDT = -5, CST = -6", ""}));
-    dialogCursor(settings);
+    dialogCursor(ui, settings);
     std::string altitude = padField(formatNumber("%6.1f", settings.stationAltitude), 7);
     std::string hours = padField(formatInteger("%3i", settings.utcOffsetHours), 4);
-    writeYellow(20, 38, hours);  // both values are in view from the start
+    writeYellow(ui, 20, 38, hours);  // both values are in view from the start
     // A number that does not read whole, given up at its error box, keeps the value there was.
     const double metres = stationAltitudeInRange(
-        editNumberAt(19, 37, altitude, kFilterSigned, NumberKind::Real, false).value_or(settings.stationAltitude));
+        editNumberAt(ui, 19, 37, altitude, kFilterSigned, NumberKind::Real, false).value_or(settings.stationAltitude));
     settings.stationAltitude = metres;
-    writeYellow(19, 37, padField(formatNumber("%6.1f", metres), 7));
+    writeYellow(ui, 19, 37, padField(formatNumber("%6.1f", metres), 7));
     if (hooks.stationGeometry) {
         hooks.stationGeometry(settings.stationLatitude, settings.stationAltitude);
     }
 
-    if (const std::optional<double> typed = editNumberAt(20, 38, hours, kFilterSigned, NumberKind::Whole, false)) {
+    if (const std::optional<double> typed = editNumberAt(ui, 20, 38, hours, kFilterSigned, NumberKind::Whole, false)) {
         settings.utcOffsetHours = utcOffsetInRange(static_cast<int32_t>(*typed));
     }
-    closeBox(box);
+    closeBox(ui, box);
 }
 
 // The station fields a database match overwrites, kept so that a refused or failed search
@@ -61,21 +61,21 @@ struct StationFields {
 
 }  // namespace
 
-void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenuHooks& hooks) {
-    SavedAreaPtr searchBox = showBox(13, 8, boxText({"< Tracking Station >", "[                    ]", ""}));
-    dialogCursor(settings);
+void trackingStationDialogs(TextUi& ui, Settings& settings, MenuState& state, const MainMenuHooks& hooks) {
+    SavedAreaPtr searchBox = showBox(ui, 13, 8, boxText({"< Tracking Station >", "[                    ]", ""}));
+    dialogCursor(ui, settings);
     std::string field = padField(settings.stationName, kStationSearchChars);
-    if (editFieldAt(14, 11, field, kFilterAny) == key::esc) {
-        closeBox(searchBox);
+    if (editFieldAt(ui, 14, 11, field, kFilterAny) == key::esc) {
+        closeBox(ui, searchBox);
         return;
     }
     trimBoth(field);
 
     if (!stationDatabaseOpens(state.stationSearch)) {
-        showBoxAndWait(18, 32,
+        showBoxAndWait(ui, 18, 32,
                      boxText({kErrorTitle, "", "Unable to locate QUELVOR.CTY data file.", "",
                           "┤ Pressing any key accepts defaults ├"}));
-        closeBox(searchBox);
+        closeBox(ui, searchBox);
         return;
     }
 
@@ -84,16 +84,16 @@ void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenu
         findStation(state.stationSearch, field, SearchStart::FirstRecord, settings, hooks.stationGeometry);
     while (foundName) {
         SavedAreaPtr foundBox =
-            showBox(13, 34, boxText({"< Tracking Station Found In File >", "Name: [                     ]", ""}));
-        writeYellow(14, 43, *foundName);
-        const int answer = chooseAndClose(17, 52, boxText({"< Accept? >", "No", "Yes", ""}), state.acceptChoice);
-        closeBox(foundBox);
+            showBox(ui, 13, 34, boxText({"< Tracking Station Found In File >", "Name: [                     ]", ""}));
+        writeYellow(ui, 14, 43, *foundName);
+        const int answer = chooseAndClose(ui, 17, 52, boxText({"< Accept? >", "No", "Yes", ""}), state.acceptChoice);
+        closeBox(ui, foundBox);
         if (answer == 0) {
             // Esc abandons the search: the station stays the one the user had.
             state.acceptChoice = 1;
             state.stationSearch.file.close();
             before.restore(settings, hooks);
-            closeBox(searchBox);
+            closeBox(ui, searchBox);
             return;
         }
         state.acceptChoice = answer;
@@ -103,15 +103,15 @@ void trackingStationDialogs(Settings& settings, MenuState& state, const MainMenu
         foundName = findStation(state.stationSearch, field, SearchStart::AfterLastMatch, settings, hooks.stationGeometry);
     }
     if (!foundName) {
-        showBoxAndWait(18, 18,
+        showBoxAndWait(ui, 18, 18,
                      boxText({kErrorTitle, "", "Unable to locate the Tracking Station. Try again with a",
                           "different search string or add the data to QUELVOR.CTY.", "", kPressAnyKey}));
         before.restore(settings, hooks);
-        closeBox(searchBox);
+        closeBox(ui, searchBox);
         return;
     }
-    manualEntry(settings, hooks);
-    closeBox(searchBox);
+    manualEntry(ui, settings, hooks);
+    closeBox(ui, searchBox);
 }
 
 }  // namespace quelvor

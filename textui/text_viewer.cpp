@@ -37,12 +37,13 @@ bool readPiece(std::istream& in, std::string& piece) {
 }
 
 // Shows the prompt and waits; true when the answer ends the viewing.
-bool pause(Console& con) {
+bool pause(TextUi& ui) {
+    Console& con = ui.console;
     const int color = con.setTextColor(14);
     con.setTextPosition(25, 20);
     con.writeText(kPrompt);
     con.setTextColor(color);
-    const int code = readKey();
+    const int code = readKey(ui);
     con.flushKeys();
     return code == 'q' || code == 'Q' || code == '0' || keyInputEnded();
 }
@@ -58,7 +59,7 @@ bool opensForReading(const std::string& fileName) {
     return !in.bad();
 }
 
-bool viewTextFile(const std::string& fileName) {
+bool viewTextFile(TextUi& ui, const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in.is_open()) {
         return false;
@@ -67,7 +68,7 @@ bool viewTextFile(const std::string& fileName) {
     if (in.bad()) {
         return false;
     }
-    Console& con = console();
+    Console& con = ui.console;
     con.clearScreen();
     con.setTextWindow(1, 2, 25, 80);
     const bool wrap = con.setWrap(true);
@@ -79,14 +80,14 @@ bool viewTextFile(const std::string& fileName) {
     while (!quit && readPiece(in, piece)) {
         con.writeText(piece);
         if (++shown >= pageLines) {
-            quit = pause(con);
+            quit = pause(ui);
             con.clearWindow();
             shown = 0;
             pageLines = kLaterPageLines;
         }
     }
     if (!quit && shown > 0) {
-        pause(con);
+        pause(ui);
     }
     con.setWrap(wrap);
     return true;

@@ -26,10 +26,9 @@ const char* const kLogoLines[4] = {
     " \xDF\xDF\xDC \xDF\xDF\xDF \xDF\xDF\xDF \xDF\xDF\xDF  \xDF  \xDF\xDF\xDF \xDF \xDF ",
 };
 
-void drawTitleScreen() {
-    Console& con = console();
+void drawTitleScreen(Console& con) {
     con.displayCursor(false);
-    drawFramedScreen(2, 2, 25, 80);
+    drawFramedScreen(con, 2, 2, 25, 80);
 
     // Logo box: a 35-column upper panel (rows 3 to 10) over a 27-column lower one
     // (rows 10 to 16) whose joints sit on row 10.

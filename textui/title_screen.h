@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/console.h"
 
 namespace quelvor {
 
@@ -8,6 +9,6 @@ extern const char* const kLogoLines[4];
 
 // The title screen of start-up: the double frame, the logo box and the blinking
 // "READING DATA" box, in the colours set before it; leaves text colour 7.
-void drawTitleScreen();
+void drawTitleScreen(Console& console);
 
 }  // namespace quelvor

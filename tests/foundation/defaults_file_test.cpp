@@ -39,9 +39,8 @@ protected:
         fs::current_path(dir_);
         auto fe = std::make_unique<HeadlessFrontend>();
         headless_ = fe.get();
-        console().setFrontend(std::move(fe));
-        console().reset();
-        console().setVideoMode(VideoMode::colourText);
+        console_.setFrontend(std::move(fe));
+        console_.setVideoMode(VideoMode::colourText);
 
         hooks_.findSatellite = [this](std::string_view file, std::string_view name) -> std::optional<std::string> {
             searches_.push_back(std::string(file) + "|" + std::string(name));
@@ -60,9 +59,9 @@ protected:
         hooks_.askToSave = [this](const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
                                   const DefaultsFileCodes& currentCodes) {
             ++prompts_;
-            return askToSaveDefaults(inFile, inFileCodes, current, currentCodes);
+            return askToSaveDefaults(console_, inFile, inFileCodes, current, currentCodes);
         };
-        hooks_.showSaveResult = showDefaultsSaved;
+        hooks_.showSaveResult = [this](bool saved) { showDefaultsSaved(console_, saved); };
     }
     void TearDown() override {
         fs::current_path(old_);
@@ -73,7 +72,7 @@ protected:
         ASSERT_TRUE(headless_->addScript(script, error)) << error;
     }
     bool promptShown() const {
-        return console().screen().textAt(18, 23, 29) == "Save The Current Data (Y/N) [";
+        return console_.screen().textAt(18, 23, 29) == "Save The Current Data (Y/N) [";
     }
     // Start-up read followed by the quit with the given answer.
     QuitStep readThenQuit(std::string_view answer) {
@@ -83,6 +82,7 @@ protected:
     }
 
     fs::path old_, dir_;
+    Console console_;
     HeadlessFrontend* headless_ = nullptr;
     DefaultsHooks hooks_;
     Settings settings_;
@@ -149,7 +149,7 @@ TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatS
     EXPECT_EQ(text(settings_.userSatelliteNames[1], 13), "SEASAT 1");
     // The repaired latitude differs from the file's 0, so the user was asked.
     EXPECT_TRUE(promptShown());
-    EXPECT_EQ(console().screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
+    EXPECT_EQ(console_.screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("west_saved.DEF"));
 }
 
@@ -174,7 +174,7 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     settings_.visibility = Visibility::AmateurRadio;
     keys("<Enter>");
     saveDefaultsOnQuit(settings_, hooks_);
-    const TextScreen& s = console().screen();
+    const TextScreen& s = console_.screen();
     EXPECT_EQ(prompts_, 1);
     EXPECT_EQ(s.textAt(1, 1, 1), "\xC9");  // the double frame
     EXPECT_EQ(s.textAt(4, 28, 20), "Current Default Data");
@@ -189,7 +189,7 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     EXPECT_EQ(s.attributeAt(17, 23), 0x17);  // grey on blue on a colour adapter
     EXPECT_EQ(s.attributeAt(18, 23), 0x9E);  // blinking yellow
     int start = 0, end = 0;
-    console().cursorShape(start, end);
+    console_.cursorShape(start, end);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 7);
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
@@ -232,7 +232,7 @@ TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasT
     EXPECT_EQ(settings_.visibility, Visibility::LineOfSight);
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
     ASSERT_TRUE(promptShown());
-    const TextScreen& s = console().screen();
+    const TextScreen& s = console_.screen();
     EXPECT_EQ(s.textAt(7, 23, 36), "UTC Offset:  -5    Printer Type:   9");
     EXPECT_EQ(s.textAt(9, 23, 25), "Visibility Flag:  LOS    ");
     EXPECT_EQ(s.textAt(15, 23, 36), "UTC Offset:  -5    Printer Type:   1");
@@ -247,8 +247,8 @@ TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
     settings_.utcOffsetHours = 2;
     keys("n<Enter>");
     saveDefaultsOnQuit(settings_, hooks_);
-    EXPECT_EQ(console().screen().attributeAt(13, 23), 0x10);
-    EXPECT_EQ(console().screen().attributeAt(18, 23), 0x90);
+    EXPECT_EQ(console_.screen().attributeAt(13, 23), 0x10);
+    EXPECT_EQ(console_.screen().attributeAt(18, 23), 0x90);
 }
 
 TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
@@ -273,7 +273,7 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
         SCOPED_TRACE(c.what);
         writeFile("QUELVOR.DEF", fixture("created.DEF"));
         settings_ = Settings{};
-        console().clearScreen();
+        console_.clearScreen();
         readDefaults(settings_, hooks_);
         c.change(settings_);
         keys("<Enter>");
@@ -282,7 +282,7 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
         headless_ = nullptr;
         auto fe = std::make_unique<HeadlessFrontend>();
         headless_ = fe.get();
-        console().setFrontend(std::move(fe));
+        console_.setFrontend(std::move(fe));
     }
 }
 

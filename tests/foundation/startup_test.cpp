@@ -41,8 +41,6 @@ protected:
         old_ = fs::current_path();
         dir_ = testing::freshTestDirectory("quelvor-startup");
         fs::current_path(dir_);
-        console().setFrontend(std::make_unique<HeadlessFrontend>());
-        console().reset();
         hooks_.loadWorldMap = [this] { calls_.push_back("map"); };
         hooks_.defaults.registerFont = [this](const std::string&) {
             calls_.push_back("font");
@@ -51,7 +49,7 @@ protected:
         hooks_.defaults.setStationGeometry = [this](double, double) { calls_.push_back("geometry"); };
         hooks_.showTitleScreen = [this] {
             calls_.push_back("title");
-            drawTitleScreen();
+            drawTitleScreen(console_);
         };
     }
     void TearDown() override {
@@ -59,18 +57,19 @@ protected:
         fs::remove_all(dir_);
     }
     fs::path old_, dir_;
+    Console console_;
     StartupHooks hooks_;
     std::vector<std::string> calls_;
 };
 
 TEST_F(StartProgramTest, ColourStartInOrder) {
     std::ofstream("QUELVOR.DEF") << "                   Color =  14 Printer Type =     9 Visibility =  1\n";
-    console().setTextColor(3);
-    console().setBackgroundColor(5);
+    console_.setTextColor(3);
+    console_.setBackgroundColor(5);
     Settings s;
     s.twilightAngle = -5.0;
     StartupState state;
-    startProgram(s, StartOptions{}, hooks_, state);
+    startProgram(console_, s, StartOptions{}, hooks_, state);
     EXPECT_EQ(calls_, (std::vector<std::string>{"title", "map", "font", "geometry"}));
     EXPECT_EQ(state.savedTextColor, 3);
     EXPECT_EQ(state.savedBackground, 5);
@@ -79,32 +78,32 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     EXPECT_FALSE(s.monochrome);
     EXPECT_EQ(s.videoAdapter, kAdapterVga);
     EXPECT_EQ(s.printerType, PrinterType::EpsonFxMx9Pin);  // 9 is no printer
-    EXPECT_EQ(console().videoMode(), VideoMode::colourText);
-    EXPECT_TRUE(console().cursorVisible());
+    EXPECT_EQ(console_.videoMode(), VideoMode::colourText);
+    EXPECT_TRUE(console_.cursorVisible());
     int start = 0, end = 0;
-    console().cursorShape(start, end);
+    console_.cursorShape(start, end);
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 7);
-    EXPECT_EQ(console().textColor(), 7);
-    EXPECT_EQ(console().screen().textAt(19, 33, 12), "READING DATA");
-    EXPECT_EQ(console().screen().attributeAt(19, 33), 0x9E);
-    EXPECT_EQ(console().screen().attributeAt(9, 33), 0x1E);
+    EXPECT_EQ(console_.textColor(), 7);
+    EXPECT_EQ(console_.screen().textAt(19, 33, 12), "READING DATA");
+    EXPECT_EQ(console_.screen().attributeAt(19, 33), 0x9E);
+    EXPECT_EQ(console_.screen().attributeAt(9, 33), 0x1E);
 }
 
 TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
     Settings s;
     StartupState state;
-    startProgram(s, parseStartArgument("/MONO"), hooks_, state);
+    startProgram(console_, s, parseStartArgument("/MONO"), hooks_, state);
     EXPECT_TRUE(s.monochrome);
     EXPECT_EQ(s.videoAdapter, 4);
-    EXPECT_EQ(console().videoMode(), VideoMode::monoText);
-    EXPECT_EQ(console().biosModeByte(), 7);
+    EXPECT_EQ(console_.videoMode(), VideoMode::monoText);
+    EXPECT_EQ(console_.biosModeByte(), 7);
 }
 
 TEST_F(StartProgramTest, EgaOptionIsRecorded) {
     Settings s;
     StartupState state;
-    startProgram(s, parseStartArgument("/ega"), hooks_, state);
+    startProgram(console_, s, parseStartArgument("/ega"), hooks_, state);
     EXPECT_TRUE(s.forceEga);
     EXPECT_FALSE(s.monochrome);
 }
@@ -112,7 +111,7 @@ TEST_F(StartProgramTest, EgaOptionIsRecorded) {
 TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
     Settings s;
     StartupState state;
-    startProgram(s, StartOptions{}, hooks_, state);
+    startProgram(console_, s, StartOptions{}, hooks_, state);
     int menus = 0;
     hooks_.mainMenu = [&](Settings&) {
         ++menus;
@@ -126,10 +125,10 @@ TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
 TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
     Settings s;
     StartupState state;
-    startProgram(s, StartOptions{true, false}, hooks_, state);
-    ASSERT_EQ(console().videoMode(), VideoMode::monoText);
+    startProgram(console_, s, StartOptions{true, false}, hooks_, state);
+    ASSERT_EQ(console_.videoMode(), VideoMode::monoText);
     try {
-        shutdownProgram(state);
+        shutdownProgram(console_, state);
         FAIL() << "shutdown came back";
     } catch (const ProgramStop& stop) {
         EXPECT_EQ(stop.line(), " Thank you for using QUELVOR.\r\n");
@@ -138,19 +137,20 @@ TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {
         EXPECT_EQ(stop.screen(), ProgramStop::Screen::cleared);
     }
     // Unwound with the screen already given back as it was found.
-    EXPECT_EQ(console().videoMode(), VideoMode::startUp);
-    EXPECT_EQ(console().textColor(), 7);
-    EXPECT_TRUE(console().cursorVisible());
+    EXPECT_EQ(console_.videoMode(), VideoMode::startUp);
+    EXPECT_EQ(console_.textColor(), 7);
+    EXPECT_TRUE(console_.cursorVisible());
 }
 
 TEST(StopProgramTest, FatalStopsCarryTheirLineToMain) {
+    Console console;
     struct Case {
         std::function<void()> stop;
         std::string line;
         ProgramStop::Screen screen;
     } cases[] = {
-        {[] { stopProgram("Can not open output file"); }, "Can not open output file\r\n", ProgramStop::Screen::cleared},
-        {[] { stopProgram(); }, "Stop - Program terminated.\r\n", ProgramStop::Screen::cleared},
+        {[&console] { stopProgram(console, "Can not open output file"); }, "Can not open output file\r\n", ProgramStop::Screen::cleared},
+        {[&console] { stopProgram(console); }, "Stop - Program terminated.\r\n", ProgramStop::Screen::cleared},
         {[] { stopWithLine("BOX: not in text mode"); }, "BOX: not in text mode\n", ProgramStop::Screen::restored},
     };
     for (const Case& c : cases) {

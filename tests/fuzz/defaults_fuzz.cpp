@@ -10,8 +10,6 @@
 #include <string>
 
 #include "foundation/defaults_file.h"
-#include "platform/console.h"
-#include "platform/headless.h"
 
 namespace {
 
@@ -45,13 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-
-    auto frontend = std::make_unique<HeadlessFrontend>();
-    std::string error;
-    frontend->addScript("n<Enter>", error);
-    console().setFrontend(std::move(frontend));
-    console().reset();
-    console().setVideoMode(VideoMode::colourText);
 
     DefaultsHooks hooks;
     hooks.findSatellite = [](std::string_view, std::string_view name) -> std::optional<std::string> {

@@ -70,25 +70,22 @@ class MapInTerminalTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_));
-        console().reset();
         auto tty = std::make_unique<Tty>(&sent_);
         tty_ = tty.get();
-        console().setFrontend(std::move(tty));
+        console_.setFrontend(std::move(tty));
         Settings settings;
-        ASSERT_TRUE(initGraphics(console(), device_, settings));
+        ASSERT_TRUE(initGraphics(console_, device_, settings));
         drawWorldMap(device_.screen(), settings, "ISS (ZARYA)", *coastlines_);
     }
-    void TearDown() override {
-        console().setVideoMode(VideoMode::colourText);
-        console().setFrontend(nullptr);
-        console().reset();
-    }
+    // The console leaves its graphics mode before the device goes.
+    void TearDown() override { console_.setVideoMode(VideoMode::colourText); }
     // What the next present sends.
     std::string presented() {
         sent_.clear();
-        console().present();
+        console_.present();
         return sent_;
     }
+    Console console_;
     std::string sent_;
     Tty* tty_ = nullptr;
     FramebufferDevice device_;
@@ -127,27 +124,27 @@ TEST_F(MapInTerminalTest, ATrackStepSendsOnlyItsRowsAndTheTerminalEndsUpWithTheW
 }
 
 TEST_F(MapInTerminalTest, PollsBetweenStepsShowThePictureWithoutAnExplicitPresent) {
-    console().present();
+    console_.present();
     device_.screen().setColor(14);
     device_.screen().setPixel(-143.0, 15.0);  // a track point in the open Pacific
     sent_.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    console().keyWaiting();
+    console_.keyWaiting();
     EXPECT_NE(sent_.find("\u2580"), std::string::npos);
     const size_t after = sent_.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    console().keyWaiting();
+    console_.keyWaiting();
     EXPECT_EQ(sent_.size(), after);  // unchanged picture: nothing more
 }
 
 TEST_F(MapInTerminalTest, LeavingTheMapClearsItAndTheTextScreenIsDrawnAgainWhole) {
-    console().present();
+    console_.present();
     tty_->pictures.setWay(TerminalGraphics::KITTY);
     const std::string kitty = presented();
     EXPECT_NE(kitty.find("\x1b_Ga=T"), std::string::npos);
     EXPECT_NE(kitty.find("\x1b[2J"), std::string::npos);  // a new way starts from a clear screen
     sent_.clear();
-    console().setVideoMode(VideoMode::colourText);
+    console_.setVideoMode(VideoMode::colourText);
     EXPECT_NE(sent_.find("\x1b_Ga=d"), std::string::npos);
     EXPECT_NE(sent_.find("\x1b[2J"), std::string::npos);
     EXPECT_FALSE(device_.active());

@@ -40,7 +40,7 @@ protected:
         ctx_->graphicsDisplay = programGraphicsDisplays(device_, *coastlines_);
         ctx_->showMessage = [this](int n) {
             messages_.push_back(n);
-            messageInGraphics_.push_back(!console().inTextMode());
+            messageInGraphics_.push_back(!console_.inTextMode());
         };
         load("catalogue-1000.tle", "ISS");
         span("00:00:00", "00:03:00:00");
@@ -51,8 +51,8 @@ protected:
         settings_.satelliteColor = 10;
     }
     void TearDown() override {
-        console().setVideoMode(VideoMode::colourText);
-        console().setFrontend(nullptr);
+        console_.setVideoMode(VideoMode::colourText);
+        console_.setFrontend(nullptr);
         RunContextTest::TearDown();
     }
     void span(const char* start, const char* length, double step = 1.0) {
@@ -80,10 +80,10 @@ TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
     EXPECT_NEAR(minutesRun(), 48.0, 1e-6);
     EXPECT_TRUE(messages_.empty());
     // Esc put the text screen back, blank, and left no picture device running.
-    EXPECT_TRUE(console().inTextMode());
+    EXPECT_TRUE(console_.inTextMode());
     EXPECT_FALSE(device_.active());
-    EXPECT_EQ(console().screen().rowText(1), std::string(80, ' '));
-    EXPECT_TRUE(console().cursorVisible());
+    EXPECT_EQ(console_.screen().rowText(1), std::string(80, ' '));
+    EXPECT_TRUE(console_.cursorVisible());
 
     const IndexedPicture early = picture("MAP000.PNG");
     const IndexedPicture late = picture("MAP001.PNG");
@@ -122,7 +122,7 @@ TEST_F(GroundTracksRunTest, PauseResumesWithoutSkippingAStepAndEscInAPauseEnds) 
         ASSERT_EQ(run(), RunStatus::Done) << c.keys;
         EXPECT_NEAR(minutesRun(), c.minutes, 1e-6) << c.keys;
         EXPECT_EQ(fs::exists(dir_ / "MAP000.PNG"), c.pictures == 1) << c.keys;
-        EXPECT_TRUE(console().inTextMode()) << c.keys;
+        EXPECT_TRUE(console_.inTextMode()) << c.keys;
         fs::remove(dir_ / "MAP000.PNG");
     }
 }
@@ -138,7 +138,7 @@ TEST_F(GroundTracksRunTest, SimulationOverBannerAtTheAdaptersRowThenAKeyEndsTheR
         script("<idle 10000>P");  // the key that ends the wait saves the screen first
         ASSERT_EQ(run(), RunStatus::Done);
         EXPECT_NEAR(minutesRun(), 30.0, 1e-6);  // the stop instant
-        EXPECT_TRUE(console().inTextMode());
+        EXPECT_TRUE(console_.inTextMode());
         const IndexedPicture over = picture("MAP000.PNG");
         ASSERT_EQ(over.height, c.height);
         EXPECT_TRUE(showsText(over, c.row, 32, " Simulation Over ", 14)) << c.height;
@@ -183,7 +183,7 @@ TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
     for (const RunMode mode : {RunMode::OrthographicView, RunMode::StarBackground}) {
         options_.mode = mode;
         EXPECT_EQ(run(), RunStatus::UnknownMode) << static_cast<int>(mode);
-        EXPECT_TRUE(console().inTextMode()) << static_cast<int>(mode);
+        EXPECT_TRUE(console_.inTextMode()) << static_cast<int>(mode);
         EXPECT_FALSE(graphicsRunOffered(mode));
     }
     EXPECT_TRUE(graphicsRunOffered(RunMode::GroundTracks));
@@ -198,7 +198,7 @@ TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     EXPECT_EQ(run(), RunStatus::Reentry);
     EXPECT_EQ(messages_, std::vector<int>{kMessageReentry});
     EXPECT_EQ(messageInGraphics_, std::vector<bool>{true});
-    EXPECT_TRUE(console().inTextMode());
+    EXPECT_TRUE(console_.inTextMode());
     EXPECT_FALSE(ctx_->satelliteLoaded());
 }
 

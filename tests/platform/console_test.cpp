@@ -17,15 +17,15 @@ protected:
     void SetUp() override {
         auto fe = std::make_unique<HeadlessFrontend>();
         headless_ = fe.get();
-        console().setFrontend(std::move(fe));
-        console().reset();
-        console().setVideoMode(VideoMode::colourText);
+        console_.setFrontend(std::move(fe));
+        console_.setVideoMode(VideoMode::colourText);
     }
     void script(std::string_view s) {
         std::string error;
         ASSERT_TRUE(headless_->addScript(s, error)) << error;
     }
-    Console& con() { return console(); }
+    Console& con() { return console_; }
+    Console console_;
     HeadlessFrontend* headless_ = nullptr;
 };
 
@@ -181,6 +181,7 @@ TEST_F(ConsoleTest, PresentSendsOnlyWhenSomethingChanged) {
 // graphics device at once, no text is drawn over graphics, and leaving the mode ends the
 // picture on the display.
 TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
+    Console console;
     struct Display : HeadlessFrontend {
         bool textShown = true;
         bool lost = false;
@@ -203,26 +204,26 @@ TEST(ConsoleGraphicsTest, TextHiddenInGraphicsAndPictureRedrawnAfterLoss) {
     auto owned = std::make_unique<Display>();
     Display* display = owned.get();
     Device device;
-    console().setFrontend(std::move(owned));
-    console().reset();
-    console().setGraphicsDevice(&device);
-    ASSERT_TRUE(console().setVideoMode(VideoMode::vgaGraphics));
+    console.setFrontend(std::move(owned));
+    console.reset();
+    console.setGraphicsDevice(&device);
+    ASSERT_TRUE(console.setVideoMode(VideoMode::vgaGraphics));
     EXPECT_FALSE(display->textShown);
-    EXPECT_FALSE(console().inTextMode());
-    console().present();
+    EXPECT_FALSE(console.inTextMode());
+    console.present();
     const int before = device.presented;
     display->lost = true;
-    console().keyWaiting();
+    console.keyWaiting();
     EXPECT_GT(device.presented, before);
     EXPECT_EQ(display->pictureEnds, 0);
-    ASSERT_TRUE(console().setVideoMode(VideoMode::colourText));
+    ASSERT_TRUE(console.setVideoMode(VideoMode::colourText));
     EXPECT_TRUE(display->textShown);
     EXPECT_EQ(display->pictureEnds, 1);
     const int inText = device.presented;
     display->lost = true;
-    console().keyWaiting();
+    console.keyWaiting();
     EXPECT_EQ(device.presented, inText);  // text mode: the front-end redraws the text itself
-    console().setGraphicsDevice(nullptr);
+    console.setGraphicsDevice(nullptr);
 }
 
 // The headless front-end keeps the last picture shown, also after its mode ended.

@@ -110,9 +110,9 @@ TEST_F(BatchFixture, AllSatellitesOfAFileWithSeparators) {
     EXPECT_EQ(lines[kHeadingRecords + 1].substr(13, 20), " 16Jun22 00:02:00.0 ");
     for (size_t i = kHeadingRecords; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), 79u);
     // The progress box: the total (every three lines of the file count), the last record.
-    EXPECT_EQ(console().screen().textAt(14, 38, 5), "    6");
-    EXPECT_EQ(console().screen().textAt(14, 55, 5), "    4");
-    EXPECT_EQ(console().screen().textAt(13, 46, 17), " Simulation Over ");
+    EXPECT_EQ(console_.screen().textAt(14, 38, 5), "    6");
+    EXPECT_EQ(console_.screen().textAt(14, 55, 5), "    4");
+    EXPECT_EQ(console_.screen().textAt(13, 46, 17), " Simulation Over ");
     // The last set read stays loaded.
     ASSERT_TRUE(ctx_->satelliteLoaded());
     EXPECT_EQ(std::string(ctx_->satellite().elements().name), "CALSPHERE 1 ");
@@ -207,7 +207,7 @@ TEST_F(BatchFixture, FilesWithoutUsableRecords) {
 TEST_F(BatchFixture, ScreenOutputAndEsc) {
     options_.tableDestination = OutputDestination::Screen;
     TextScreen atEnd;
-    frontend_->setOnStarved([&] { atEnd = console().screen(); });
+    frontend_->setOnStarved([&] { atEnd = console_.screen(); });
     ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(atEnd.textAt(1, 29, 21), "QUELVOR  Version 2.80");
     EXPECT_EQ(atEnd.textAt(2, 55, 15), "Visibility: LOS");
@@ -220,8 +220,8 @@ TEST_F(BatchFixture, ScreenOutputAndEsc) {
     auto frontend = std::make_unique<HeadlessFrontend>();
     std::string error;
     ASSERT_TRUE(frontend->addScript("<idle 2><Esc>", error)) << error;
-    console().reset();
-    console().setFrontend(std::move(frontend));
+    console_.reset();
+    console_.setFrontend(std::move(frontend));
     options_.tableDestination = OutputDestination::File;
     ASSERT_EQ(run(), RunStatus::Done);
     EXPECT_EQ(readLines(output()).size(), kHeadingRecords + 3);

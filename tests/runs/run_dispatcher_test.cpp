@@ -52,7 +52,7 @@ protected:
                   DeltaSpan::StartNotBeforeStop);
     }
     fs::path output(const std::string& name = "SAT.000") const { return dir_ / name; }
-    std::string screenText(int row, int col, int length) const { return console().screen().textAt(row, col, length); }
+    std::string screenText(int row, int col, int length) const { return console_.screen().textAt(row, col, length); }
 
     std::vector<int> messages_;
     std::vector<std::string> stops_;
@@ -168,7 +168,7 @@ TEST_F(RunFixture, AllNamesTakenStopsWithoutOverwriting) {
 TEST_F(RunFixture, FatalStopLeavesTheRunThroughItsCaller) {
     for (int n = 0; n < kOutputSeriesSize; ++n)
         std::ofstream(output(outputFileName(OutputSeries::TableFiles, n))) << "earlier report\n";
-    ctx_->stopProgram = [](std::string_view text) { stopProgram(std::string(text).c_str()); };
+    ctx_->stopProgram = [this](std::string_view text) { stopProgram(console_, std::string(text).c_str()); };
     try {
         run();
         FAIL() << "the run came back";
@@ -419,7 +419,7 @@ TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
     options_.tableDestination = OutputDestination::Screen;
     span("20:09:00", "00:00:30:00");
     TextScreen atEnd;
-    frontend_->setOnStarved([&] { atEnd = console().screen(); });
+    frontend_->setOnStarved([&] { atEnd = console_.screen(); });
     script("<idle 5>x<idle 2>y");
     ASSERT_EQ(run(), RunStatus::Done);
 
@@ -440,9 +440,9 @@ TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
     EXPECT_EQ(atEnd.attributeAt(24, 3), makeAttribute(30, 1));
     // Torn down: the whole screen is the window again and the cursor is back.
     int top = 0, left = 0, bottom = 0, right = 0;
-    console().textWindow(top, left, bottom, right);
+    console_.textWindow(top, left, bottom, right);
     EXPECT_EQ(top + left + bottom + right, 1 + 1 + 25 + 80);
-    EXPECT_TRUE(console().cursorVisible());
+    EXPECT_TRUE(console_.cursorVisible());
 }
 
 TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
@@ -450,16 +450,16 @@ TEST_F(RunFixture, EscOnTheScreenEndsTheRunAndPauseEscToo) {
     span("20:09:00", "01:00:00:00");
     script("<idle 2><Esc>");
     ASSERT_EQ(run(), RunStatus::Done);
-    EXPECT_EQ(console().screen().textAt(5, 2, 47), std::string(30, ' ') + "-- Rev # 28929 --");
+    EXPECT_EQ(console_.screen().textAt(5, 2, 47), std::string(30, ' ') + "-- Rev # 28929 --");
     // The third line came before the Esc was seen; no fourth.
-    EXPECT_EQ(console().screen().textAt(8, 2, 23), "Thr 07Mar91  20:12:00.0");
-    EXPECT_EQ(console().screen().textAt(9, 2, 23), std::string(23, ' '));
+    EXPECT_EQ(console_.screen().textAt(8, 2, 23), "Thr 07Mar91  20:12:00.0");
+    EXPECT_EQ(console_.screen().textAt(9, 2, 23), std::string(23, ' '));
 
     // Esc while paused ends the run as well.
     script("<idle 1>p<Esc>");
     ASSERT_EQ(run(), RunStatus::Done);
-    EXPECT_EQ(console().screen().textAt(7, 2, 23), "Thr 07Mar91  20:11:00.0");
-    EXPECT_EQ(console().screen().textAt(8, 2, 23), std::string(23, ' '));
+    EXPECT_EQ(console_.screen().textAt(7, 2, 23), "Thr 07Mar91  20:11:00.0");
+    EXPECT_EQ(console_.screen().textAt(8, 2, 23), std::string(23, ' '));
 }
 
 }  // namespace

@@ -43,17 +43,13 @@ protected:
     // Called first by the SetUp of each fixture; dirPrefix names its scratch directories.
     void startRunContext(const std::string& dirPrefix) {
         dir_ = freshTestDirectory(dirPrefix);
-        console().reset();
         auto frontend = std::make_unique<HeadlessFrontend>();
         frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        ctx_ = std::make_unique<RunContext>(settings_, now_, console());
+        console_.setFrontend(std::move(frontend));
+        ctx_ = std::make_unique<RunContext>(settings_, now_, console_);
         ctx_->outputDirectory = dir_.string();
     }
-    void TearDown() override {
-        console().reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     // Loads a satellite of a file in tests/data and makes that file the run's element file.
     void load(const std::string& file, const std::string& name) {
         const std::string path = std::string(QUELVOR_TEST_DATA_DIR) + "/" + file;
@@ -72,13 +68,16 @@ protected:
     // which stays up afterwards to be looked at.
     RunStatus runUnderProgressBox() {
         settings_.run = options_;
-        progressBox_ = openRunProgressBox(settings_, console());
+        progressBox_ = openRunProgressBox(ui_, settings_);
         ctx_->progress = progressBox_.get();
         const RunStatus status = run();
         ctx_->progress = nullptr;
         return status;
     }
 
+    // First, so that everything holding it goes before it.
+    Console console_;
+    TextUi ui_{console_};
     std::filesystem::path dir_;
     Settings settings_;
     CurrentTime now_;

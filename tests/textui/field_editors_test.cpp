@@ -48,8 +48,8 @@ TEST_F(FieldEditors, TextFieldEditingKeys) {
         SCOPED_TRACE(c.name);
         std::string field = c.start;
         keys(c.script);
-        console().setTextPosition(5, 10);
-        editTextField(field, kFilterAny);
+        console_.setTextPosition(5, 10);
+        editTextField(ui_, field, kFilterAny);
         EXPECT_EQ(field, c.expected);
     }
 }
@@ -60,37 +60,37 @@ TEST_F(FieldEditors, TextFieldReturnsEndingKeyAndShowsFieldInPlace) {
     for (const auto& [script, code] : endings) {
         std::string field = "NASA819.TXT ";
         keys(std::string("sat") + script);
-        console().setTextColor(14);
-        console().setBackgroundColor(1);
-        console().setTextPosition(14, 18);
-        EXPECT_EQ(editTextField(field, kFilterName), code);
+        console_.setTextColor(14);
+        console_.setBackgroundColor(1);
+        console_.setTextPosition(14, 18);
+        EXPECT_EQ(editTextField(ui_, field, kFilterName), code);
         EXPECT_EQ(field, "satA819.TXT ");
         EXPECT_EQ(text(14, 18, 12), "satA819.TXT ");
         EXPECT_EQ(attr(14, 18), 0x1E);  // yellow on blue
     }
     int start = 0, end = 0;
-    console().cursorShape(start, end);
+    console_.cursorShape(start, end);
     EXPECT_EQ(start, 7);  // the underline again after editing
 }
 
 // The cursor shape while the editor waits, seen when the key script runs out.
-std::pair<int, int> cursorWhileWaiting(HeadlessFrontend& frontend, const std::string& script) {
+std::pair<int, int> cursorWhileWaiting(TextUi& ui, HeadlessFrontend& frontend, const std::string& script) {
     std::string error;
     frontend.addScript(script, error);
     std::pair<int, int> shape{-1, -1};
-    frontend.setOnStarved([&] { console().cursorShape(shape.first, shape.second); });
+    frontend.setOnStarved([&] { ui.console.cursorShape(shape.first, shape.second); });
     std::string field = "ABCD";
-    console().setTextPosition(1, 1);
-    editTextField(field, kFilterAny);
+    ui.console.setTextPosition(1, 1);
+    editTextField(ui, field, kFilterAny);
     return shape;
 }
 
 TEST_F(FieldEditors, CursorIsBlockInOverwriteMode) {
-    EXPECT_EQ(cursorWhileWaiting(*frontend_, "A"), std::make_pair(0, 7));
+    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "A"), std::make_pair(0, 7));
 }
 
 TEST_F(FieldEditors, CursorIsUnderlineInInsertMode) {
-    EXPECT_EQ(cursorWhileWaiting(*frontend_, "<Ins>A"), std::make_pair(7, 7));
+    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "<Ins>A"), std::make_pair(7, 7));
 }
 
 TEST_F(FieldEditors, FiltersByType) {
@@ -117,8 +117,8 @@ TEST_F(FieldEditors, FiltersByType) {
     }
     std::string field = "      ";
     keys("-1 2.5<Enter>");
-    console().setTextPosition(1, 1);
-    editTextField(field, kFilterDecimal);
+    console_.setTextPosition(1, 1);
+    editTextField(ui_, field, kFilterDecimal);
     EXPECT_EQ(field, "12.5  ");
 }
 
@@ -138,15 +138,15 @@ TEST_F(FieldEditors, MaskedFieldSkipsSeparators) {
         SCOPED_TRACE(c.name);
         std::string field = c.start;
         keys(c.script);
-        console().setTextPosition(15, 37);
-        EXPECT_EQ(editMaskedField(field), key::enter);
+        console_.setTextPosition(15, 37);
+        EXPECT_EQ(editMaskedField(ui_, field), key::enter);
         EXPECT_EQ(field, c.expected);
         EXPECT_EQ(text(15, 37, static_cast<int>(field.size())), c.expected);
     }
     std::string field = "00:00:00";
     keys("1<Down>");
-    console().setTextPosition(15, 37);
-    EXPECT_EQ(editMaskedField(field), key::down);
+    console_.setTextPosition(15, 37);
+    EXPECT_EQ(editMaskedField(ui_, field), key::down);
     EXPECT_EQ(field, "10:00:00");
 }
 
@@ -168,28 +168,28 @@ TEST_F(FieldEditors, MouseBecomesKeys) {
     frontend_->setMouse(true);
     for (const MouseCase& c : cases) {
         keys(c.script);
-        EXPECT_EQ(readKey(), c.expected) << c.script;
+        EXPECT_EQ(readKey(ui_), c.expected) << c.script;
         EXPECT_EQ(mouseStateNow(), 1);
     }
     // A press made before the call does not answer it.
-    console().addMousePress(0);
+    console_.addMousePress(0);
     keys("q");
-    EXPECT_EQ(readKey(), 'q');
+    EXPECT_EQ(readKey(ui_), 'q');
 }
 
 TEST_F(FieldEditors, WithoutMouseMotionIsIgnored) {
     keys("<mouse 100 100><click left>z");
     frontend_->setMouse(false);
-    EXPECT_EQ(readKey(), 'z');
+    EXPECT_EQ(readKey(ui_), 'z');
     EXPECT_EQ(mouseStateNow(), -1);
 }
 
 TEST_F(FieldEditors, ExtendedAndEndOfInput) {
     keys("<F1><Ctrl+Right>");
-    EXPECT_EQ(readKey(), key::f1);
-    EXPECT_EQ(readKey(), key::ctrlRight);
+    EXPECT_EQ(readKey(ui_), key::f1);
+    EXPECT_EQ(readKey(ui_), key::ctrlRight);
     EXPECT_FALSE(keyInputEnded());
-    EXPECT_EQ(readKey(), key::esc);
+    EXPECT_EQ(readKey(ui_), key::esc);
     EXPECT_TRUE(keyInputEnded());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "textui/field_editors.h"
+#include "textui/text_ui.h"
 
 namespace quelvor::testing {
 
@@ -16,26 +17,24 @@ protected:
     void SetUp() override {
         auto frontend = std::make_unique<HeadlessFrontend>();
         frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        console().reset();
+        console_.setFrontend(std::move(frontend));
         resetKeyInput();
     }
 
-    void TearDown() override {
-        console().setFrontend(nullptr);
-        resetKeyInput();
-    }
+    void TearDown() override { resetKeyInput(); }
 
     void keys(const std::string& script) {
         std::string error;
         ASSERT_TRUE(frontend_->addScript(script, error)) << error;
     }
 
-    static std::string text(int row, int col, int length) { return console().screen().textAt(row, col, length); }
-    static std::string row(int r) { return console().screen().rowTextUtf8(r); }
-    static uint8_t attr(int row, int col) { return console().screen().attributeAt(row, col); }
-    std::string dump() const { return console().screen().dump(); }
+    std::string text(int row, int col, int length) const { return console_.screen().textAt(row, col, length); }
+    std::string row(int r) const { return console_.screen().rowTextUtf8(r); }
+    uint8_t attr(int row, int col) const { return console_.screen().attributeAt(row, col); }
+    std::string dump() const { return console_.screen().dump(); }
 
+    Console console_;
+    TextUi ui_{console_};
     HeadlessFrontend* frontend_ = nullptr;
 };
 

@@ -41,8 +41,7 @@ protected:
     void SetUp() override {
         auto frontend = std::make_unique<RecordingFrontend>();
         frontend_ = frontend.get();
-        console().setFrontend(std::move(frontend));
-        console().reset();
+        console_.setFrontend(std::move(frontend));
         resetKeyInput();
         dir_ = testing::freshTestDirectory("menu");
         state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
@@ -77,7 +76,7 @@ protected:
         hooks_.runAvailable = [](const Settings& s) { return s.run.mode == RunMode::TabularOutput || s.run.mode == RunMode::BatchMode; };
         hooks_.runSimulation = [this](Settings& s, RunProgress*) {
             runs_.push_back(s.run.mode);
-            runScreen_ = console().screen();
+            runScreen_ = console_.screen();
             return runStatus_;
         };
         hooks_.printerSetup = [this](PrinterType type) { printer_ = type; };
@@ -86,7 +85,6 @@ protected:
     }
 
     void TearDown() override {
-        console().setFrontend(nullptr);
         resetKeyInput();
         setBoxColors(kMonochromeBoxColors);
         fs::remove_all(dir_);
@@ -96,7 +94,7 @@ protected:
     void run(const std::string& script) {
         std::string error;
         ASSERT_TRUE(frontend_->addScript(script, error)) << error;
-        mainMenu(settings_, state_, hooks_, clock_);
+        mainMenu(ui_, settings_, state_, hooks_, clock_);
         EXPECT_EQ(state_.quitRequested, 1) << "the script did not reach the quit";
         EXPECT_FALSE(keyInputEnded());
     }
@@ -112,7 +110,7 @@ protected:
     }
     bool shownUtf8(int row, int column, const char* text) const { return shown(row, column, cp437(text)); }
 
-    std::string now(int row, int column, int length) const { return console().screen().textAt(row, column, length); }
+    std::string now(int row, int column, int length) const { return console_.screen().textAt(row, column, length); }
 
     std::string writeFile(const std::string& name, const std::string& contents) {
         const fs::path path = dir_ / name;
@@ -122,6 +120,8 @@ protected:
 
     static constexpr const char* kQuit = "q<Enter><Enter>";
 
+    Console console_;
+    TextUi ui_{console_};
     RecordingFrontend* frontend_ = nullptr;
     fs::path dir_;
     Settings settings_;
@@ -641,7 +641,7 @@ TEST_F(MainMenuTest, StationUtcLimitAndMissingDatabase) {
 TEST_F(MainMenuTest, EndOfInputLeavesTheMenu) {
     std::string error;
     ASSERT_TRUE(frontend_->addScript("<Enter>", error));
-    mainMenu(settings_, state_, hooks_, clock_);
+    mainMenu(ui_, settings_, state_, hooks_, clock_);
     EXPECT_TRUE(keyInputEnded());
     EXPECT_EQ(state_.quitRequested, 0);
 }

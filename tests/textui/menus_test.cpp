@@ -13,13 +13,13 @@ class Menus : public testing::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        console().setVideoMode(VideoMode::colourText);
+        console_.setVideoMode(VideoMode::colourText);
         setBoxColors(kColourBoxColors);
-        console().setBackgroundColor(1);
-        console().clearScreen();
+        console_.setBackgroundColor(1);
+        console_.clearScreen();
         for (int r = 1; r <= 25; ++r) {  // a recognisable background
             for (int c = 1; c <= 80; ++c) {
-                console().writeCell(r, c, Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17});
+                console_.writeCell(r, c, Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17});
             }
         }
     }
@@ -32,10 +32,10 @@ protected:
 constexpr std::string_view kBar = "  File  System  Time  Output  Visibility  Run  Quit  ";
 
 TEST_F(Menus, StaticBoxGeometryColoursShadowAndRestore) {
-    const TextScreen before = console().screen();
-    console().setTextPosition(3, 4);
-    console().setTextColor(12);
-    SavedAreaPtr area = showBox(5, 10, {cp437("┤ ERROR ├"), "abc", "longer line", cp437("┤ Press ├")});
+    const TextScreen before = console_.screen();
+    console_.setTextPosition(3, 4);
+    console_.setTextColor(12);
+    SavedAreaPtr area = showBox(ui_, 5, 10, {cp437("┤ ERROR ├"), "abc", "longer line", cp437("┤ Press ├")});
     // Four texts, the longest 11 characters: rows 5-8, columns 10-24.
     EXPECT_EQ(text(5, 10, 1), "\xDA");
     EXPECT_EQ(text(5, 24, 1), "\xBF");
@@ -56,23 +56,23 @@ TEST_F(Menus, StaticBoxGeometryColoursShadowAndRestore) {
     EXPECT_EQ(attr(6, 27), 0x17);
     EXPECT_EQ(text(9, 12, 1), before.textAt(9, 12, 1));  // characters stay under the shadow
     // The caller's position and colour come back.
-    EXPECT_EQ(console().textRow(), 3);
-    EXPECT_EQ(console().textColumn(), 4);
-    EXPECT_EQ(console().textColor(), 12);
-    closeBox(area);
-    EXPECT_EQ(console().screen().cells, before.cells);
+    EXPECT_EQ(console_.textRow(), 3);
+    EXPECT_EQ(console_.textColumn(), 4);
+    EXPECT_EQ(console_.textColor(), 12);
+    closeBox(ui_, area);
+    EXPECT_EQ(console_.screen().cells, before.cells);
     EXPECT_EQ(area, nullptr);
 }
 
 TEST_F(Menus, BoxWithoutBodyAndWithoutShadow) {
     boxColorsInUse().shadows = 0;
-    const TextScreen before = console().screen();
-    SavedAreaPtr area = showBox(10, 10, {"T", ""});
+    const TextScreen before = console_.screen();
+    SavedAreaPtr area = showBox(ui_, 10, 10, {"T", ""});
     EXPECT_EQ(text(10, 10, 5), "\xDA\xC4T\xC4\xBF");
     EXPECT_EQ(text(11, 10, 5), "\xC0\xC4\xC4\xC4\xD9");
     EXPECT_EQ(attr(12, 12), 0x17);
-    closeBox(area);
-    EXPECT_EQ(console().screen().cells, before.cells);
+    closeBox(ui_, area);
+    EXPECT_EQ(console_.screen().cells, before.cells);
 }
 
 struct PickCase {
@@ -99,9 +99,9 @@ TEST_F(Menus, PickListKeys) {
     for (const PickCase& c : acceptCases) {
         keys(c.script);
         int selection = -1;
-        SavedAreaPtr area = pickList(12, 59, accept, selection, c.first);
+        SavedAreaPtr area = pickList(ui_, 12, 59, accept, selection, c.first);
         EXPECT_EQ(selection, c.expected) << c.script;
-        closeBox(area);
+        closeBox(ui_, area);
     }
     const PickCase multiCases[] = {
         {"g<Enter>", 3, 1},  // the search wraps to the first item
@@ -111,16 +111,16 @@ TEST_F(Menus, PickListKeys) {
     for (const PickCase& c : multiCases) {
         keys(c.script);
         int selection = -1;
-        SavedAreaPtr area = pickList(13, 34, multi, selection, c.first);
+        SavedAreaPtr area = pickList(ui_, 13, 34, multi, selection, c.first);
         EXPECT_EQ(selection, c.expected) << c.script;
-        closeBox(area);
+        closeBox(ui_, area);
     }
 }
 
 TEST_F(Menus, PickListColoursAndBoxStaysAfterEsc) {
     keys("<Down><Esc>");
     int selection = -1;
-    SavedAreaPtr area = pickList(12, 59, {cp437("< Accept? >"), "No", "Yes", ""}, selection, 1);
+    SavedAreaPtr area = pickList(ui_, 12, 59, {cp437("< Accept? >"), "No", "Yes", ""}, selection, 1);
     EXPECT_EQ(selection, 0);
     EXPECT_EQ(text(14, 61, 3), "Yes");  // still drawn until closed
     EXPECT_EQ(attr(14, 60), 0x1F);      // hot-key columns white on blue
@@ -128,7 +128,7 @@ TEST_F(Menus, PickListColoursAndBoxStaysAfterEsc) {
     EXPECT_EQ(attr(14, 62), 0x7E);      // the selected item yellow on grey
     EXPECT_EQ(attr(14, 71), 0x7E);
     EXPECT_EQ(attr(13, 62), 0x12);      // the others green on blue
-    closeBox(area);
+    closeBox(ui_, area);
     EXPECT_NE(text(14, 61, 3), "Yes");
 }
 
@@ -149,20 +149,20 @@ TEST_F(Menus, MenuBarKeys) {
     for (const PickCase& c : cases) {
         keys(c.script);
         int selection = c.first;
-        SavedAreaPtr area = menuBar(11, 15, kBar, selection);
+        SavedAreaPtr area = menuBar(ui_, 11, 15, kBar, selection);
         EXPECT_EQ(selection, c.expected) << c.script;
-        closeBox(area);
+        closeBox(ui_, area);
     }
 }
 
 TEST_F(Menus, MenuBarColoursAndCursor) {
     boxColorsInUse().shadows = 0;
-    const TextScreen before = console().screen();
+    const TextScreen before = console_.screen();
     keys("<Right>");  // then the script runs out: Esc
     int cursorColumn = 0;
-    frontend_->setOnStarved([&] { cursorColumn = console().textColumn(); });
+    frontend_->setOnStarved([&] { cursorColumn = console_.textColumn(); });
     int selection = 1;
-    SavedAreaPtr area = menuBar(11, 15, kBar, selection);
+    SavedAreaPtr area = menuBar(ui_, 11, 15, kBar, selection);
     EXPECT_EQ(selection, 0);
     EXPECT_EQ(text(11, 15, static_cast<int>(kBar.size())), std::string(kBar));
     EXPECT_EQ(cursorColumn, 15 + 8);  // the S of System
@@ -174,8 +174,8 @@ TEST_F(Menus, MenuBarColoursAndCursor) {
     EXPECT_EQ(attr(11, 29), 0x7E);
     EXPECT_EQ(attr(11, 30), 0x12);
     EXPECT_EQ(attr(11, 17), 0x1F);  // the F of File
-    closeBox(area);
-    EXPECT_EQ(console().screen().cells, before.cells);
+    closeBox(ui_, area);
+    EXPECT_EQ(console_.screen().cells, before.cells);
 }
 
 TEST_F(Menus, FixedMessages) {
@@ -199,7 +199,7 @@ TEST_F(Menus, FixedMessages) {
         EXPECT_EQ(b.size(), 29u);
     }
     keys("q");
-    showMessage(5);
+    showMessage(ui_, 5);
     EXPECT_EQ(text(22, 1, 33), cp437("╔╡ ERROR ╞══════════════════════╗"));
     EXPECT_EQ(text(23, 1, 33), cp437("║ EARTH.DAT File NOT Found,     ║"));
     EXPECT_EQ(text(24, 1, 33), cp437("║ or Damaged, NO Plotting       ║"));
@@ -209,18 +209,18 @@ TEST_F(Menus, FixedMessages) {
 
 TEST_F(Menus, MessageBoxKeysTypedAhead) {
     keys("x");
-    console().keyWaiting();  // typed before the box appears
-    showMessage(6);
-    EXPECT_EQ(readKey(), 'x');  // the box returned at once and left the key
+    console_.keyWaiting();  // typed before the box appears
+    showMessage(ui_, 6);
+    EXPECT_EQ(readKey(ui_), 'x');  // the box returned at once and left the key
 
     keys("<F1>yz");
-    console().keyWaiting();
-    showMessage(6);  // the extended key is dropped, the next key answers the box
-    EXPECT_EQ(readKey(), 'z');
+    console_.keyWaiting();
+    showMessage(ui_, 6);  // the extended key is dropped, the next key answers the box
+    EXPECT_EQ(readKey(ui_), 'z');
 
     keys("<idle 1>w");
-    showMessage(6);  // nothing waiting: the box waits for a key and takes it
-    EXPECT_FALSE(console().keyWaiting());
+    showMessage(ui_, 6);  // nothing waiting: the box waits for a key and takes it
+    EXPECT_FALSE(console_.keyWaiting());
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ class RunProgressBoxTest : public testing::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        console().setVideoMode(VideoMode::colourText);
-        console().setTextColor(7);
-        console().setBackgroundColor(1);
-        before_ = console().screen();
+        console_.setVideoMode(VideoMode::colourText);
+        console_.setTextColor(7);
+        console_.setBackgroundColor(1);
+        before_ = console_.screen();
     }
     std::unique_ptr<RunProgressBox> open(RunMode mode, OutputDestination destination) {
         settings_.run.mode = mode;
         settings_.run.tableDestination = destination;
         settings_.run.passDestination = destination;
-        return openRunProgressBox(settings_, console());
+        return openRunProgressBox(ui_, settings_);
     }
     Settings settings_;
     TextScreen before_;
@@ -64,12 +64,12 @@ TEST_F(RunProgressBoxTest, TabulatedOutputFileTotalRecordAndBanner) {
     EXPECT_EQ(text(14, 53, 2), "17");
     EXPECT_EQ(text(13, 37, 17), " Simulation Over ");
     EXPECT_EQ(attr(13, 37), 0x9E);  // blinking yellow
-    EXPECT_EQ(console().textColor(), 14);
+    EXPECT_EQ(console_.textColor(), 14);
     box->started("SAT.005", std::nullopt);
     EXPECT_EQ(text(14, 33, 8), " UNKNOWN");
     // Closing gives back the screen under the box.
     box->close();
-    EXPECT_EQ(console().screen().dump(), before_.dump());
+    EXPECT_EQ(console_.screen().dump(), before_.dump());
 }
 
 TEST_F(RunProgressBoxTest, BatchModeNameTotalAndRecord) {
@@ -87,7 +87,7 @@ TEST_F(RunProgressBoxTest, BatchModeNameTotalAndRecord) {
     EXPECT_EQ(text(14, 38, 5), "    6");
     EXPECT_EQ(text(14, 55, 5), "    2");
     EXPECT_EQ(text(13, 46, 17), " Simulation Over ");
-    EXPECT_FALSE(console().cursorVisible());
+    EXPECT_FALSE(console_.cursorVisible());
 }
 
 TEST_F(RunProgressBoxTest, AnalyticalSolutionRecordNameAndTotalTime) {
@@ -100,7 +100,7 @@ TEST_F(RunProgressBoxTest, AnalyticalSolutionRecordNameAndTotalTime) {
     EXPECT_EQ(text(14, 22, 21), "Total Time:    75 Sec");
     EXPECT_EQ(text(14, 43, 21), " Simulation is over  ");
     EXPECT_EQ(attr(14, 43), 0x9E);
-    EXPECT_EQ(console().textColor(), 7);
+    EXPECT_EQ(console_.textColor(), 7);
 }
 
 }  // namespace

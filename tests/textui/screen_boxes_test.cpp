@@ -48,27 +48,27 @@ std::string readFixture(const std::string& name) {
 class ScreenBoxesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        console().setFrontend(std::make_unique<HeadlessFrontend>());
-        console().reset();
-        console().setVideoMode(VideoMode::colourText);
+        console_.setVideoMode(VideoMode::colourText);
         // A screen where every cell differs, so misplaced writes show.
         for (int r = 1; r <= kScreenRows; ++r) {
             for (int c = 1; c <= kScreenColumns; ++c) {
-                console().writeCell(r, c, Cell{static_cast<uint8_t>('A' + (r * 7 + c) % 26), static_cast<uint8_t>(r + c)});
+                console_.writeCell(r, c, Cell{static_cast<uint8_t>('A' + (r * 7 + c) % 26), static_cast<uint8_t>(r + c)});
             }
         }
-        before_ = console().screen();
+        before_ = console_.screen();
     }
-    const TextScreen& screen() { return console().screen(); }
+    const TextScreen& screen() { return console_.screen(); }
+    Console console_;
+    TextUi ui_{console_};
     TextScreen before_;
 };
 
 TEST_F(ScreenBoxesTest, SetAttributesUsesTheAttributeFormulaAndKeepsCharacters) {
     struct Case { int text, background; uint8_t attr; } cases[] = {{30, 1, 0x9E}, {14, 1, 0x1E}, {7, 9, 0x17}, {23, 4, 0xC7}, {0, 7, 0x70}};
     for (const auto& c : cases) {
-        console().setTextColor(c.text);
-        console().setBackgroundColor(c.background);
-        setAttributes(3, 4, 5, 9);
+        console_.setTextColor(c.text);
+        console_.setBackgroundColor(c.background);
+        setAttributes(console_, 3, 4, 5, 9);
         for (int r = 3; r <= 5; ++r) {
             for (int col = 4; col <= 9; ++col) {
                 EXPECT_EQ(screen().at(r, col).attr, c.attr);
@@ -81,43 +81,43 @@ TEST_F(ScreenBoxesTest, SetAttributesUsesTheAttributeFormulaAndKeepsCharacters) 
 }
 
 TEST_F(ScreenBoxesTest, SaveAndRestoreGiveBackExactlyTheArea) {
-    SavedAreaPtr one = saveArea(7, 9, 7, 9);
+    SavedAreaPtr one = saveArea(console_, 7, 9, 7, 9);
     ASSERT_TRUE(one);
-    console().writeCell(7, 9, Cell{'x', 0x4F});
-    console().writeCell(7, 10, Cell{'y', 0x4F});
-    EXPECT_EQ(restoreAndFree(one), 1);
+    console_.writeCell(7, 9, Cell{'x', 0x4F});
+    console_.writeCell(7, 10, Cell{'y', 0x4F});
+    EXPECT_EQ(restoreAndFree(console_, one), 1);
     EXPECT_FALSE(one);
     EXPECT_EQ(screen().at(7, 9), before_.at(7, 9));
     EXPECT_EQ(screen().at(7, 10), (Cell{'y', 0x4F}));  // outside the area: untouched
 
-    SavedAreaPtr box = saveArea(10, 20, 14, 60);
+    SavedAreaPtr box = saveArea(console_, 10, 20, 14, 60);
     EXPECT_EQ(box->top, 10);
     EXPECT_EQ(box->right, 60);
-    console().setTextColor(15);
-    console().setBackgroundColor(4);
-    clearArea(1, 1, 25, 80);
-    EXPECT_EQ(restoreArea(*box), 5);
-    EXPECT_EQ(restoreArea(*box), 5);  // may be restored again until freed
+    console_.setTextColor(15);
+    console_.setBackgroundColor(4);
+    clearArea(console_, 1, 1, 25, 80);
+    EXPECT_EQ(restoreArea(console_, *box), 5);
+    EXPECT_EQ(restoreArea(console_, *box), 5);  // may be restored again until freed
     for (int r = 10; r <= 14; ++r) {
         for (int c = 20; c <= 60; ++c) EXPECT_EQ(screen().at(r, c), before_.at(r, c));
     }
     EXPECT_EQ(screen().at(9, 20), (Cell{' ', 0x4F}));
     SavedAreaPtr none;
-    EXPECT_EQ(restoreAndFree(none), 0);
+    EXPECT_EQ(restoreAndFree(console_, none), 0);
 }
 
 TEST_F(ScreenBoxesTest, AreasReachingOffTheScreenKeepToIt) {
-    SavedAreaPtr edge = saveArea(23, 75, 27, 85);
+    SavedAreaPtr edge = saveArea(console_, 23, 75, 27, 85);
     EXPECT_EQ(edge->bottom, 25);
     EXPECT_EQ(edge->right, 80);
-    fillChars(20, 70, 30, 90, '#');
+    fillChars(console_, 20, 70, 30, 90, '#');
     EXPECT_EQ(screen().at(25, 80).ch, '#');
-    EXPECT_EQ(restoreAndFree(edge), 3);
+    EXPECT_EQ(restoreAndFree(console_, edge), 3);
     EXPECT_EQ(screen().at(25, 80), before_.at(25, 80));
-    SavedAreaPtr off = saveArea(30, 90, 40, 100);
-    EXPECT_EQ(restoreAndFree(off), 0);
-    SavedAreaPtr inverted = saveArea(10, 10, 5, 5);
-    EXPECT_EQ(restoreAndFree(inverted), 0);
+    SavedAreaPtr off = saveArea(console_, 30, 90, 40, 100);
+    EXPECT_EQ(restoreAndFree(console_, off), 0);
+    SavedAreaPtr inverted = saveArea(console_, 10, 10, 5, 5);
+    EXPECT_EQ(restoreAndFree(console_, inverted), 0);
 }
 
 TEST_F(ScreenBoxesTest, BorderStyles) {
@@ -149,10 +149,10 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        console().setTextColor(7);
-        console().setBackgroundColor(0);
-        fillChars(1, 1, 25, 80, '.');
-        drawBorder(5, 10, 9, 20, c.style);
+        console_.setTextColor(7);
+        console_.setBackgroundColor(0);
+        fillChars(console_, 1, 1, 25, 80, '.');
+        drawBorder(console_, 5, 10, 9, 20, c.style);
         EXPECT_EQ(blockText(screen(), 4, 9, 10, 21), c.box);
         // Characters only: every attribute as it was.
         for (int r = 1; r <= kScreenRows; ++r)
@@ -161,9 +161,9 @@ TEST_F(ScreenBoxesTest, BorderStyles) {
 }
 
 TEST_F(ScreenBoxesTest, ClearAreaTakesTheCurrentColours) {
-    console().setTextColor(14);
-    console().setBackgroundColor(1);
-    clearArea(2, 3, 4, 80);
+    console_.setTextColor(14);
+    console_.setBackgroundColor(1);
+    clearArea(console_, 2, 3, 4, 80);
     // Every cell of the screen: blanks in the area, the rest as it was (writing the area's
     // last cell, at the right edge, did not scroll the screen).
     for (int r = 1; r <= kScreenRows; ++r) {
@@ -176,9 +176,9 @@ TEST_F(ScreenBoxesTest, ClearAreaTakesTheCurrentColours) {
 }
 
 TEST_F(ScreenBoxesTest, FramedScreenCoversRowsOneToTwentyFiveAndColumnsOneToSeventyNine) {
-    console().setTextColor(14);
-    console().setBackgroundColor(1);
-    drawFramedScreen(2, 2, 25, 80);
+    console_.setTextColor(14);
+    console_.setBackgroundColor(1);
+    drawFramedScreen(console_, 2, 2, 25, 80);
     auto line = [](const char* left, const char* middle, const char* right) {
         std::string text = left;
         for (int i = 0; i < 77; ++i) text += middle;
@@ -200,7 +200,7 @@ TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
     s.stationLongitude = -86.5967;
     s.stationLongitudeEast = 273.4033;
     std::memcpy(s.satelliteName, "NOAA 10     ", 13);
-    drawMainScreen(s, "NOAA 10     ");
+    drawMainScreen(ui_, s, "NOAA 10     ");
     // The whole screen, characters and then attributes in hex: the values in yellow (1E), the
     // labels in the body colour (12), the logo in light red (1C) and the boxes' shadows (08).
     EXPECT_EQ(screen().dump(), readFixture("main_screen.txt"));
@@ -251,7 +251,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
         s.run.mode = c.mode_, s.satelliteSet = c.set, s.run.multiTrack = c.display;
         s.run.tableDestination = c.destination, s.run.sky.lookDirection = c.look, s.run.satelliteSelection = c.selection;
         s.run.timeMode = c.timeMode, s.visibility = c.visibility;
-        drawMainScreen(s, "");
+        drawMainScreen(ui_, s, "");
         EXPECT_EQ(screen().textAt(21, 34, static_cast<int>(std::strlen(c.mode))), c.mode);
         EXPECT_EQ(screen().textAt(21, 58, static_cast<int>(std::strlen(c.detail))), c.detail);
         EXPECT_EQ(screen().textAt(22, 34, 5), c.time);
@@ -262,7 +262,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
 TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
     Settings s;
     s.monochrome = true;
-    drawMainScreen(s, "");
+    drawMainScreen(ui_, s, "");
     EXPECT_EQ(screen().at(13, 2), (Cell{' ', 0x70}));
     EXPECT_EQ(screen().at(24, 12).attr, 0x70);
     EXPECT_EQ(screen().at(17, 31).attr, 0x7E);
@@ -270,6 +270,7 @@ TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
 }
 
 TEST(ScreenBoxesStopTest, BoxesOutsideTextModeStopTheProgram) {
+    Console console;
     class Graphics : public GraphicsDevice {
     public:
         bool enterMode(VideoMode, VideoConfig& config) override {
@@ -282,19 +283,19 @@ TEST(ScreenBoxesStopTest, BoxesOutsideTextModeStopTheProgram) {
         void clear(int) override {}
     };
     Graphics graphics;
-    console().reset();
-    console().setGraphicsDevice(&graphics);
-    ASSERT_TRUE(console().setVideoMode(VideoMode::vgaGraphics));
+    console.reset();
+    console.setGraphicsDevice(&graphics);
+    ASSERT_TRUE(console.setVideoMode(VideoMode::vgaGraphics));
     try {
-        saveArea(1, 1, 2, 2);
+        saveArea(console, 1, 1, 2, 2);
         ADD_FAILURE() << "a box was saved in graphics mode";
     } catch (const ProgramStop& stop) {
         EXPECT_EQ(stop.line(), "BOX: not in text mode\n");
         EXPECT_EQ(stop.status(), 0);
     }
-    console().setVideoMode(VideoMode::colourText);
-    console().setGraphicsDevice(nullptr);
-    console().reset();
+    console.setVideoMode(VideoMode::colourText);
+    console.setGraphicsDevice(nullptr);
+    console.reset();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         HeadlessTest::SetUp();
         dir_ = fs::temp_directory_path() / ("viewer-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        console().setVideoMode(VideoMode::colourText);
+        console_.setVideoMode(VideoMode::colourText);
     }
     void TearDown() override {
         fs::permissions(dir_, fs::perms::owner_all);
@@ -44,7 +44,7 @@ protected:
         frontend_->setOnStarved([this] {
             if (!captured_) {
                 captured_ = true;
-                shot_ = console().screen();
+                shot_ = console_.screen();
             }
         });
     }
@@ -58,13 +58,13 @@ protected:
 constexpr const char* kPrompt = "Press any key to continue,  Q to QUIT";
 
 TEST_F(TextViewer, FilesThatCannotBeRead) {
-    EXPECT_FALSE(viewTextFile((dir_ / "MISSING.TXT").string()));
-    EXPECT_FALSE(viewTextFile(dir_.string()));  // a directory opens but does not read
+    EXPECT_FALSE(viewTextFile(ui_, (dir_ / "MISSING.TXT").string()));
+    EXPECT_FALSE(viewTextFile(ui_, dir_.string()));  // a directory opens but does not read
     EXPECT_FALSE(opensForReading(dir_.string()));
     const std::string locked = file("LOCKED.TXT", "secret\n");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) {  // the super-user reads it all the same
-        EXPECT_FALSE(viewTextFile(locked));
+        EXPECT_FALSE(viewTextFile(ui_, locked));
         EXPECT_FALSE(opensForReading(locked));
     }
     EXPECT_TRUE(opensForReading(file("EMPTY.TXT", "")));
@@ -72,8 +72,8 @@ TEST_F(TextViewer, FilesThatCannotBeRead) {
 }
 
 TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
-    console().writeCell(5, 5, Cell{'X', 0x1E});
-    EXPECT_TRUE(viewTextFile(file("EMPTY.TXT", "")));
+    console_.writeCell(5, 5, Cell{'X', 0x1E});
+    EXPECT_TRUE(viewTextFile(ui_, file("EMPTY.TXT", "")));
     EXPECT_EQ(text(5, 5, 1), " ");
     EXPECT_FALSE(keyInputEnded());
 }
@@ -81,11 +81,11 @@ TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
 TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
     keys("x");
     captureWhenStarved();
-    EXPECT_TRUE(viewTextFile(file("SHORT.TXT", numberedLines(23))));
+    EXPECT_TRUE(viewTextFile(ui_, file("SHORT.TXT", numberedLines(23))));
     EXPECT_FALSE(keyInputEnded());  // exactly one key was read
     keys("");
     // Shown in the window from column 2, the prompt after the 23rd line.
-    console().setTextWindow(1, 1, 25, 80);
+    console_.setTextWindow(1, 1, 25, 80);
     EXPECT_EQ(text(1, 2, 6), "line 1");
     EXPECT_EQ(text(23, 2, 7), "line 23");
     EXPECT_EQ(text(1, 1, 1), " ");
@@ -96,7 +96,7 @@ TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
 TEST_F(TextViewer, PagesOf24Then23Lines) {
     keys("ab");  // answers the first two prompts; the third finds the script used up
     captureWhenStarved();
-    EXPECT_TRUE(viewTextFile(file("LONG.TXT", numberedLines(50))));
+    EXPECT_TRUE(viewTextFile(ui_, file("LONG.TXT", numberedLines(50))));
     ASSERT_TRUE(captured_);
     // Third page: lines 48 to 50, then the prompt.
     EXPECT_EQ(shotText(1, 2, 7), "line 48");
@@ -108,7 +108,7 @@ TEST_F(TextViewer, PagesOf24Then23Lines) {
 TEST_F(TextViewer, SecondPageStartsWithLine25) {
     keys("a");
     captureWhenStarved();
-    viewTextFile(file("LONG.TXT", numberedLines(50)));
+    viewTextFile(ui_, file("LONG.TXT", numberedLines(50)));
     ASSERT_TRUE(captured_);
     EXPECT_EQ(shotText(1, 2, 7), "line 25");
     EXPECT_EQ(shotText(23, 2, 7), "line 47");
@@ -117,14 +117,14 @@ TEST_F(TextViewer, SecondPageStartsWithLine25) {
 
 TEST_F(TextViewer, TwentyFourLinesOnePromptAndTheKeyEnds) {
     keys("x");
-    EXPECT_TRUE(viewTextFile(file("24.TXT", numberedLines(24))));
+    EXPECT_TRUE(viewTextFile(ui_, file("24.TXT", numberedLines(24))));
     EXPECT_FALSE(keyInputEnded());
 }
 
 TEST_F(TextViewer, QuitKeys) {
     for (const char* key : {"q", "Q", "0"}) {
         keys(key);
-        EXPECT_TRUE(viewTextFile(file("LONG.TXT", numberedLines(100)))) << key;
+        EXPECT_TRUE(viewTextFile(ui_, file("LONG.TXT", numberedLines(100)))) << key;
         EXPECT_FALSE(keyInputEnded()) << key;  // no further page asked for a key
     }
 }
@@ -132,7 +132,7 @@ TEST_F(TextViewer, QuitKeys) {
 TEST_F(TextViewer, LongLinesContinueOnTheNextScreenLine) {
     keys("x");
     const std::string longLine = std::string(79, 'A') + "BCDEFGHIJ";
-    viewTextFile(file("WIDE.TXT", longLine + "\nnext\n"));
+    viewTextFile(ui_, file("WIDE.TXT", longLine + "\nnext\n"));
     EXPECT_EQ(text(1, 2, 79), std::string(79, 'A'));
     EXPECT_EQ(text(2, 2, 9), "BCDEFGHIJ");
     EXPECT_EQ(text(3, 2, 4), "next");
@@ -141,7 +141,7 @@ TEST_F(TextViewer, LongLinesContinueOnTheNextScreenLine) {
 TEST_F(TextViewer, SeventyNineColumnLinesTakeOneRowEach) {
     keys("x");
     const std::string row(79, '-');
-    viewTextFile(file("TABLE.TXT", row + "\r\n" + row + "\r\nend\r\n"));
+    viewTextFile(ui_, file("TABLE.TXT", row + "\r\n" + row + "\r\nend\r\n"));
     EXPECT_EQ(text(1, 2, 79), row);
     EXPECT_EQ(text(2, 2, 79), row);
     EXPECT_EQ(text(3, 2, 3), "end");
