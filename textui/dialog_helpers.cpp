@@ -20,7 +20,7 @@ void dialogCursor(TextUi& ui, const Settings& settings) {
 namespace {
 void yellowAt(TextUi& ui, int row, int column) {
     ui.console.setTextColor(14);
-    ui.console.setBackgroundColor(boxColorsInUse().boxBackground);
+    ui.console.setBackgroundColor(ui.colors.boxBackground);
     ui.console.setTextPosition(row, column);
 }
 }  // namespace

@@ -95,9 +95,9 @@ public:
                 redrawMainScreen();
                 redraw = false;
             }
-            boxColorsInUse().shadows = 0;
+            ui_.colors.shadows = 0;
             SavedAreaPtr bar = menuBar(ui_, 11, 15, kBar, m_.menuChoice);
-            boxColorsInUse().shadows = colourMode() ? 1 : 0;
+            ui_.colors.shadows = colourMode() ? 1 : 0;
             const int item = m_.menuChoice;
             if (item == 0) {
                 closeBox(ui_, bar);
@@ -159,10 +159,10 @@ private:
         Console& con = ui_.console;
         if (colourMode()) {
             con.setVideoMode(VideoMode::colourText);
-            setBoxColors(kColourBoxColors);
+            ui_.colors = kColourBoxColors;
         } else {
             con.setVideoMode(VideoMode::monoText);
-            setBoxColors(kMonochromeBoxColors);
+            ui_.colors = kMonochromeBoxColors;
             con.setCursorShape(0, 7);
         }
         // drawMainScreen sets the screen's colours and clears it.
@@ -224,10 +224,10 @@ private:
             }
             const std::string name = typedFileName(field);
             if (opensForReading(name)) {
-                const int colour = boxColorsInUse().bodyColor;
-                boxColorsInUse().bodyColor = 14;
+                const int colour = ui_.colors.bodyColor;
+                ui_.colors.bodyColor = 14;
                 showBoxAndWait(ui_, 21, 43, boxText({"", "Satellite data file was found.", kPressAnyKey}));
-                boxColorsInUse().bodyColor = colour;
+                ui_.colors.bodyColor = colour;
                 break;
             }
             const int answer = showBoxAndWait(ui_, 
@@ -346,14 +346,14 @@ private:
     }
 
     void information() {
-        const int colour = boxColorsInUse().bodyColor;
-        boxColorsInUse().bodyColor = 14;
+        const int colour = ui_.colors.bodyColor;
+        ui_.colors.bodyColor = 14;
         const bool cursor = ui_.console.displayCursor(false);
         showBoxAndWait(ui_, 12, 20,
                           boxText({"", "          QUELVOR", "Satellite Tracking Program", " ", "       Version 2.80", " ",
                                ""}));
         ui_.console.displayCursor(cursor);
-        boxColorsInUse().bodyColor = colour;
+        ui_.colors.bodyColor = colour;
     }
 
     // ---------------------------------------------------------------- System
@@ -669,13 +669,13 @@ private:
                 pick(14, 24, boxText({"< Tabular Output >", "Ra & Dec", "Latitude & Longitude", ""}), kCoordinates,
                      run.tableCoordinates);
                 if (s_.visibility == Visibility::AmateurRadio && run.tableCoordinates == TableCoordinates::RaDec) {
-                    const int colour = boxColorsInUse().bodyColor;
-                    boxColorsInUse().bodyColor = 14;
+                    const int colour = ui_.colors.bodyColor;
+                    ui_.colors.bodyColor = 14;
                     showBoxAndWait(ui_, 15, 12,
                                       boxText({kWarningTitle, "No special HAM output parameters will be displayed",
                                            "with the Ra & Dec output setting. (Select Lat & Long",
                                            "for those special output items.)", ""}));
-                    boxColorsInUse().bodyColor = colour;
+                    ui_.colors.bodyColor = colour;
                 }
                 pick(14, 24, boxText({"< Tabular Output >", "Screen", "File", ""}), kDestinations, run.tableDestination);
                 break;

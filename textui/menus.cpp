@@ -11,8 +11,6 @@ namespace quelvor {
 
 namespace {
 
-BoxColors boxColors;
-
 // Text position and colours of the caller, put back when a widget is done.
 class KeepTextState {
 public:
@@ -62,7 +60,7 @@ int widest(const BoxText& text) {
 
 // The box with title, body and label; the caller has saved the area.
 void drawBox(TextUi& ui, int top, int left, const BoxText& text) {
-    const BoxColors& colors = boxColors;
+    const BoxColors& colors = ui.colors;
     const int n = static_cast<int>(text.size());
     const int w = widest(text);
     const int bottom = top + n - 1;
@@ -96,7 +94,7 @@ void drawBox(TextUi& ui, int top, int left, const BoxText& text) {
 SavedAreaPtr saveBoxArea(TextUi& ui, int top, int left, const BoxText& text) {
     const int bottom = top + std::max(static_cast<int>(text.size()), 1) - 1;
     const int right = left + widest(text) + 3;
-    const int extra = boxColors.shadows == 1 ? 1 : 0;
+    const int extra = ui.colors.shadows == 1 ? 1 : 0;
     return saveArea(ui.console, top, left, bottom + extra, right + 2 * extra);
 }
 
@@ -168,10 +166,6 @@ int messageIndex(uint8_t number) {
 
 }  // namespace
 
-BoxColors& boxColorsInUse() { return boxColors; }
-
-void setBoxColors(const BoxColors& colors) { boxColors = colors; }
-
 std::string cp437(std::string_view utf8) { return utf8ToCp437Text(utf8); }
 
 SavedAreaPtr showBox(TextUi& ui, int top, int left, const BoxText& text) {
@@ -191,7 +185,7 @@ SavedAreaPtr pickList(TextUi& ui, int top, int left, const BoxText& text, int& s
         return area;
     }
     const int w = widest(text);
-    const BoxColors& colors = boxColors;
+    const BoxColors& colors = ui.colors;
     selection = std::clamp(firstHighlighted, 1, items);
     for (;;) {
         for (int i = 1; i <= items; ++i) {
@@ -234,7 +228,7 @@ SavedAreaPtr pickList(TextUi& ui, int top, int left, const BoxText& text, int& s
 
 SavedAreaPtr menuBar(TextUi& ui, int row, int column, std::string_view barText, int& selection) {
     KeepTextState keep(ui.console);
-    const BoxColors& colors = boxColors;
+    const BoxColors& colors = ui.colors;
     const int length = static_cast<int>(barText.size());
     const int extra = colors.shadows == 1 ? 1 : 0;
     SavedAreaPtr area = saveArea(ui.console, row, column, row + extra, column + length - 1 + 2 * extra);

@@ -8,29 +8,6 @@
 
 namespace quelvor {
 
-// Colours shared by every box, list and bar; the initial values are the
-// monochrome scheme, kColourBoxColors the one of the colour text mode.
-struct BoxColors {
-    int borderColor = 0;
-    int boxBackground = 7;
-    int titleColor = 0;
-    int bodyColor = 0;
-    int labelColor = 0;
-    int hotKeyColor = 15;
-    int selectedColor = 7;
-    int selectedBackground = 0;
-    int borderStyle = kBorderSingle;
-    int shadows = 0;  // 1: shade under and right of boxes
-};
-
-inline constexpr BoxColors kMonochromeBoxColors{};
-// Background 9 shows as blue: text backgrounds are taken modulo 8.
-inline constexpr BoxColors kColourBoxColors{7, 9, 7, 2, 7, 15, 14, 7, kBorderSingle, 1};
-
-// The scheme in force; change single fields through it.
-BoxColors& boxColorsInUse();
-void setBoxColors(const BoxColors& colors);
-
 // Attribute of a box shadow: dark grey on black over the characters already there.
 inline constexpr uint8_t kShadowAttribute = 0x08;
 

@@ -152,13 +152,13 @@ void drawMainScreen(TextUi& ui, const Settings& settings, std::string_view satel
     fillChars(con, 2, 2, 24, 79, mono ? ' ' : 176);
 
     // The boxes take the scheme of the screen's mode; the caller's scheme comes back after.
-    const BoxColors callers = boxColorsInUse();
+    const BoxColors callers = ui.colors;
     BoxColors scheme = mono ? kMonochromeBoxColors : kColourBoxColors;
     if (!mono) scheme.bodyColor = 12;
-    setBoxColors(scheme);
+    ui.colors = scheme;
     showBox(ui, 1, 24, {"", kLogoLines[0], kLogoLines[1], kLogoLines[2], kLogoLines[3], "        Version 2.80         ", ""});
     scheme.bodyColor = mono ? kMonochromeBoxColors.bodyColor : kColourBoxColors.bodyColor;
-    setBoxColors(scheme);
+    ui.colors = scheme;
     showBox(ui, 10, 13, {"\xB4 M A I N    M E N U \xC3", std::string(53, ' '), ""});
     showBox(ui, 16, 10,
              {"\xB4 CURRENT STATUS BOX \xC3", "Tracking Station =                      Twilight =",
@@ -166,7 +166,7 @@ void drawMainScreen(TextUi& ui, const Settings& settings, std::string_view satel
               "Altitude (m)     =              UTC Offset (hrs) =",
               "Current Satellite   =               File:                  ", "Current Output Mode =",
               "Current Time Mode   =          Visibility =", ""});
-    setBoxColors(callers);
+    ui.colors = callers;
     drawStatusValues(con, settings, satelliteNameField);
 }
 

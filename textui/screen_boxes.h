@@ -17,10 +17,6 @@ struct SavedArea {
 };
 using SavedAreaPtr = std::unique_ptr<SavedArea>;
 
-// Border styles of drawBorder; any other value blanks the edge without corners.
-inline constexpr int kBorderSingle = 1;
-inline constexpr int kBorderDouble = 2;
-
 // Copies the rectangle's cells into a new saved area (the part on the screen; a
 // rectangle wholly off the screen gives an empty one).
 SavedAreaPtr saveArea(Console& console, int top, int left, int bottom, int right);

@@ -86,7 +86,6 @@ protected:
 
     void TearDown() override {
         resetKeyInput();
-        setBoxColors(kMonochromeBoxColors);
         fs::remove_all(dir_);
     }
 

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         console_.setVideoMode(VideoMode::colourText);
-        setBoxColors(kColourBoxColors);
+        ui_.colors = kColourBoxColors;
         console_.setBackgroundColor(1);
         console_.clearScreen();
         for (int r = 1; r <= 25; ++r) {  // a recognisable background
@@ -22,10 +22,6 @@ protected:
                 console_.writeCell(r, c, Cell{static_cast<uint8_t>('a' + (r + c) % 26), 0x17});
             }
         }
-    }
-    void TearDown() override {
-        setBoxColors(kMonochromeBoxColors);
-        HeadlessTest::TearDown();
     }
 };
 
@@ -65,7 +61,7 @@ TEST_F(Menus, StaticBoxGeometryColoursShadowAndRestore) {
 }
 
 TEST_F(Menus, BoxWithoutBodyAndWithoutShadow) {
-    boxColorsInUse().shadows = 0;
+    ui_.colors.shadows = 0;
     const TextScreen before = console_.screen();
     SavedAreaPtr area = showBox(ui_, 10, 10, {"T", ""});
     EXPECT_EQ(text(10, 10, 5), "\xDA\xC4T\xC4\xBF");
@@ -156,7 +152,7 @@ TEST_F(Menus, MenuBarKeys) {
 }
 
 TEST_F(Menus, MenuBarColoursAndCursor) {
-    boxColorsInUse().shadows = 0;
+    ui_.colors.shadows = 0;
     const TextScreen before = console_.screen();
     keys("<Right>");  // then the script runs out: Esc
     int cursorColumn = 0;
