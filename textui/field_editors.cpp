@@ -7,9 +7,6 @@ namespace quelvor {
 
 namespace {
 
-int mouseState = 0;
-bool inputEnded = false;
-
 constexpr int kHorizontalThreshold = 30;
 constexpr int kVerticalThreshold = 20;
 
@@ -93,27 +90,18 @@ FieldPlace startField(Console& con, std::string& field) {
 
 }  // namespace
 
-int mouseStateNow() { return mouseState; }
-
-void resetKeyInput() {
-    mouseState = 0;
-    inputEnded = false;
-}
-
-bool keyInputEnded() { return inputEnded; }
-
 int readKey(TextUi& ui) {
     Console& con = ui.console;
     // Presses made before the call are not answers to what is now on the screen.
     con.mousePresses(0);
     con.mousePresses(1);
-    if (mouseState == 0) {
-        mouseState = con.mouseReset() ? 1 : -1;
+    if (ui.keys.mouse == MouseProbe::NotYet) {
+        ui.keys.mouse = con.mouseReset() ? MouseProbe::Present : MouseProbe::Absent;
     }
     int sumX = 0;
     int sumY = 0;
     for (;;) {
-        if (mouseState == 1) {
+        if (ui.keys.mouse == MouseProbe::Present) {
             int dx = 0;
             int dy = 0;
             con.readMouseMotion(dx, dy);
@@ -142,7 +130,7 @@ int readKey(TextUi& ui) {
             return con.readKey();
         }
         if (!con.waitForInput(-1)) {
-            inputEnded = true;
+            ui.keys.ended = true;
             return con.readKey();
         }
     }

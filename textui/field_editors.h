@@ -6,19 +6,12 @@
 
 namespace quelvor {
 
-// Whether a mouse driver answered: 0 not yet probed, 1 present, -1 absent.
-// Probed by the first readKey and fixed from then on.
-int mouseStateNow();
-// Forgets the mouse probe and the end of input (a new console front-end, or a test).
-void resetKeyInput();
-
 // The next key code, waiting until there is one. Mouse motion becomes arrow keys
 // (more than 30 mickeys sideways Left or Right, else more than 20 up or down Up or
 // Down, summed from the start of this call), the left button Enter, the right Esc.
 // When no input can ever come again (the key script ran out) it returns Esc and
-// keyInputEnded() turns true, so loops that would offer the menu again can stop.
+// ui.keys.ended turns true, so loops that would offer the menu again can stop.
 int readKey(TextUi& ui);
-bool keyInputEnded();
 
 // Filters of editTextField: 1 and 2 numbers ("0"-"9", "." and "/"), 3 signed
 // numbers (also "-"), 4 any character 32-255, 0 names ("0" to "z", "." and "/").

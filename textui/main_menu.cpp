@@ -102,7 +102,7 @@ public:
             if (item == 0) {
                 closeBox(ui_, bar);
                 m_.menuChoice = 1;
-                if (keyInputEnded()) {
+                if (ui_.keys.ended) {
                     return;
                 }
                 continue;
@@ -128,7 +128,7 @@ public:
             } else {
                 drawStatus();
             }
-            if (keyInputEnded()) {
+            if (ui_.keys.ended) {
                 return;
             }
         }

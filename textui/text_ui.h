@@ -26,13 +26,26 @@ inline constexpr BoxColors kMonochromeBoxColors{};
 // Background 9 shows as blue: text backgrounds are taken modulo 8.
 inline constexpr BoxColors kColourBoxColors{7, 9, 7, 2, 7, 15, 14, 7, kBorderSingle, 1};
 
+// Whether a mouse driver answered; probed by the first readKey and fixed from then on.
+enum class MouseProbe { NotYet, Present, Absent };
+
+// What the key reader has learnt of the input.
+struct KeyInput {
+    MouseProbe mouse = MouseProbe::NotYet;
+    // No input can ever come again (the key script ran out): loops that would offer
+    // the menu again stop.
+    bool ended = false;
+};
+
 // What the text screens, menus, dialogs and field editors work with: the program's
-// console and the box colour scheme in force (change single fields of it in place).
-// Built once by the program (a test builds its own) and passed by reference.
+// console, the box colour scheme in force (change single fields of it in place) and
+// the key reader's state. Built once by the program (a test builds its own) and
+// passed by reference.
 struct TextUi {
     explicit TextUi(Console& console) : console(console) {}
     Console& console;
     BoxColors colors = kMonochromeBoxColors;
+    KeyInput keys;
 };
 
 }  // namespace quelvor

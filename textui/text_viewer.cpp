@@ -45,7 +45,7 @@ bool pause(TextUi& ui) {
     con.setTextColor(color);
     const int code = readKey(ui);
     con.flushKeys();
-    return code == 'q' || code == 'Q' || code == '0' || keyInputEnded();
+    return code == 'q' || code == 'Q' || code == '0' || ui.keys.ended;
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(FieldEditors, MouseBecomesKeys) {
     for (const MouseCase& c : cases) {
         keys(c.script);
         EXPECT_EQ(readKey(ui_), c.expected) << c.script;
-        EXPECT_EQ(mouseStateNow(), 1);
+        EXPECT_EQ(ui_.keys.mouse, MouseProbe::Present);
     }
     // A press made before the call does not answer it.
     console_.addMousePress(0);
@@ -181,16 +181,16 @@ TEST_F(FieldEditors, WithoutMouseMotionIsIgnored) {
     keys("<mouse 100 100><click left>z");
     frontend_->setMouse(false);
     EXPECT_EQ(readKey(ui_), 'z');
-    EXPECT_EQ(mouseStateNow(), -1);
+    EXPECT_EQ(ui_.keys.mouse, MouseProbe::Absent);
 }
 
 TEST_F(FieldEditors, ExtendedAndEndOfInput) {
     keys("<F1><Ctrl+Right>");
     EXPECT_EQ(readKey(ui_), key::f1);
     EXPECT_EQ(readKey(ui_), key::ctrlRight);
-    EXPECT_FALSE(keyInputEnded());
+    EXPECT_FALSE(ui_.keys.ended);
     EXPECT_EQ(readKey(ui_), key::esc);
-    EXPECT_TRUE(keyInputEnded());
+    EXPECT_TRUE(ui_.keys.ended);
 }
 
 }  // namespace

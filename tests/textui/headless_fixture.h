@@ -18,10 +18,7 @@ protected:
         auto frontend = std::make_unique<HeadlessFrontend>();
         frontend_ = frontend.get();
         console_.setFrontend(std::move(frontend));
-        resetKeyInput();
     }
-
-    void TearDown() override { resetKeyInput(); }
 
     void keys(const std::string& script) {
         std::string error;

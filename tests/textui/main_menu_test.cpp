@@ -42,7 +42,6 @@ protected:
         auto frontend = std::make_unique<RecordingFrontend>();
         frontend_ = frontend.get();
         console_.setFrontend(std::move(frontend));
-        resetKeyInput();
         dir_ = testing::freshTestDirectory("menu");
         state_.stationSearch.fileName = std::string(QUELVOR_TEST_DATA_DIR) + "/stations-sample.cty";
 
@@ -85,7 +84,6 @@ protected:
     }
 
     void TearDown() override {
-        resetKeyInput();
         fs::remove_all(dir_);
     }
 
@@ -95,7 +93,7 @@ protected:
         ASSERT_TRUE(frontend_->addScript(script, error)) << error;
         mainMenu(ui_, settings_, state_, hooks_, clock_);
         EXPECT_EQ(state_.quitRequested, 1) << "the script did not reach the quit";
-        EXPECT_FALSE(keyInputEnded());
+        EXPECT_FALSE(ui_.keys.ended);
     }
 
     // Whether any screen shown had the text at (row, column).
@@ -641,7 +639,7 @@ TEST_F(MainMenuTest, EndOfInputLeavesTheMenu) {
     std::string error;
     ASSERT_TRUE(frontend_->addScript("<Enter>", error));
     mainMenu(ui_, settings_, state_, hooks_, clock_);
-    EXPECT_TRUE(keyInputEnded());
+    EXPECT_TRUE(ui_.keys.ended);
     EXPECT_EQ(state_.quitRequested, 0);
 }
 

@@ -68,21 +68,21 @@ TEST_F(TextViewer, FilesThatCannotBeRead) {
         EXPECT_FALSE(opensForReading(locked));
     }
     EXPECT_TRUE(opensForReading(file("EMPTY.TXT", "")));
-    EXPECT_FALSE(keyInputEnded());  // nothing waited for a key
+    EXPECT_FALSE(ui_.keys.ended);  // nothing waited for a key
 }
 
 TEST_F(TextViewer, EmptyFileClearsAndReturnsAtOnce) {
     console_.writeCell(5, 5, Cell{'X', 0x1E});
     EXPECT_TRUE(viewTextFile(ui_, file("EMPTY.TXT", "")));
     EXPECT_EQ(text(5, 5, 1), " ");
-    EXPECT_FALSE(keyInputEnded());
+    EXPECT_FALSE(ui_.keys.ended);
 }
 
 TEST_F(TextViewer, ShortFileWaitsOnceSoItCanBeRead) {
     keys("x");
     captureWhenStarved();
     EXPECT_TRUE(viewTextFile(ui_, file("SHORT.TXT", numberedLines(23))));
-    EXPECT_FALSE(keyInputEnded());  // exactly one key was read
+    EXPECT_FALSE(ui_.keys.ended);  // exactly one key was read
     keys("");
     // Shown in the window from column 2, the prompt after the 23rd line.
     console_.setTextWindow(1, 1, 25, 80);
@@ -118,14 +118,14 @@ TEST_F(TextViewer, SecondPageStartsWithLine25) {
 TEST_F(TextViewer, TwentyFourLinesOnePromptAndTheKeyEnds) {
     keys("x");
     EXPECT_TRUE(viewTextFile(ui_, file("24.TXT", numberedLines(24))));
-    EXPECT_FALSE(keyInputEnded());
+    EXPECT_FALSE(ui_.keys.ended);
 }
 
 TEST_F(TextViewer, QuitKeys) {
     for (const char* key : {"q", "Q", "0"}) {
         keys(key);
         EXPECT_TRUE(viewTextFile(ui_, file("LONG.TXT", numberedLines(100)))) << key;
-        EXPECT_FALSE(keyInputEnded()) << key;  // no further page asked for a key
+        EXPECT_FALSE(ui_.keys.ended) << key;  // no further page asked for a key
     }
 }
 
