@@ -5,6 +5,7 @@
 #include "graphics/world_map.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/vector_font.h"
 #include "textui/text_ui.h"
 
 namespace quelvor {
@@ -18,6 +19,8 @@ struct Program {
     FramebufferDevice graphics;
     WorldMap worldMap;
     std::string printerDestination;  // where "P" sends its dumps (empty: numbered files)
+    // Start-up registers MODERN.FON into it; the sky view selects its sizes.
+    VectorFont vectorFont;
 };
 
 }  // namespace quelvor

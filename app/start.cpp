@@ -60,10 +60,13 @@ void wireHooks(StartupHooks& hooks, Program& program) {
     // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out
     // its station's geometry from the settings when it starts (stationFromSettings).
     // Read into the program's one vector font, which the sky view selects later.
-    d.registerFont = [](const std::string& name) {
-        const int result = registerVectorFont(findDataFile(name), registeredVectorFont());
-        if (result == kVectorFontMissing) return kFontFileMissing;
-        return result == 0 ? 0 : kVectorFontDamaged;
+    d.registerFont = [&program](const std::string& name) {
+        switch (registerVectorFont(findDataFile(name), program.vectorFont)) {
+            case VectorFontRead::Read: return FontRegistration::Registered;
+            case VectorFontRead::Missing: return FontRegistration::Missing;
+            case VectorFontRead::Damaged: break;
+        }
+        return FontRegistration::Failed;
     };
     hooks.loadWorldMap = [&program] {
         loadWorldMap(findDataFile("EARTH.DAT"),

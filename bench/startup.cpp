@@ -40,7 +40,7 @@ StartupHooks programHooks(Console& console, const std::string& earthDat, WorldMa
     StartupHooks hooks;
     hooks.showTitleScreen = [&console] { drawTitleScreen(console); };
     hooks.defaults.findSatellite = findSatelliteName;
-    hooks.defaults.registerFont = [](const std::string&) { return 0; };
+    hooks.defaults.registerFont = [](const std::string&) { return FontRegistration::Registered; };
     hooks.loadWorldMap = [earthDat, &map] {
         loadWorldMap(earthDat, [](int) {}, map);
     };

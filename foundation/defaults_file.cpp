@@ -144,11 +144,12 @@ void parseStationLines(std::istream& in, Settings& out, DefaultsFileCodes& codes
 
 void registerFontOnce(Settings& settings, const DefaultsHooks& hooks) {
     if (settings.fontsRegistered || !hooks.registerFont) return;
-    int result = hooks.registerFont(kFontFileName);
-    if (result >= 0) {
-        settings.fontsRegistered = true;
-    } else if (result == kFontFileMissing && hooks.showMessage) {
-        hooks.showMessage(17);
+    switch (hooks.registerFont(kFontFileName)) {
+        case FontRegistration::Registered: settings.fontsRegistered = true; break;
+        case FontRegistration::Missing:
+            if (hooks.showMessage) hooks.showMessage(17);
+            break;
+        case FontRegistration::Failed: break;
     }
 }
 

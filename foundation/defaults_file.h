@@ -21,6 +21,10 @@ struct DefaultsFileCodes {
 
 // What the defaults code needs from later parts of the program; app/ wires them.
 // An empty hook is skipped (a satellite search that cannot run finds nothing).
+// How registering the font file went: Missing (no such file) is told to the user, another
+// failure is not.
+enum class FontRegistration { Registered, Missing, Failed };
+
 struct DefaultsHooks {
     // Searches the element file for the satellite: the name as stored in the file (12
     // characters), or no value when it is not found or there is no file.
@@ -28,9 +32,8 @@ struct DefaultsHooks {
         findSatellite;
     // The station's Earth radius and distance from the centre, from latitude and altitude.
     std::function<void(double latitudeDeg, double altitudeM)> setStationGeometry;
-    // Registers the font file: 0 or more on success, kFontFileMissing when there is no
-    // such file, another negative value for other failures.
-    std::function<int(const std::string& fontFileName)> registerFont;
+    // Registers the font file.
+    std::function<FontRegistration(const std::string& fontFileName)> registerFont;
     // The numbered fixed-message box.
     std::function<void(int number)> showMessage;
     // The quit path's save prompt, shown the values in the file and the current ones:
@@ -42,7 +45,6 @@ struct DefaultsHooks {
     std::function<void(bool saved)> showSaveResult;
 };
 
-inline constexpr int kFontFileMissing = -1;
 
 // Start-up: reads QUELVOR.DEF from the current directory into the settings, repairs
 // out-of-range values and searches the element file for the named satellite; when the

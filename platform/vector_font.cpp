@@ -36,16 +36,6 @@ private:
     size_t pos_ = 0;
 };
 
-struct Selection {
-    bool selected = false;
-    VectorFontSize size;
-};
-
-Selection& selection() {
-    static Selection s;
-    return s;
-}
-
 std::string typefaceOf(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
@@ -76,10 +66,10 @@ const VectorGlyph* VectorFont::glyph(unsigned char code) const {
     return &glyphs[static_cast<size_t>(index)];
 }
 
-int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out) {
+std::optional<VectorFont> parseVectorFont(std::span<const uint8_t> bytes) {
     if (bytes.size() < kHeaderBytes || bytes.size() > kVectorFontMaxBytes ||
         std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
-        return kVectorFontDamaged;
+        return std::nullopt;
     }
     ByteReader in(bytes.subspan(sizeof MAGIC));
     uint8_t version = 0, first = 0, count = 0, cap = 0;
@@ -87,7 +77,7 @@ int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out) {
     in.u8(first);
     in.u8(count);
     in.u8(cap);
-    if (version != VERSION || count == 0 || first + count > 256 || cap == 0) return kVectorFontDamaged;
+    if (version != VERSION || count == 0 || first + count > 256 || cap == 0) return std::nullopt;
 
     VectorFont font;
     font.firstCode = first;
@@ -95,13 +85,13 @@ int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out) {
     font.glyphs.resize(count);
     for (VectorGlyph& g : font.glyphs) {
         uint8_t strokeCount = 0;
-        if (!in.s8(g.left) || !in.s8(g.right) || !in.u8(strokeCount) || g.right < g.left) return kVectorFontDamaged;
+        if (!in.s8(g.left) || !in.s8(g.right) || !in.u8(strokeCount) || g.right < g.left) return std::nullopt;
         // Each stroke needs at least its count byte and one point.
-        if (in.left() < size_t{strokeCount} * 3) return kVectorFontDamaged;
+        if (in.left() < size_t{strokeCount} * 3) return std::nullopt;
         g.strokes.resize(strokeCount);
         for (auto& stroke : g.strokes) {
             uint8_t points = 0;
-            if (!in.u8(points) || points == 0 || in.left() < size_t{points} * 2) return kVectorFontDamaged;
+            if (!in.u8(points) || points == 0 || in.left() < size_t{points} * 2) return std::nullopt;
             stroke.resize(points);
             for (VectorPoint& p : stroke) {
                 in.s8(p.x);
@@ -110,14 +100,13 @@ int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out) {
         }
     }
     // Bytes after the last glyph mean the counts do not describe this file.
-    if (in.left() != 0) return kVectorFontDamaged;
-    out = std::move(font);
-    return 0;
+    if (in.left() != 0) return std::nullopt;
+    return font;
 }
 
-int registerVectorFont(const std::string& path, VectorFont& out) {
+VectorFontRead registerVectorFont(const std::string& path, VectorFont& out) {
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return kVectorFontMissing;
+    if (!file.is_open()) return VectorFontRead::Missing;
     // One byte past the cap is enough to tell an oversized file; a font is a few
     // kilobytes, so it is read in small pieces rather than into a cap-sized buffer.
     std::vector<uint8_t> bytes;
@@ -127,16 +116,15 @@ int registerVectorFont(const std::string& path, VectorFont& out) {
         file.read(piece, static_cast<std::streamsize>(want));
         bytes.insert(bytes.end(), piece, piece + file.gcount());
     }
-    if (file.bad()) return kVectorFontDamaged;
-    VectorFont font;
-    const int result = parseVectorFont(bytes, font);
-    if (result != 0) return result;
-    font.typeface = typefaceOf(path);
-    out = std::move(font);
-    return 0;
+    if (file.bad()) return VectorFontRead::Damaged;
+    std::optional<VectorFont> font = parseVectorFont(bytes);
+    if (!font) return VectorFontRead::Damaged;
+    font->typeface = typefaceOf(path);
+    out = std::move(*font);
+    return VectorFontRead::Read;
 }
 
-bool parseVectorFontOption(std::string_view option, VectorFontSize& size, std::string& typeface) {
+std::optional<VectorFontOption> parseVectorFontOption(std::string_view option) {
     int height = 0, width = 0, number = 0;
     bool raster = false, bestFit = false;
     std::string name;
@@ -145,56 +133,43 @@ bool parseVectorFontOption(std::string_view option, VectorFontSize& size, std::s
         switch (c) {
             case ' ': break;
             case 't': {
-                if (i >= option.size() || option[i] != '\'') return false;
+                if (i >= option.size() || option[i] != '\'') return std::nullopt;
                 const size_t close = option.find('\'', i + 1);
-                if (close == std::string_view::npos) return false;
+                if (close == std::string_view::npos) return std::nullopt;
                 name.assign(option.substr(i + 1, close - i - 1));
                 i = close + 1;
                 break;
             }
             case 'h':
-                if (!readNumber(option, i, height)) return false;
+                if (!readNumber(option, i, height)) return std::nullopt;
                 break;
             case 'w':
-                if (!readNumber(option, i, width)) return false;
+                if (!readNumber(option, i, width)) return std::nullopt;
                 break;
             case 'n':
-                if (!readNumber(option, i, number)) return false;
+                if (!readNumber(option, i, number)) return std::nullopt;
                 break;
             case 'v': break;
             case 'r': raster = true; break;
             case 'b': bestFit = true; break;
             case 'f':
             case 'p': break;
-            default: return false;
+            default: return std::nullopt;
         }
     }
-    if (raster && !bestFit) return false;
+    if (raster && !bestFit) return std::nullopt;
     if (height == 0) height = width;
     if (width == 0) width = height;
-    if (height == 0) return false;
+    if (height == 0) return std::nullopt;
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    size = VectorFontSize{height, width};
-    typeface = name;
-    return true;
+    return VectorFontOption{VectorFontSize{height, width}, name};
 }
 
-VectorFont& registeredVectorFont() {
-    static VectorFont font;
-    return font;
-}
-
-int selectVectorFont(std::string_view option) {
-    Selection& s = selection();
-    s.selected = false;
-    VectorFontSize size;
-    std::string typeface;
-    const VectorFont& font = registeredVectorFont();
-    if (!parseVectorFontOption(option, size, typeface) || !font.loaded()) return -1;
-    if (!typeface.empty() && typeface != font.typeface) return -1;
-    s.selected = true;
-    s.size = size;
-    return 0;
+std::optional<VectorFontSize> selectVectorFont(const VectorFont& font, std::string_view option) {
+    const std::optional<VectorFontOption> chosen = parseVectorFontOption(option);
+    if (!chosen || !font.loaded()) return std::nullopt;
+    if (!chosen->typeface.empty() && chosen->typeface != font.typeface) return std::nullopt;
+    return chosen->size;
 }
 
 double vectorTextWidth(const VectorFont& font, VectorFontSize size, std::string_view text) {
@@ -248,12 +223,6 @@ void drawVectorText(Framebuffer& screen, const VectorFont& font, VectorFontSize 
     screen.setColor(oldColour);
     screen.setLineStyle(oldStyle);
     screen.moveTo(x + penX * rightStep, y);
-}
-
-void drawVectorText(Framebuffer& screen, double x, double y, std::string_view text, int colour) {
-    const Selection& s = selection();
-    if (!s.selected) return;
-    drawVectorText(screen, registeredVectorFont(), s.size, x, y, text, colour);
 }
 
 }  // namespace quelvor

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,19 +34,18 @@ struct VectorFont {
     const VectorGlyph* glyph(unsigned char code) const;
 };
 
-inline constexpr int kVectorFontMissing = -1;  // the file cannot be opened
-inline constexpr int kVectorFontDamaged = -2;  // wrong magic, version or size, counts past the end
+// How reading a font file went: Missing when the file cannot be opened, Damaged for a
+// wrong magic, version or size, or counts past the end.
+enum class VectorFontRead { Read, Missing, Damaged };
 
 // Larger files are refused unread; the shipped font is under 3 KB.
 inline constexpr size_t kVectorFontMaxBytes = 1 << 20;
 
-// Parses a whole font file image. On success fills out (typeface left empty) and returns 0;
-// otherwise returns kVectorFontDamaged and leaves out unchanged.
-int parseVectorFont(std::span<const uint8_t> bytes, VectorFont& out);
+// Parses a whole font file image (the typeface is left empty); nothing when it is damaged.
+std::optional<VectorFont> parseVectorFont(std::span<const uint8_t> bytes);
 
-// Reads and parses the font file; 0, kVectorFontMissing or kVectorFontDamaged. out is
-// changed only on success.
-int registerVectorFont(const std::string& path, VectorFont& out);
+// Reads and parses the font file into out, which is changed only when it was Read.
+VectorFontRead registerVectorFont(const std::string& path, VectorFont& out);
 
 // The character size in pixels chosen by a font option text.
 struct VectorFontSize {
@@ -55,21 +55,25 @@ struct VectorFontSize {
 
 inline constexpr int kVectorFontMaxPixels = 480;
 
+// What a font option text asks for: the size, and the typeface's name (upper case; empty
+// when the option names none).
+struct VectorFontOption {
+    VectorFontSize size;
+    std::string typeface;
+};
+
 // Option text as the graphics library of old took it, in any case and with blanks
 // ignored: t'name' typeface, hN height, wN width (pixels), v vector, r raster, f fixed,
 // p proportional, b best fit, nN font number. A missing width takes the height and the
-// other way round. False for an unknown letter, a size outside 1..kVectorFontMaxPixels,
+// other way round. Nothing for an unknown letter, a size outside 1..kVectorFontMaxPixels,
 // no size at all, an unterminated name, or a raster request without best fit (only
-// vector fonts exist here). typeface receives the name, upper case, or stays empty.
-bool parseVectorFontOption(std::string_view option, VectorFontSize& size, std::string& typeface);
+// vector fonts exist here).
+std::optional<VectorFontOption> parseVectorFontOption(std::string_view option);
 
-// The font registered for the whole program run (start-up registers MODERN.FON into it).
-VectorFont& registeredVectorFont();
-
-// Selects the size for drawVectorText from an option such as "t'MODERN'h10w10v".
-// 0 on success; -1 when the option is bad, no font is registered, or the option names
-// another typeface. A failed selection leaves no font selected.
-int selectVectorFont(std::string_view option);
+// The size for drawVectorText that an option such as "t'MODERN'h10w10v" selects in the
+// font; nothing when the option is bad, the font is not loaded, or the option names
+// another typeface.
+std::optional<VectorFontSize> selectVectorFont(const VectorFont& font, std::string_view option);
 
 // Writes text in the font at the given size and colour with solid lines. (x, y) is a
 // window point: the top-left corner of the first character, the top being the height
@@ -78,10 +82,6 @@ int selectVectorFont(std::string_view option);
 // line style are kept.
 void drawVectorText(Framebuffer& screen, const VectorFont& font, VectorFontSize size, double x, double y,
                       std::string_view text, int colour);
-
-// The same in the registered font at the selected size; draws nothing when no font is
-// selected.
-void drawVectorText(Framebuffer& screen, double x, double y, std::string_view text, int colour);
 
 // Width in pixels of the text at that size.
 double vectorTextWidth(const VectorFont& font, VectorFontSize size, std::string_view text);

@@ -89,7 +89,8 @@ protected:
     std::vector<std::string> searches_;
     std::vector<int> messages_;
     double geometryLatitude_ = -999.0, geometryAltitude_ = -999.0;
-    int fontCalls_ = 0, fontResult_ = 0, prompts_ = 0;
+    int fontCalls_ = 0, prompts_ = 0;
+    FontRegistration fontResult_ = FontRegistration::Registered;
 };
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
@@ -383,15 +384,15 @@ TEST_F(DefaultsTest, SatelliteSearch) {
 }
 
 TEST_F(DefaultsTest, MissingFontIsReportedWithMessage17OncePerRun) {
-    fontResult_ = kFontFileMissing;
+    fontResult_ = FontRegistration::Missing;
     readDefaults(settings_, hooks_);
     readDefaults(settings_, hooks_);
     EXPECT_EQ(messages_, std::vector<int>({17, 17}));  // not registered, so tried again
-    fontResult_ = -2;
+    fontResult_ = FontRegistration::Failed;
     messages_.clear();
     readDefaults(settings_, hooks_);
     EXPECT_TRUE(messages_.empty());  // other failures are silent
-    fontResult_ = 0;
+    fontResult_ = FontRegistration::Registered;
     readDefaults(settings_, hooks_);
     readDefaults(settings_, hooks_);
     EXPECT_EQ(fontCalls_, 4);

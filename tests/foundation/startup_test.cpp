@@ -44,7 +44,7 @@ protected:
         hooks_.loadWorldMap = [this] { calls_.push_back("map"); };
         hooks_.defaults.registerFont = [this](const std::string&) {
             calls_.push_back("font");
-            return 0;
+            return FontRegistration::Registered;
         };
         hooks_.defaults.setStationGeometry = [this](double, double) { calls_.push_back("geometry"); };
         hooks_.showTitleScreen = [this] {

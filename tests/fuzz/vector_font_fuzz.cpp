@@ -9,12 +9,9 @@
 #include "platform/vector_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quelvor::VectorFont font;
-    const int result = quelvor::parseVectorFont(std::span<const uint8_t>(data, size), font);
-    if (result != 0) {
-        if (result != quelvor::kVectorFontDamaged || font.loaded()) std::abort();
-        return 0;
-    }
+    const std::optional<quelvor::VectorFont> parsed = quelvor::parseVectorFont(std::span<const uint8_t>(data, size));
+    if (!parsed) return 0;
+    const quelvor::VectorFont& font = *parsed;
     if (size < 8 || font.glyphs.size() != data[6] || font.firstCode != data[5] || font.capHeight != data[7] ||
         font.firstCode + static_cast<int>(font.glyphs.size()) > 256) {
         std::abort();

@@ -50,7 +50,7 @@ private:
 
 TEST(VectorFontTest, ShippedFontHasEveryLetterAndDigit) {
     VectorFont font;
-    ASSERT_EQ(registerVectorFont(kShippedFont, font), 0);
+    ASSERT_EQ(registerVectorFont(kShippedFont, font), VectorFontRead::Read);
     EXPECT_EQ(font.typeface, "MODERN");
     EXPECT_EQ(font.firstCode, 32);
     EXPECT_EQ(font.glyphs.size(), 95u);
@@ -85,8 +85,9 @@ TEST(VectorFontTest, ShippedFontHasEveryLetterAndDigit) {
 }
 
 TEST(VectorFontTest, SmallFontParsesStrokesAndDots) {
-    VectorFont font;
-    ASSERT_EQ(parseVectorFont(smallFont(), font), 0);
+    std::optional<VectorFont> parsed = parseVectorFont(smallFont());
+    ASSERT_TRUE(parsed);
+    VectorFont& font = *parsed;
     ASSERT_EQ(font.glyphs.size(), 2u);
     const VectorGlyph* b = font.glyph('B');
     ASSERT_NE(b, nullptr);
@@ -99,9 +100,10 @@ TEST(VectorFontTest, SmallFontParsesStrokesAndDots) {
 }
 
 TEST(VectorFontTest, MissingFileIsToldApartAndLeavesTheFontAlone) {
-    VectorFont font;
-    ASSERT_EQ(parseVectorFont(smallFont(), font), 0);
-    EXPECT_EQ(registerVectorFont(::testing::TempDir() + "no-such-dir/MODERN.FON", font), kVectorFontMissing);
+    std::optional<VectorFont> parsed = parseVectorFont(smallFont());
+    ASSERT_TRUE(parsed);
+    VectorFont& font = *parsed;
+    EXPECT_EQ(registerVectorFont(::testing::TempDir() + "no-such-dir/MODERN.FON", font), VectorFontRead::Missing);
     EXPECT_EQ(font.glyphs.size(), 2u);
 }
 
@@ -142,18 +144,14 @@ TEST(VectorFontTest, DamagedImagesAreRefused) {
         {"right bearing left of the left one", edit(small, 9, 0xF0)},
     };
     for (const auto& c : cases) {
-        VectorFont font;
-        font.capHeight = 77;
-        EXPECT_EQ(parseVectorFont(c.bytes, font), kVectorFontDamaged) << c.what;
-        EXPECT_EQ(font.capHeight, 77) << c.what;
-        EXPECT_TRUE(font.glyphs.empty()) << c.what;
+        EXPECT_FALSE(parseVectorFont(c.bytes)) << c.what;
     }
     // The same through the file reader, which keeps the font already registered.
     VectorFont font;
-    ASSERT_EQ(registerVectorFont(kShippedFont, font), 0);
+    ASSERT_EQ(registerVectorFont(kShippedFont, font), VectorFontRead::Read);
     for (const auto& c : cases) {
         TempFile file(c.bytes);
-        EXPECT_EQ(registerVectorFont(file.path(), font), kVectorFontDamaged) << c.what;
+        EXPECT_EQ(registerVectorFont(file.path(), font), VectorFontRead::Damaged) << c.what;
         EXPECT_EQ(font.glyphs.size(), 95u) << c.what;
     }
 }
@@ -163,7 +161,7 @@ TEST(VectorFontTest, OversizedFileIsRefused) {
     big.resize(kVectorFontMaxBytes + 10, 0);
     TempFile file(big);
     VectorFont font;
-    EXPECT_EQ(registerVectorFont(file.path(), font), kVectorFontDamaged);
+    EXPECT_EQ(registerVectorFont(file.path(), font), VectorFontRead::Damaged);
 }
 
 TEST(VectorFontTest, RandomBytesNeverCrashTheParser) {
@@ -174,11 +172,8 @@ TEST(VectorFontTest, RandomBytesNeverCrashTheParser) {
         std::vector<uint8_t> bytes(random() % 300);
         for (auto& b : bytes) b = static_cast<uint8_t>(random());
         if (round % 2 == 0 && bytes.size() >= 8) std::copy(shipped.begin(), shipped.begin() + 5, bytes.begin());
-        VectorFont font;
-        const int result = parseVectorFont(bytes, font);
-        ASSERT_TRUE(result == 0 || result == kVectorFontDamaged);
-        if (result == 0) {
-            EXPECT_EQ(font.glyphs.size(), bytes[6]);
+        if (const std::optional<VectorFont> font = parseVectorFont(bytes)) {
+            EXPECT_EQ(font->glyphs.size(), bytes[6]);
         }
     }
 }
@@ -210,13 +205,12 @@ TEST(VectorFontTest, OptionTexts) {
         {"tMODERN h10", false, 0, 0, ""},
     };
     for (const auto& c : cases) {
-        VectorFontSize size{-1, -1};
-        std::string typeface = "unchanged";
-        EXPECT_EQ(parseVectorFontOption(c.option, size, typeface), c.ok) << c.option;
-        if (c.ok) {
-            EXPECT_EQ(size.height, c.height) << c.option;
-            EXPECT_EQ(size.width, c.width) << c.option;
-            EXPECT_EQ(typeface, c.typeface) << c.option;
+        const std::optional<VectorFontOption> parsed = parseVectorFontOption(c.option);
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.option;
+        if (c.ok && parsed) {
+            EXPECT_EQ(parsed->size.height, c.height) << c.option;
+            EXPECT_EQ(parsed->size.width, c.width) << c.option;
+            EXPECT_EQ(parsed->typeface, c.typeface) << c.option;
         }
     }
 }
@@ -241,7 +235,7 @@ Box inkBox(const Framebuffer& fb, int colour) {
 
 class VectorTextTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(registerVectorFont(kShippedFont, font), 0); }
+    void SetUp() override { ASSERT_EQ(registerVectorFont(kShippedFont, font), VectorFontRead::Read); }
     VectorFont font;
 };
 
@@ -347,30 +341,27 @@ TEST_F(VectorTextTest, CharactersWithoutGlyphsDrawNothingAndTakeNoRoom) {
     EXPECT_DOUBLE_EQ(none.currentPosition().x, 2);
 }
 
-TEST_F(VectorTextTest, SelectionNeedsTheRegisteredTypeface) {
-    VectorFont& registered = registeredVectorFont();
-    const VectorFont saved = registered;
-    auto inked = [](const char* text) {
-        Framebuffer fb(100, 30, 16, kAdapterVga);
-        drawVectorText(fb, 2, 2, text, 9);
-        return inkBox(fb, 9).left >= 0;
+TEST_F(VectorTextTest, SelectionNeedsALoadedFontOfTheNamedTypeface) {
+    const VectorFont none;
+    const struct Case {
+        const VectorFont* font;
+        const char* option;
+        int height;  // 0: nothing selected
+    } cases[] = {
+        {&none, "t'MODERN'h10w10v        ", 0},
+        {&font, "t'MODERN'h10w10v        ", 10},
+        {&font, "t'SCRIPT'h10w10v", 0},
+        {&font, "h12w12v", 12},
+        {&font, "h10w10q", 0},
     };
-
-    registered = VectorFont{};
-    EXPECT_EQ(selectVectorFont("t'MODERN'h10w10v        "), -1);
-    EXPECT_FALSE(inked("N"));
-
-    ASSERT_EQ(registerVectorFont(kShippedFont, registered), 0);
-    EXPECT_EQ(selectVectorFont("t'MODERN'h10w10v        "), 0);
-    EXPECT_TRUE(inked("N"));
-    EXPECT_EQ(selectVectorFont("t'SCRIPT'h10w10v"), -1);
-    EXPECT_FALSE(inked("N"));
-    EXPECT_EQ(selectVectorFont("h10w10v"), 0);
-    EXPECT_TRUE(inked("N"));
-    EXPECT_EQ(selectVectorFont("h10w10q"), -1);
-    EXPECT_FALSE(inked("N"));
-
-    registered = saved;
+    for (const Case& c : cases) {
+        const std::optional<VectorFontSize> size = selectVectorFont(*c.font, c.option);
+        EXPECT_EQ(size.has_value(), c.height != 0) << c.option;
+        if (size) {
+            EXPECT_EQ(size->height, c.height) << c.option;
+            EXPECT_EQ(size->width, c.height) << c.option;
+        }
+    }
 }
 
 }  // namespace
