@@ -80,7 +80,6 @@ void wireHooks(StartupHooks& hooks, Program& program) {
         writeErrorLine(console, line2);
         console.readLine(20);
     });
-    setAnomalyErrorHook([&console = program.console](std::string_view line) { writeErrorLine(console, line); });
     wireMainMenu(hooks, program);
 }
 

@@ -1,9 +1,7 @@
 #include "orbit/sun_moon_planets.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
-#include <utility>
 
 #include "orbit/constants.h"
 #include "orbit/time_calendar.h"
@@ -25,19 +23,6 @@ struct Poly {
 
 // Degrees reduced into [0, 360) and converted to radians.
 double reducedRadians(double degrees) { return angleMod(degrees, 2) * kRadiansPerDegree; }
-
-AnomalyErrorHook& anomalyErrorHook() {
-    static AnomalyErrorHook hook;
-    return hook;
-}
-
-void reportAnomalyError(std::string_view line) {
-    if (anomalyErrorHook()) {
-        anomalyErrorHook()(line);
-    } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    }
-}
 
 // Mean elements of one orbit: degrees, except a in astronomical units. For Pluto the
 // perihelion column holds the argument of perihelion and the longitude column the mean
@@ -130,17 +115,8 @@ Vec3 orbitPosition(const OrbitElements& orbit, double t, bool pluto, double tole
 
 }  // namespace
 
-void setAnomalyErrorHook(AnomalyErrorHook hook) { anomalyErrorHook() = std::move(hook); }
-
-double eccToTrueAnomaly(double eccentricAnomaly, double eccentricity) {
-    if (eccentricity < 0.0) {
-        reportAnomalyError("-ECC IN ECC_TO_TRUE_ANOMALY");
-        return 0.0;
-    }
-    if (eccentricity >= 1.0) {
-        reportAnomalyError("ECC > 1 IN ECC_TO_ANOMALY");
-        return 0.0;
-    }
+std::optional<double> eccToTrueAnomaly(double eccentricAnomaly, double eccentricity) {
+    if (eccentricity < 0.0 || eccentricity >= 1.0) return std::nullopt;
     return 2.0 * std::atan2(std::sqrt((1.0 + eccentricity) / (1.0 - eccentricity)) * std::sin(eccentricAnomaly / 2.0),
                             std::cos(eccentricAnomaly / 2.0));
 }
@@ -191,7 +167,7 @@ SolarElements solarElements(double julianDate) {
 
 EquatorialPlace sunPosition(double julianDate) {
     const SolarElements sun = solarElements(julianDate);
-    const double lambda = sun.meanLongitude + eccToTrueAnomaly(sun.bigE, sun.e) - sun.m;
+    const double lambda = sun.meanLongitude + eccToTrueAnomaly(sun.bigE, sun.e).value_or(0.0) - sun.m;
     const auto [cosEps, sinEps] = obliquityCosSin(sun.epsilon);
     const double alpha = angleMod(std::atan2(cosEps * std::sin(lambda), std::cos(lambda)), 1);
     const double delta = std::atan2(sinEps * std::sin(alpha), cosEps);
@@ -218,7 +194,7 @@ std::array<double, 3> sunDirection(double julianDate) {
             cosNu = (cosE - sun.e) / q;
             sinNu = std::sqrt(1.0 - sun.e * sun.e) * sinE / q;
         } else {
-            const double nu = eccToTrueAnomaly(sun.bigE, sun.e);  // reports the eccentricity
+            const double nu = eccToTrueAnomaly(sun.bigE, sun.e).value_or(0.0);
             cosNu = std::cos(nu);
             sinNu = std::sin(nu);
         }

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -29,14 +28,9 @@ EquatorialPlace sunPosition(double julianDate);
 // without its round trip through angles: the per-step sunlight test uses it.
 std::array<double, 3> sunDirection(double julianDate);
 
-// True anomaly (radians) from the eccentric anomaly. An eccentricity below 0 or at or
-// above 1 is reported through the anomaly error hook and gives 0.
-double eccToTrueAnomaly(double eccentricAnomaly, double eccentricity);
-
-// The hook receives the one-line report; the default writes it to standard error. The
-// text interface installs its own; an empty hook restores the default.
-using AnomalyErrorHook = std::function<void(std::string_view line)>;
-void setAnomalyErrorHook(AnomalyErrorHook hook);
+// True anomaly (radians) from the eccentric anomaly; nothing for an eccentricity below 0
+// or at or above 1 (no ellipse).
+std::optional<double> eccToTrueAnomaly(double eccentricAnomaly, double eccentricity);
 
 // Truncated lunar series; right ascension in [0, 2pi), declination, radians.
 EquatorialPlace moonPosition(double julianDate);

@@ -140,29 +140,16 @@ TEST(SunMoonMoon, RightAscensionStaysInOneTurn) {
     }
 }
 
-class SunMoonAnomaly : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setAnomalyErrorHook([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override { setAnomalyErrorHook({}); }
-    std::vector<std::string> lines;
-};
-
-TEST_F(SunMoonAnomaly, TrueAnomalyFromTheEccentricAnomaly) {
+TEST(SunMoonAnomaly, TrueAnomalyFromTheEccentricAnomaly) {
     // cos(nu) = (cos E - e) / (1 - e cos E): E = 90 degrees, e = 0.5 gives 120 degrees.
-    EXPECT_NEAR(eccToTrueAnomaly(kPi / 2.0, 0.5), 120.0 * kDeg, 1e-12);
-    EXPECT_NEAR(eccToTrueAnomaly(-kPi / 2.0, 0.5), -120.0 * kDeg, 1e-12);
-    EXPECT_NEAR(eccToTrueAnomaly(1.0, 0.0), 1.0, 1e-15);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_NEAR(eccToTrueAnomaly(kPi / 2.0, 0.5).value_or(0.0), 120.0 * kDeg, 1e-12);
+    EXPECT_NEAR(eccToTrueAnomaly(-kPi / 2.0, 0.5).value_or(0.0), -120.0 * kDeg, 1e-12);
+    EXPECT_NEAR(eccToTrueAnomaly(1.0, 0.0).value_or(0.0), 1.0, 1e-15);
+    EXPECT_TRUE(eccToTrueAnomaly(1.0, 0.999999));
 }
 
-TEST_F(SunMoonAnomaly, EccentricityOutOfRangeIsReportedAndGivesZero) {
-    EXPECT_EQ(eccToTrueAnomaly(1.0, -0.01), 0.0);
-    EXPECT_EQ(eccToTrueAnomaly(1.0, 1.0), 0.0);
-    EXPECT_EQ(eccToTrueAnomaly(1.0, 2.5), 0.0);
-    EXPECT_EQ(lines, (std::vector<std::string>{"-ECC IN ECC_TO_TRUE_ANOMALY", "ECC > 1 IN ECC_TO_ANOMALY",
-                                               "ECC > 1 IN ECC_TO_ANOMALY"}));
+TEST(SunMoonAnomaly, NoAnomalyOutsideTheEllipse) {
+    for (const double e : {-0.01, 1.0, 2.5}) EXPECT_FALSE(eccToTrueAnomaly(1.0, e)) << e;
 }
 
 struct HorizonCase {
