@@ -152,9 +152,7 @@ void Console::setTextWindow(int top, int left, int bottom, int right) {
     row_ = col_ = 1;
 }
 
-void Console::textWindow(int& top, int& left, int& bottom, int& right) const {
-    top = winTop_, left = winLeft_, bottom = winBottom_, right = winRight_;
-}
+TextWindow Console::textWindow() const { return {winTop_, winLeft_, winBottom_, winRight_}; }
 
 void Console::setTextPosition(int row, int col) {
     row_ = std::clamp(row, 1, windowHeight());
@@ -271,10 +269,7 @@ void Console::setCursorShape(int startLine, int endLine) {
     touch();
 }
 
-void Console::cursorShape(int& startLine, int& endLine) const {
-    startLine = cursorStart_;
-    endLine = cursorEnd_;
-}
+CursorShape Console::cursorShape() const { return {cursorStart_, cursorEnd_}; }
 
 std::string Console::readLine(int maxLength) {
     std::string line;

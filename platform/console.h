@@ -80,6 +80,18 @@ struct VideoConfig {
     VideoMode mode = VideoMode::startUp;
 };
 
+// A text window in screen coordinates, inclusive.
+struct TextWindow {
+    int top = 1, left = 1, bottom = kScreenRows, right = kScreenColumns;
+    bool operator==(const TextWindow&) const = default;
+};
+
+// The cursor's scan lines, 0 (top) to 7 (bottom) of the cell.
+struct CursorShape {
+    int startLine = 6, endLine = 7;
+    bool operator==(const CursorShape&) const = default;
+};
+
 // What a front-end is asked to show.
 struct Frame {
     const TextScreen* screen = nullptr;
@@ -184,7 +196,7 @@ public:
     uint8_t currentAttribute() const { return makeAttribute(textColor_, static_cast<int>(background_)); }
     // Window in screen coordinates, inclusive; the position moves to its (1, 1).
     void setTextWindow(int top, int left, int bottom, int right);
-    void textWindow(int& top, int& left, int& bottom, int& right) const;
+    TextWindow textWindow() const;
     void setTextPosition(int row, int col);
     int textRow() const { return row_; }
     int textColumn() const { return col_ > windowWidth() ? windowWidth() : col_; }
@@ -205,7 +217,7 @@ public:
     bool displayCursor(bool on);   // returns the previous setting
     bool cursorVisible() const { return cursorVisible_; }
     void setCursorShape(int startLine, int endLine);
-    void cursorShape(int& startLine, int& endLine) const;
+    CursorShape cursorShape() const;
     // Reads a line typed at the position, echoed in the current colours, ended by
     // Enter (Backspace edits, Esc ends it too); at most maxLength characters.
     std::string readLine(int maxLength);

@@ -135,17 +135,11 @@ double Framebuffer::toPixelY(double y) const {
     return (top_ - y) * (height_ - 1) / (top_ - bottom_);
 }
 
-bool Framebuffer::windowToPixel(double x, double y, int& px, int& py) const {
+std::optional<PixelPoint> Framebuffer::windowToPixel(double x, double y) const {
     const double fx = toPixelX(x);
     const double fy = toPixelY(y);
-    if (!(fx >= -0.5 && fx < width_ - 0.5 && fy >= -0.5 && fy < height_ - 0.5)) {
-        px = fx < 0 ? -1 : width_;
-        py = fy < 0 ? -1 : height_;
-        return false;
-    }
-    px = roundPixel(fx);
-    py = roundPixel(fy);
-    return true;
+    if (!(fx >= -0.5 && fx < width_ - 0.5 && fy >= -0.5 && fy < height_ - 0.5)) return std::nullopt;
+    return PixelPoint{roundPixel(fx), roundPixel(fy)};
 }
 
 WindowPoint Framebuffer::pixelToWindow(int px, int py) const {
@@ -290,12 +284,13 @@ void Framebuffer::ellipse(Shape shape, double x1, double y1, double x2, double y
 
 bool Framebuffer::floodFill(double x, double y, int boundaryColor) {
     ++revision_;
-    int sx = 0;
-    int sy = 0;
     const int boundary = boundaryColor & 15;
-    if (!windowToPixel(x, y, sx, sy) || pixelAt(sx, sy) == boundary) {
+    const std::optional<PixelPoint> seed = windowToPixel(x, y);
+    if (!seed || pixelAt(seed->x, seed->y) == boundary) {
         return false;
     }
+    const int sx = seed->x;
+    const int sy = seed->y;
     const auto index = [this](int px, int py) {
         return static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px);
     };
@@ -335,17 +330,14 @@ bool Framebuffer::floodFill(double x, double y, int boundaryColor) {
 
 void Framebuffer::setPixel(double x, double y) {
     ++revision_;
-    int px = 0;
-    int py = 0;
-    if (windowToPixel(x, y, px, py)) {
-        plot(px, py, color_);
+    if (const std::optional<PixelPoint> p = windowToPixel(x, y)) {
+        plot(p->x, p->y, color_);
     }
 }
 
 int Framebuffer::getPixel(double x, double y) const {
-    int px = 0;
-    int py = 0;
-    return windowToPixel(x, y, px, py) ? pixelAt(px, py) : -1;
+    const std::optional<PixelPoint> p = windowToPixel(x, y);
+    return p ? pixelAt(p->x, p->y) : -1;
 }
 
 void Framebuffer::clearScreen() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,10 @@ struct Rgb {
 
 struct WindowPoint {
     double x = 0.0, y = 0.0;
+};
+
+struct PixelPoint {
+    int x = 0, y = 0;
 };
 
 enum class Shape : uint8_t { OUTLINE, FILLED };
@@ -62,8 +67,8 @@ public:
 
     // Window: (left, bottom) is the lower-left pixel, (right, top) the upper-right one.
     void setWindow(double left, double bottom, double right, double top);
-    // Pixel of a window point; false when it lies outside the screen.
-    bool windowToPixel(double x, double y, int& px, int& py) const;
+    // Pixel of a window point; nothing when it lies outside the screen.
+    std::optional<PixelPoint> windowToPixel(double x, double y) const;
     WindowPoint pixelToWindow(int px, int py) const;
 
     void setColor(int colorIndex) { color_ = colorIndex; }

@@ -189,10 +189,7 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     EXPECT_EQ(s.textAt(17, 23, 25), "Visibility Flag:  HAM    ");
     EXPECT_EQ(s.attributeAt(17, 23), 0x17);  // grey on blue on a colour adapter
     EXPECT_EQ(s.attributeAt(18, 23), 0x9E);  // blinking yellow
-    int start = 0, end = 0;
-    console_.cursorShape(start, end);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(end, 7);
+    EXPECT_EQ(console_.cursorShape(), (CursorShape{0, 7}));
     EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
 }
 

@@ -80,10 +80,7 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     EXPECT_EQ(s.printerType, PrinterType::EpsonFxMx9Pin);  // 9 is no printer
     EXPECT_EQ(console_.videoMode(), VideoMode::colourText);
     EXPECT_TRUE(console_.cursorVisible());
-    int start = 0, end = 0;
-    console_.cursorShape(start, end);
-    EXPECT_EQ(start, 1);
-    EXPECT_EQ(end, 7);
+    EXPECT_EQ(console_.cursorShape(), (CursorShape{1, 7}));
     EXPECT_EQ(console_.textColor(), 7);
     EXPECT_EQ(console_.screen().textAt(19, 33, 12), "READING DATA");
     EXPECT_EQ(console_.screen().attributeAt(19, 33), 0x9E);

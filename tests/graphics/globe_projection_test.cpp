@@ -136,8 +136,9 @@ struct GlobeScreen {
     // Dashed and dotted lines leave gaps: any grey within a few pixels of the point.
     bool greyNear(float longitudeDeg, float latitudeDeg) const {
         const auto p = view.project(longitudeDeg * kDegF, latitudeDeg * kDegF);
-        int px = 0, py = 0;
-        if (!p || !screen.windowToPixel(p->x, p->y, px, py)) return false;
+        const std::optional<PixelPoint> pixel = p ? screen.windowToPixel(p->x, p->y) : std::nullopt;
+        if (!pixel) return false;
+        const int px = pixel->x, py = pixel->y;
         for (int dy = -8; dy <= 8; ++dy) {
             for (int dx = -8; dx <= 8; ++dx) {
                 if (screen.pixelAt(px + dx, py + dy) == 7) return true;

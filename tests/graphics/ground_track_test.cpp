@@ -113,8 +113,9 @@ double ringDistance(WindowPoint p, MapPoint centre) {
 
 // True when a pixel of `colour` lies within `reach` pixels of the window point.
 bool colourNear(const Framebuffer& fb, MapPoint point, int colour, int reach) {
-    int px = 0, py = 0;
-    if (!fb.windowToPixel(point.longitude, point.latitude, px, py)) return false;
+    const std::optional<PixelPoint> pixel = fb.windowToPixel(point.longitude, point.latitude);
+    if (!pixel) return false;
+    const int px = pixel->x, py = pixel->y;
     for (int y = py - reach; y <= py + reach; ++y)
         for (int x = px - reach; x <= px + reach; ++x)
             if (fb.pixelAt(x, y) == colour) return true;

@@ -159,8 +159,7 @@ TEST(WorldMapDrawTest, GridLinesStayVisibleThroughTheFill) {
     const Framebuffer fb = drawnMap(false);
     // A dotted meridian over the Pacific: some pixels grey (dots), most blue (gaps).
     int grey = 0, blue = 0;
-    int px = 0, py = 0;
-    fb.windowToPixel(-150, 0, px, py);
+    const int px = fb.windowToPixel(-150, 0).value().x;
     for (int y = 100; y < 300; ++y) {
         grey += fb.pixelAt(px, y) == 7;
         blue += fb.pixelAt(px, y) == 1;
@@ -282,8 +281,7 @@ TEST(WorldMapTrackTest, LowOrbitBreaksAtTheMapEdge) {
             plotTrackStep(fb, state, s, leo, 14, 0, false, false, k == 0);
         }
         // No segment crosses the map: nothing yellow in the middle; two pieces, one per side.
-        int px = 0, py = 0;
-        fb.windowToPixel(0, 0, px, py);
+        const int px = fb.windowToPixel(0, 0).value().x;
         for (int y = 0; y < fb.height(); ++y) ASSERT_NE(fb.pixelAt(px, y), 14) << inclination;
         EXPECT_EQ(components(fb, 14), 2) << inclination;
     }
@@ -395,9 +393,9 @@ TEST(WorldMapPanelTest, DataRowsFollowTheAdapter) {
             }
         }
         // Nothing spills into the map: the lowest map line is above the first data row.
-        int px = 0, py = 0;
-        fb.windowToPixel(0, -84, px, py);
-        EXPECT_LT(py, (c.row - 1) * cell);
+        const std::optional<PixelPoint> lowest = fb.windowToPixel(0, -84);
+        ASSERT_TRUE(lowest);
+        EXPECT_LT(lowest->y, (c.row - 1) * cell);
     }
 }
 

@@ -25,16 +25,15 @@ TEST(FramebufferTest, WindowCornersMapToCornerPixels) {
         int px, py;
     } cases[] = {{-180, 111, 0, 0}, {180, 111, 63, 0}, {-180, -111, 0, 47}, {180, -111, 63, 47}, {0, 0, 32, 24}};
     for (const auto& c : cases) {
-        int px = -5, py = -5;
-        EXPECT_TRUE(fb.windowToPixel(c.x, c.y, px, py)) << c.x << "," << c.y;
-        EXPECT_EQ(px, c.px) << c.x << "," << c.y;
-        EXPECT_EQ(py, c.py) << c.x << "," << c.y;
+        const std::optional<PixelPoint> p = fb.windowToPixel(c.x, c.y);
+        ASSERT_TRUE(p) << c.x << "," << c.y;
+        EXPECT_EQ(p->x, c.px) << c.x << "," << c.y;
+        EXPECT_EQ(p->y, c.py) << c.x << "," << c.y;
     }
     const WindowPoint back = fb.pixelToWindow(63, 47);
     EXPECT_DOUBLE_EQ(back.x, 180);
     EXPECT_DOUBLE_EQ(back.y, -111);
-    int px = 0, py = 0;
-    EXPECT_FALSE(fb.windowToPixel(186, 0, px, py));
+    EXPECT_FALSE(fb.windowToPixel(186, 0));
     EXPECT_EQ(fb.getPixel(0, -115), -1);
     EXPECT_EQ(fb.getPixel(0, -110), 0);
 }

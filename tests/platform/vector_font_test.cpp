@@ -314,8 +314,9 @@ TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
     for (const auto& c : cases) {
         Framebuffer fb(200, 200, 16, kAdapterVga);
         fb.setWindow(c.left, c.bottom, c.right, c.top);
-        int px = 0, py = 0;
-        ASSERT_TRUE(fb.windowToPixel(c.x, c.y, px, py)) << c.what;
+        const std::optional<PixelPoint> corner = fb.windowToPixel(c.x, c.y);
+        ASSERT_TRUE(corner) << c.what;
+        const int px = corner->x, py = corner->y;
         drawVectorText(fb, font, VectorFontSize{20, 10}, c.x, c.y, "EE", 15);
         const Box b = inkBox(fb, 15);
         const double advance = vectorTextWidth(font, VectorFontSize{20, 10}, "EE");

@@ -385,10 +385,9 @@ TEST(AnalyticalSolutionRun, ScreenRunListsInTheScrollingWindowAndRestoresTheScre
     PassRun run;
     run.ctx.reportStream = nullptr;
     EXPECT_EQ(runAnalyticalSolution(SatelliteSelection::UserDefined, OutputDestination::Screen, Visibility::LineOfSight, run.ctx), PassRunOutcome::Done);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    run.console.textWindow(top, left, bottom, right);
-    EXPECT_EQ(top, 1);
-    EXPECT_EQ(bottom, 25);
+    const TextWindow window = run.console.textWindow();
+    EXPECT_EQ(window.top, 1);
+    EXPECT_EQ(window.bottom, 25);
     EXPECT_EQ(run.console.screen().textAt(1, 1, 80), std::string(80, ' '));
 }
 

@@ -59,7 +59,11 @@ inline IndexedPicture readIndexedPng(const std::string& path) {
 inline bool mapPixel(const IndexedPicture& p, double longitude, double latitude, int& x, int& y) {
     Framebuffer fb(p.width, p.height, p.height == 350 ? 14 : 16, p.height == 350 ? kAdapterEga : kAdapterVga);
     fb.setWindow(-180.0, -111.0, 180.0, 111.0);
-    return fb.windowToPixel(longitude, latitude, x, y);
+    const std::optional<PixelPoint> pixel = fb.windowToPixel(longitude, latitude);
+    if (!pixel) return false;
+    x = pixel->x;
+    y = pixel->y;
+    return true;
 }
 
 inline int mapColourAt(const IndexedPicture& p, double longitude, double latitude) {

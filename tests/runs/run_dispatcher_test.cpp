@@ -439,9 +439,7 @@ TEST_F(RunFixture, ScreenTableScrollsPausesAndEnds) {
     EXPECT_EQ(atEnd.textAt(24, 2, 17), " Simulation Over ");
     EXPECT_EQ(atEnd.attributeAt(24, 3), makeAttribute(30, 1));
     // Torn down: the whole screen is the window again and the cursor is back.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    console_.textWindow(top, left, bottom, right);
-    EXPECT_EQ(top + left + bottom + right, 1 + 1 + 25 + 80);
+    EXPECT_EQ(console_.textWindow(), (TextWindow{1, 1, 25, 80}));
     EXPECT_TRUE(console_.cursorVisible());
 }
 

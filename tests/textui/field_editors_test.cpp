@@ -68,17 +68,15 @@ TEST_F(FieldEditors, TextFieldReturnsEndingKeyAndShowsFieldInPlace) {
         EXPECT_EQ(text(14, 18, 12), "satA819.TXT ");
         EXPECT_EQ(attr(14, 18), 0x1E);  // yellow on blue
     }
-    int start = 0, end = 0;
-    console_.cursorShape(start, end);
-    EXPECT_EQ(start, 7);  // the underline again after editing
+    EXPECT_EQ(console_.cursorShape().startLine, 7);  // the underline again after editing
 }
 
 // The cursor shape while the editor waits, seen when the key script runs out.
-std::pair<int, int> cursorWhileWaiting(TextUi& ui, HeadlessFrontend& frontend, const std::string& script) {
+CursorShape cursorWhileWaiting(TextUi& ui, HeadlessFrontend& frontend, const std::string& script) {
     std::string error;
     frontend.addScript(script, error);
-    std::pair<int, int> shape{-1, -1};
-    frontend.setOnStarved([&] { ui.console.cursorShape(shape.first, shape.second); });
+    CursorShape shape{-1, -1};
+    frontend.setOnStarved([&] { shape = ui.console.cursorShape(); });
     std::string field = "ABCD";
     ui.console.setTextPosition(1, 1);
     editTextField(ui, field, kFilterAny);
@@ -86,11 +84,11 @@ std::pair<int, int> cursorWhileWaiting(TextUi& ui, HeadlessFrontend& frontend, c
 }
 
 TEST_F(FieldEditors, CursorIsBlockInOverwriteMode) {
-    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "A"), std::make_pair(0, 7));
+    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "A"), (CursorShape{0, 7}));
 }
 
 TEST_F(FieldEditors, CursorIsUnderlineInInsertMode) {
-    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "<Ins>A"), std::make_pair(7, 7));
+    EXPECT_EQ(cursorWhileWaiting(ui_, *frontend_, "<Ins>A"), (CursorShape{7, 7}));
 }
 
 TEST_F(FieldEditors, FiltersByType) {
