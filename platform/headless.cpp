@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -105,7 +106,8 @@ bool parseToken(std::string_view token, ScriptEvent& event) {
 
 }  // namespace
 
-bool parseKeyScript(std::string_view script, std::vector<ScriptEvent>& events, std::string& error) {
+KeyScript parseKeyScript(std::string_view script) {
+    std::vector<ScriptEvent> events;
     std::string plain;
     auto flushPlain = [&] {
         for (char c : utf8ToCp437Text(plain)) {
@@ -121,27 +123,28 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptEvent>& events, s
         }
         size_t close = script.find('>', i);
         if (close == std::string_view::npos) {
-            error = "unclosed '<' at offset " + std::to_string(i);
-            return false;
+            return {{}, "unclosed '<' at offset " + std::to_string(i)};
         }
         flushPlain();
         std::string_view token = script.substr(i + 1, close - i - 1);
         ScriptEvent event;
         if (!parseToken(token, event)) {
-            error = "unknown key name <" + std::string(token) + ">";
-            return false;
+            return {{}, "unknown key name <" + std::string(token) + ">"};
         }
         events.push_back(event);
         i = close;
     }
     flushPlain();
-    return true;
+    return {std::move(events), {}};
 }
 
 bool HeadlessFrontend::addScript(std::string_view script, std::string& error) {
-    std::vector<ScriptEvent> events;
-    if (!parseKeyScript(script, events, error)) return false;
-    for (const auto& e : events) {
+    KeyScript parsed = parseKeyScript(script);
+    if (!parsed.error.empty()) {
+        error = std::move(parsed.error);
+        return false;
+    }
+    for (const auto& e : parsed.events) {
         if (e.kind == ScriptEvent::Kind::motion || e.kind == ScriptEvent::Kind::press) mouse_ = true;
         script_.push_back(e);
     }

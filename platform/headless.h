@@ -28,8 +28,12 @@ struct ScriptEvent {
 //   <lt> (a '<'), <0x4800> or <27> (any key code), <mouse DX DY> (motion in mickeys),
 //   <click left> <click right>, <idle N> (the next N polls that do not wait see no key;
 //   a waiting read skips it).
-// Returns false with a message naming the bad token.
-bool parseKeyScript(std::string_view script, std::vector<ScriptEvent>& events, std::string& error);
+// The events, or the message naming the bad token.
+struct KeyScript {
+    std::vector<ScriptEvent> events;
+    std::string error;  // empty when the whole script was read
+};
+KeyScript parseKeyScript(std::string_view script);
 
 // Scripted keys in, screens out: the front-end of tests and of --headless runs.
 // A scripted key is there for any read or poll, as if typed ahead.

@@ -244,18 +244,18 @@ TEST(ConsoleGraphicsTest, HeadlessKeepsTheLastPicture) {
 }
 
 TEST(KeyScriptTest, NamesNumbersAndErrors) {
-    std::vector<ScriptEvent> ev;
-    std::string error;
-    ASSERT_TRUE(parseKeyScript("y<enter><LT><0x4800><27><F1><F12><click right><mouse -40 8>°", ev, error));
+    const KeyScript parsed = parseKeyScript("y<enter><LT><0x4800><27><F1><F12><click right><mouse -40 8>°");
+    ASSERT_EQ(parsed.error, "");
     using K = ScriptEvent::Kind;
     std::vector<ScriptEvent> want = {{K::key, 'y', 0},     {K::key, 13, 0},     {K::key, '<', 0},
                                      {K::key, 0x4800, 0},  {K::key, 27, 0},     {K::key, 0x3B00, 0},
                                      {K::key, 0x8600, 0},  {K::press, 1, 0},    {K::motion, -40, 8},
                                      {K::key, 248, 0}};
-    EXPECT_EQ(ev, want);
+    EXPECT_EQ(parsed.events, want);
     for (const char* bad : {"<nope>", "<F13>", "abc<enter", "<mouse 1>", "<idle 0>", "<0>"}) {
-        ev.clear();
-        EXPECT_FALSE(parseKeyScript(bad, ev, error)) << bad;
+        const KeyScript refused = parseKeyScript(bad);
+        EXPECT_NE(refused.error, "") << bad;
+        EXPECT_TRUE(refused.events.empty()) << bad;
     }
 }
 
