@@ -21,23 +21,20 @@ using namespace quelvor;
 
 namespace {
 
+// The defaults file and the sample element file go here.
 struct ScratchDirectory {
     ScratchDirectory() {
-        home = fs::current_path();
         dir = fs::temp_directory_path() / ("quelvor-bench-startup-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        fs::current_path(dir);
     }
-    ~ScratchDirectory() {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
-    fs::path home, dir;
+    ~ScratchDirectory() { fs::remove_all(dir); }
+    fs::path dir;
 };
 
 // The hooks keep their coastlines in `map`.
-StartupHooks programHooks(Console& console, const std::string& earthDat, WorldMap& map) {
+StartupHooks programHooks(Console& console, const fs::path& directory, const std::string& earthDat, WorldMap& map) {
     StartupHooks hooks;
+    hooks.defaults.directory = directory;
     hooks.showTitleScreen = [&console] { drawTitleScreen(console); };
     hooks.defaults.findSatellite = findSatelliteName;
     hooks.defaults.registerFont = [](const std::string&) { return FontRegistration::Registered; };
@@ -54,7 +51,7 @@ void BM_StartToMainScreen(benchmark::State& state) {
     Console console;
     TextUi ui(console);
     auto map = std::make_unique<WorldMap>();
-    StartupHooks hooks = programHooks(console, findDataFile("EARTH.DAT"), *map);
+    StartupHooks hooks = programHooks(console, scratch.dir, findDataFile("EARTH.DAT"), *map);
     {
         Settings first;
         readDefaults(first, hooks.defaults);  // creates the files once
@@ -75,6 +72,7 @@ BENCHMARK(BM_StartToMainScreen)->Unit(benchmark::kMillisecond);
 void BM_ReadDefaults(benchmark::State& state) {
     ScratchDirectory scratch;
     DefaultsHooks hooks;
+    hooks.directory = scratch.dir;
     Settings first;
     readDefaults(first, hooks);
     for (auto _ : state) {

@@ -142,6 +142,9 @@ void parseStationLines(std::istream& in, Settings& out, DefaultsFileCodes& codes
     parseLine3(line, out);
 }
 
+// A file of the defaults' folder.
+std::string inDirectory(const DefaultsHooks& hooks, const std::string& name) { return (hooks.directory / name).string(); }
+
 void registerFontOnce(Settings& settings, const DefaultsHooks& hooks) {
     if (settings.fontsRegistered || !hooks.registerFont) return;
     switch (hooks.registerFont(kFontFileName)) {
@@ -251,14 +254,15 @@ bool createDefaults(Settings& settings, const DefaultsHooks& hooks) {
     settings.userSatelliteCount = builtIn.userSatelliteCount;
 
     // An element file of that name may hold someone's data: it is never overwritten.
-    createFileIfAbsent(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), kSampleElementFile);
-    bool written = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, 6, 2));
+    createFileIfAbsent(inDirectory(hooks, fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName)),
+                       kSampleElementFile);
+    bool written = replaceFileAtomically(inDirectory(hooks, kDefaultsFileName), formatDefaultsFile(settings, 6, 2));
     finishRead(settings, hooks);
     return written;
 }
 
 DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
-    std::ifstream in(kDefaultsFileName, std::ios::binary);
+    std::ifstream in(inDirectory(hooks, kDefaultsFileName), std::ios::binary);
     registerFontOnce(settings, hooks);
     if (!in.is_open()) return createDefaults(settings, hooks) ? DefaultsRead::Created : DefaultsRead::NotWritten;
 
@@ -273,7 +277,8 @@ DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     } else {
         std::optional<std::string> found;
         if (hooks.findSatellite) {
-            found = hooks.findSatellite(fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName), name);
+            found = hooks.findSatellite(
+                inDirectory(hooks, fieldText(settings.satelliteFileName, sizeof settings.satelliteFileName)), name);
         }
         if (found) {
             copyField(settings.satelliteName, sizeof settings.satelliteName, *found);
@@ -304,7 +309,7 @@ DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
 }
 
 QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
-    std::ifstream in(kDefaultsFileName, std::ios::binary);
+    std::ifstream in(inDirectory(hooks, kDefaultsFileName), std::ios::binary);
     if (!in.is_open()) {
         // Back to the menu with a fresh file; when none can be written, going back
         // would only bring the user here again, so the quit goes on.
@@ -364,7 +369,8 @@ QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     if (same) return QuitStep::Quit;
 
     if (!hooks.askToSave || !hooks.askToSave(file, fileCodes, settings, defaultsFileCodes(settings))) return QuitStep::Quit;
-    const bool saved = replaceFileAtomically(kDefaultsFileName, formatDefaultsFile(settings, multiCount, userCount));
+    const bool saved =
+        replaceFileAtomically(inDirectory(hooks, kDefaultsFileName), formatDefaultsFile(settings, multiCount, userCount));
     if (hooks.showSaveResult) hooks.showSaveResult(saved);
     return QuitStep::Quit;
 }

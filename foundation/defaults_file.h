@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,13 +20,15 @@ struct DefaultsFileCodes {
     int visibility = 0;
 };
 
-// What the defaults code needs from later parts of the program; app/ wires them.
-// An empty hook is skipped (a satellite search that cannot run finds nothing).
 // How registering the font file went: Missing (no such file) is told to the user, another
 // failure is not.
 enum class FontRegistration { Registered, Missing, Failed };
 
+// What the defaults code needs from later parts of the program; app/ wires them.
+// An empty hook is skipped (a satellite search that cannot run finds nothing).
 struct DefaultsHooks {
+    // The folder of QUELVOR.DEF and of the element file it names; empty: the current one.
+    std::filesystem::path directory;
     // Searches the element file for the satellite: the name as stored in the file (12
     // characters), or no value when it is not found or there is no file.
     std::function<std::optional<std::string>(std::string_view fileName, std::string_view satelliteName)>
@@ -46,7 +49,7 @@ struct DefaultsHooks {
 };
 
 
-// Start-up: reads QUELVOR.DEF from the current directory into the settings, repairs
+// Start-up: reads QUELVOR.DEF from the hooks' directory into the settings, repairs
 // out-of-range values and searches the element file for the named satellite; when the
 // file cannot be opened, creates it (createDefaults). The font file is registered on
 // both paths.

@@ -34,9 +34,8 @@ std::string text(const char* field, size_t size) { return std::string(field, str
 class DefaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
         dir_ = testing::freshTestDirectory("quelvor-defaults");
-        fs::current_path(dir_);
+        hooks_.directory = dir_;
         auto fe = std::make_unique<HeadlessFrontend>();
         headless_ = fe.get();
         console_.setFrontend(std::move(fe));
@@ -63,10 +62,7 @@ protected:
         };
         hooks_.showSaveResult = [this](bool saved) { showDefaultsSaved(console_, saved); };
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     void keys(std::string_view script) {
         std::string error;
         ASSERT_TRUE(headless_->addScript(script, error)) << error;
@@ -81,7 +77,7 @@ protected:
         return saveDefaultsOnQuit(settings_, hooks_);
     }
 
-    fs::path old_, dir_;
+    fs::path dir_;
     Console console_;
     HeadlessFrontend* headless_ = nullptr;
     DefaultsHooks hooks_;
@@ -95,25 +91,25 @@ protected:
 
 TEST_F(DefaultsTest, MissingFileIsCreatedByteForByteWithTheSampleElements) {
     EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Created);
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
-    EXPECT_EQ(readWholeFile("NASA819.TXT"), fixture("created_NASA819.TXT"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "NASA819.TXT"), fixture("created_NASA819.TXT"));
     EXPECT_EQ(geometryLatitude_, 34.7317);
     EXPECT_EQ(geometryAltitude_, 228.6);
     EXPECT_EQ(fontCalls_, 1);  // the font is registered on this path too
     EXPECT_TRUE(settings_.fontsRegistered);
     EXPECT_TRUE(settings_.defaultsRead);
     EXPECT_EQ(settings_.multiTrackCount, 6);
-    EXPECT_EQ(fs::directory_iterator(".") != fs::directory_iterator(), true);
+    EXPECT_EQ(fs::directory_iterator(dir_) != fs::directory_iterator(), true);
     int files = 0;
-    for ([[maybe_unused]] auto& e : fs::directory_iterator(".")) ++files;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_)) ++files;
     EXPECT_EQ(files, 2);  // no temporary file left behind
 }
 
 TEST_F(DefaultsTest, CreateNeverOverwritesAnElementFileOfTheDefaultName) {
-    writeFile("NASA819.TXT", "my own elements\n");
+    writeFile(dir_ / "NASA819.TXT", "my own elements\n");
     EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Created);
-    EXPECT_EQ(readWholeFile("NASA819.TXT"), "my own elements\n");
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "NASA819.TXT"), "my own elements\n");
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
@@ -128,11 +124,11 @@ TEST_F(DefaultsTest, CreatedFileReadsBackToTheSameSettingsWithoutAPrompt) {
     EXPECT_EQ(text(second.multiTrackNames[5], 13), "NOAA 9");
     EXPECT_EQ(saveDefaultsOnQuit(second, hooks_), QuitStep::Quit);
     EXPECT_FALSE(promptShown());
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatSays) {
-    writeFile("QUELVOR.DEF", fixture("west.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("west.DEF"));
     EXPECT_EQ(readThenQuit("y<Enter>"), QuitStep::Quit);
     EXPECT_EQ(text(settings_.stationName, 20), "Gatineau Park      ");
     EXPECT_EQ(settings_.stationLatitude, 0.001);
@@ -144,14 +140,14 @@ TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatS
     EXPECT_EQ(settings_.visibility, Visibility::Optical);
     EXPECT_EQ(text(settings_.satelliteFileName, 13), "ELEMENTS.TXT");
     ASSERT_EQ(searches_.size(), 1u);
-    EXPECT_EQ(searches_[0], "ELEMENTS.TXT|MIR         ");
+    EXPECT_EQ(searches_[0], (dir_ / "ELEMENTS.TXT").string() + "|MIR         ");  // the file of the defaults' folder
     EXPECT_EQ(settings_.multiTrackCount, 3);
     EXPECT_EQ(settings_.userSatelliteCount, 2);
     EXPECT_EQ(text(settings_.userSatelliteNames[1], 13), "SEASAT 1");
     // The repaired latitude differs from the file's 0, so the user was asked.
     EXPECT_TRUE(promptShown());
     EXPECT_EQ(console_.screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("west_saved.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("west_saved.DEF"));
 }
 
 TEST_F(DefaultsTest, OnlyYesSaves) {
@@ -162,15 +158,15 @@ TEST_F(DefaultsTest, OnlyYesSaves) {
                  {"n<Enter>", false}, {"N<Enter>", false}, {"x<Enter>", false}, {" y<Enter>", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        writeFile("QUELVOR.DEF", fixture("west.DEF"));
+        writeFile(dir_ / "QUELVOR.DEF", fixture("west.DEF"));
         settings_ = Settings{};
         readThenQuit(c.answer);
-        EXPECT_EQ(readWholeFile("QUELVOR.DEF"), c.saves ? fixture("west_saved.DEF") : fixture("west.DEF"));
+        EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), c.saves ? fixture("west_saved.DEF") : fixture("west.DEF"));
     }
 }
 
 TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
-    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
     settings_.visibility = Visibility::AmateurRadio;
     keys("<Enter>");
@@ -190,7 +186,7 @@ TEST_F(DefaultsTest, SaveScreenShowsFileAndCurrentValues) {
     EXPECT_EQ(s.attributeAt(17, 23), 0x17);  // grey on blue on a colour adapter
     EXPECT_EQ(s.attributeAt(18, 23), 0x9E);  // blinking yellow
     EXPECT_EQ(console_.cursorShape(), (CursorShape{0, 7}));
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
 }
 
 // Line 1 stores the printer type and the visibility as codes: each code reads back as the
@@ -223,7 +219,7 @@ TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasT
     std::string file = fixture("created.DEF");
     const size_t end = file.find('\n');
     file.replace(0, end, "                   Color =  14 Printer Type =     9 Visibility =  7");
-    writeFile("QUELVOR.DEF", file);
+    writeFile(dir_ / "QUELVOR.DEF", file);
     keys("y<Enter>");
     readDefaults(settings_, hooks_);
     EXPECT_EQ(settings_.printerType, PrinterType::EpsonFxMx9Pin);
@@ -234,12 +230,12 @@ TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasT
     EXPECT_EQ(s.textAt(7, 23, 36), "UTC Offset:  -5    Printer Type:   9");
     EXPECT_EQ(s.textAt(9, 23, 25), "Visibility Flag:  LOS    ");
     EXPECT_EQ(s.textAt(15, 23, 36), "UTC Offset:  -5    Printer Type:   1");
-    const std::string saved = readWholeFile("QUELVOR.DEF");
+    const std::string saved = readWholeFile(dir_ / "QUELVOR.DEF");
     EXPECT_EQ(saved.substr(0, saved.find('\n')), fixture("created.DEF").substr(0, end));
 }
 
 TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
-    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
     settings_.videoAdapter = 4;
     settings_.utcOffsetHours = 2;
@@ -269,7 +265,7 @@ TEST_F(DefaultsTest, WhatBringsUpTheSavePrompt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile("QUELVOR.DEF", fixture("created.DEF"));
+        writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
         settings_ = Settings{};
         console_.clearScreen();
         readDefaults(settings_, hooks_);
@@ -306,7 +302,7 @@ TEST_F(DefaultsTest, OutOfRangeValuesAreRepaired) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line2);
-        writeFile("QUELVOR.DEF", std::string(c.line1) + "\n" + c.line2 + "\n NASA819.TXT MIR\n");
+        writeFile(dir_ / "QUELVOR.DEF", std::string(c.line1) + "\n" + c.line2 + "\n NASA819.TXT MIR\n");
         settings_ = Settings{};
         EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Read);
         EXPECT_EQ(settings_.stationLatitude, c.latitude);
@@ -335,7 +331,7 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
         "\r\n\r\n\r\n    Multi\r\n Satellite # 1: \xff\xfe\r\n",
     };
     for (const auto& bytes : cases) {
-        writeFile("QUELVOR.DEF", bytes);
+        writeFile(dir_ / "QUELVOR.DEF", bytes);
         settings_ = Settings{};
         EXPECT_EQ(readDefaults(settings_, hooks_), DefaultsRead::Read);
         EXPECT_GE(settings_.stationLatitude, -89.99);
@@ -358,13 +354,13 @@ TEST_F(DefaultsTest, GarbageBinaryAndCutFilesNeverCrash) {
 }
 
 TEST_F(DefaultsTest, SatelliteSearch) {
-    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
     EXPECT_EQ(text(settings_.satelliteName, 13), "MIR         ");
 
     std::string file = fixture("created.DEF");
     file.replace(file.find("MIR\0", 0, 4), 3, "XYZ");
-    writeFile("QUELVOR.DEF", file);
+    writeFile(dir_ / "QUELVOR.DEF", file);
     searches_.clear();
     Settings notFound;
     readDefaults(notFound, hooks_);
@@ -372,7 +368,7 @@ TEST_F(DefaultsTest, SatelliteSearch) {
     EXPECT_EQ(text(notFound.satelliteName, 13), "            ");
 
     file.replace(file.find("XYZ"), 3, "   ");
-    writeFile("QUELVOR.DEF", file);
+    writeFile(dir_ / "QUELVOR.DEF", file);
     searches_.clear();
     Settings blank;
     readDefaults(blank, hooks_);
@@ -396,21 +392,21 @@ TEST_F(DefaultsTest, MissingFontIsReportedWithMessage17OncePerRun) {
 }
 
 TEST_F(DefaultsTest, QuitWithTheFileGoneRecreatesItAndGoesBackToTheMenu) {
-    writeFile("QUELVOR.DEF", fixture("west.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("west.DEF"));
     readDefaults(settings_, hooks_);
-    fs::remove("QUELVOR.DEF");
+    fs::remove(dir_ / "QUELVOR.DEF");
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::BackToMenu);
-    EXPECT_EQ(readWholeFile("QUELVOR.DEF"), fixture("created.DEF"));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
     EXPECT_EQ(settings_.stationLatitude, 34.7317);  // built-in defaults again
 }
 
 TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
-    writeFile("QUELVOR.DEF", fixture("created.DEF"));
+    writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
     std::string cut = fixture("created.DEF");
     size_t third = 0;
     for (int i = 0; i < 3; ++i) third = cut.find('\n', third) + 1;
-    writeFile("QUELVOR.DEF", cut.substr(0, third));
+    writeFile(dir_ / "QUELVOR.DEF", cut.substr(0, third));
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);  // nothing changed: quit at once
     EXPECT_FALSE(promptShown());
 
@@ -418,7 +414,7 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     keys("y<Enter>");
     EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
     EXPECT_TRUE(promptShown());
-    std::string saved = readWholeFile("QUELVOR.DEF");
+    std::string saved = readWholeFile(dir_ / "QUELVOR.DEF");
     EXPECT_NE(saved.find("Visibility =  2\n"), std::string::npos);
     EXPECT_NE(saved.find("\n     User Defined Satellite Names\n"), std::string::npos);
     Settings again;

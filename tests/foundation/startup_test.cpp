@@ -38,9 +38,8 @@ TEST(StartArgumentTest, FirstTwoCharactersInAnyCase) {
 class StartProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
         dir_ = testing::freshTestDirectory("quelvor-startup");
-        fs::current_path(dir_);
+        hooks_.defaults.directory = dir_;
         hooks_.loadWorldMap = [this] { calls_.push_back("map"); };
         hooks_.defaults.registerFont = [this](const std::string&) {
             calls_.push_back("font");
@@ -52,18 +51,15 @@ protected:
             drawTitleScreen(console_);
         };
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_, dir_;
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
     Console console_;
     StartupHooks hooks_;
     std::vector<std::string> calls_;
 };
 
 TEST_F(StartProgramTest, ColourStartInOrder) {
-    std::ofstream("QUELVOR.DEF") << "                   Color =  14 Printer Type =     9 Visibility =  1\n";
+    std::ofstream(dir_ / "QUELVOR.DEF") << "                   Color =  14 Printer Type =     9 Visibility =  1\n";
     console_.setTextColor(3);
     console_.setBackgroundColor(5);
     Settings s;
@@ -112,11 +108,11 @@ TEST_F(StartProgramTest, QuitLoopsBackToTheMenuOnlyWhenTheFileWasMade) {
     int menus = 0;
     hooks_.mainMenu = [&](Settings&) {
         ++menus;
-        if (menus == 1) fs::remove("QUELVOR.DEF");
+        if (menus == 1) fs::remove(dir_ / "QUELVOR.DEF");
     };
     runUntilQuit(s, hooks_);
     EXPECT_EQ(menus, 2);
-    EXPECT_TRUE(fs::exists("QUELVOR.DEF"));
+    EXPECT_TRUE(fs::exists(dir_ / "QUELVOR.DEF"));
 }
 
 TEST_F(StartProgramTest, ShutdownRestoresAndSaysGoodbye) {

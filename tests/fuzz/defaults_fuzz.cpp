@@ -1,5 +1,4 @@
 // The defaults reader and the quit comparison on any file contents.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,38 +12,28 @@
 
 namespace {
 
-// The defaults file lives in the current directory: each run goes into a scratch
-// directory and back, so libFuzzer's relative corpus paths keep working.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : home_(::open(".", O_RDONLY | O_DIRECTORY)) {
-        static std::string scratch = [] {
-            char pattern[] = "/tmp/quelvor-defaults-fuzz-XXXXXX";
-            if (!::mkdtemp(pattern)) std::abort();
-            return std::string(pattern);
-        }();
-        if (home_ < 0 || ::chdir(scratch.c_str()) != 0) std::abort();
-    }
-    ~ScratchDirectory() {
-        if (::fchdir(home_) != 0) std::abort();
-        ::close(home_);
-    }
-
-private:
-    int home_;
-};
+// The defaults file of every run goes into one scratch directory made at the first run.
+const std::string& scratchDirectory() {
+    static const std::string scratch = [] {
+        char pattern[] = "/tmp/quelvor-defaults-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern)) std::abort();
+        return std::string(pattern);
+    }();
+    return scratch;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quelvor;
-    ScratchDirectory scratch;
-    std::FILE* f = std::fopen(kDefaultsFileName, "wb");
+    const std::string path = scratchDirectory() + "/" + kDefaultsFileName;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     DefaultsHooks hooks;
+    hooks.directory = scratchDirectory();
     hooks.findSatellite = [](std::string_view, std::string_view name) -> std::optional<std::string> {
         if (!name.empty() && name[0] == 'X') return std::nullopt;
         std::string found(12, ' ');
