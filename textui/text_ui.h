@@ -42,7 +42,7 @@ struct KeyInput {
 // the key reader's state. Built once by the program (a test builds its own) and
 // passed by reference.
 struct TextUi {
-    explicit TextUi(Console& console) : console(console) {}
+    explicit TextUi(Console& screen) : console(screen) {}
     Console& console;
     BoxColors colors = kMonochromeBoxColors;
     KeyInput keys;
