@@ -19,6 +19,7 @@
 #include "app/element_notes.h"
 #include "app/final_screen_print.h"
 #include "app/map_picture.h"
+#include "app/sky_list.h"
 #include "foundation/defaults_file.h"
 #include "foundation/settings.h"
 #include "foundation/station_database.h"
@@ -64,9 +65,11 @@ struct RunArguments {
     std::string visibility, passes, coordinates, select;
     std::string output = "file";
     std::string format = "text";
-    std::string png;  // --mode map: the picture's file
+    std::string png;  // --mode map, globe, sky: the picture's file
     std::string print, printerType;  // --mode map: where the dump goes, and of which printer
     bool overwrite = false, ega = false;
+    std::string look, starNames, stars;  // --mode sky
+    bool list = false;
     std::vector<std::string> unexpected;
 };
 
@@ -172,20 +175,33 @@ void requireOneOf(const std::string& value, const char* option, std::initializer
 
 void checkChoices(const RunArguments& o) {
     if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
-    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes or map");
-    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map"});
+    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes, map, globe or sky");
+    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map", "globe", "sky"});
+    const bool picture = o.mode == "map" || o.mode == "globe" || o.mode == "sky";
+    if (o.mode != "sky" && (o.list || !o.look.empty() || !o.starNames.empty() || !o.stars.empty()))
+        fail(kExitInputError, "--list, --look, --star-names and --stars belong to --mode sky");
+    if (o.list && (!o.png.empty() || o.overwrite || o.ega))
+        fail(kExitInputError, "--list writes no picture: leave out --png, --overwrite and --ega");
+    if (o.list && o.output != "-") fail(kExitInputError, "--list writes to standard output: give --output -");
     if (o.mode == "map" && o.png.empty() && o.print.empty())
         fail(kExitInputError, "--mode map needs --png FILE or --print FILE|DEST");
-    if (o.mode != "map" && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
-        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map");
+    if (picture && o.mode != "map" && !o.list && o.png.empty())
+        fail(kExitInputError, fmt::format("--mode {} needs --png FILE", o.mode));
+    if (!picture && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
+        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map "
+                              "(--png, --overwrite and --ega also to globe and sky)");
+    if (picture && o.mode != "map" && (!o.print.empty() || !o.printerType.empty()))
+        fail(kExitInputError, "--print and --printer-type belong to --mode map");
     if (!o.printerType.empty()) requireOneOf(o.printerType, "--printer-type", {"1", "2", "3", "4", "5", "6"});
+    if (!o.look.empty()) requireOneOf(o.look, "--look", {"n", "e", "s", "w"});
+    if (!o.starNames.empty()) requireOneOf(o.starNames, "--star-names", {"yes", "no"});
     if (!o.visibility.empty()) requireOneOf(o.visibility, "--visibility", {"los", "optical", "ham"});
     if (!o.passes.empty()) requireOneOf(o.passes, "--passes", {"visible", "all"});
     if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
     if (!o.select.empty()) requireOneOf(o.select, "--select", {"all", "user"});
     requireOneOf(o.output, "--output", {"-", "file"});
     requireOneOf(o.format, "--format", {"text", "csv", "json", "ics"});
-    if (o.format != "text" && o.mode == "map") fail(kExitInputError, "--format belongs to --mode passes, tabular and batch");
+    if (o.format != "text" && picture) fail(kExitInputError, "--format belongs to --mode passes, tabular and batch");
     if (o.format == "ics" && o.mode != "passes") fail(kExitInputError, "--format ics belongs to --mode passes");
 }
 
@@ -251,7 +267,16 @@ void applyOptions(const RunArguments& o, Settings& s) {
     run.mode = o.mode == "batch"    ? RunMode::BatchMode
                : o.mode == "passes" ? RunMode::AnalyticalSolution
                : o.mode == "map"    ? RunMode::GroundTracks
+               : o.mode == "globe"  ? RunMode::OrthographicView
+               : o.mode == "sky"    ? RunMode::StarBackground
                                     : RunMode::TabularOutput;
+    if (!o.look.empty()) {
+        run.sky.lookDirection = o.look == "e"   ? LookDirection::East
+                                : o.look == "s" ? LookDirection::South
+                                : o.look == "w" ? LookDirection::West
+                                                : LookDirection::North;
+    }
+    if (!o.starNames.empty()) run.sky.showStarNames = o.starNames == "yes";
     if (o.ega) s.forceEga = true;
     if (!o.printerType.empty()) s.printerType = printerFromFileCode(std::stoi(o.printerType)).value_or(s.printerType);
     run.passDestination = OutputDestination::File;
@@ -266,8 +291,10 @@ void runCommand(const RunArguments& o) {
     readDefaultsIfPresent(settings);
     applyOptions(o, settings);
     const std::string elementFile = o.elements.empty() ? std::string(settings.satelliteFileName) : o.elements;
-    if (!std::ifstream(elementFile)) fail(kExitInputError, fmt::format("cannot open the element file \"{}\"", elementFile));
-    if (const std::string error = reportElementFileProblems(std::cerr, "quelvor run: ", elementFile); !error.empty())
+    if (!o.stars.empty() && !std::ifstream(o.stars)) fail(kExitInputError, fmt::format("cannot open the star file \"{}\"", o.stars));
+    if (!o.list && !std::ifstream(elementFile)) fail(kExitInputError, fmt::format("cannot open the element file \"{}\"", elementFile));
+    if (const std::string error = o.list ? std::string() : reportElementFileProblems(std::cerr, "quelvor run: ", elementFile);
+        !error.empty())
         fail(kExitBadInputFile, fmt::format("cannot read the element file \"{}\": {}", elementFile, error));
 
     // The start: the option, else today at 0 h UTC.
@@ -291,9 +318,22 @@ void runCommand(const RunArguments& o) {
     const double step = number(o.step, "--step").value_or(std::atof(settings.timeStepMinutes));
     if (!(step >= 0.0001 && step <= 100000.0)) fail(kExitInputError, "--step must lie within 0.0001 to 100000 minutes");
 
+    if (o.list) {
+        CurrentTime start;
+        RunClock span;
+        if (setDeltaSpan(month, day, year, startTime, length, step, false, settings.utcOffsetHours, span, start) ==
+            DeltaSpan::StartNotBeforeStop)
+            fail(kExitInputError, "the start is not before the stop: give a --length above zero");
+        writeSkyList(std::cout, stationFromSettings(settings), start);
+        std::cout.flush();
+        return;
+    }
+
     ElementSet elements;
     const RunMode mode = settings.run.mode;
-    if (mode == RunMode::TabularOutput || mode == RunMode::GroundTracks) {
+    const bool picture = mode == RunMode::GroundTracks || mode == RunMode::OrthographicView ||
+                         mode == RunMode::StarBackground;
+    if (mode == RunMode::TabularOutput || picture) {
         const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
         if (search.find_first_not_of(' ') == std::string::npos)
             fail(kExitInputError, "no satellite named: give --satellite");
@@ -329,18 +369,19 @@ void runCommand(const RunArguments& o) {
                                             : ReportFormat::Text;
     ctx.reportStampJulianDate = julianDateOfUnixSeconds(clock.utcNowSeconds());
     ctx.reportNote = [](std::string_view line) { std::cerr << "quelvor run: " << collapseBlanks(line) << '\n'; };
-    MapPicture picture(o.png, o.overwrite);
+    MapPicture finalPicture(o.png, o.overwrite);
     const FinalScreenPrint print(o.print, o.overwrite);
-    if (mode == RunMode::GroundTracks) {
-        if (const std::string refused = picture.refusal(); !refused.empty()) fail(kExitInputError, refused);
+    if (picture) {
+        if (const std::string refused = finalPicture.refusal(); !refused.empty())
+            fail(kExitInputError, refused);
         if (const std::string refused = print.refusal(); !refused.empty()) fail(kExitInputError, refused);
-        picture.wire(ctx, printMessage);
+        finalPicture.wire(ctx, mode, printMessage, o.stars);
     }
 
     const RunStatus status = runSimulation(settings.run, ctx);
-    if (status == RunStatus::Done && mode == RunMode::GroundTracks) {
+    if (status == RunStatus::Done && picture) {
         if (!o.png.empty()) {
-            if (const std::string error = picture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
+            if (const std::string error = finalPicture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
             std::cout << o.png << '\n';
         }
         if (!o.print.empty()) {
@@ -367,13 +408,15 @@ void registerRunCommand(CLI::App& app) {
         "run", "One Delta Time Mode run without the menu: a look-angle table (tabular), a table of every "
                "satellite of the file (batch) or the passes of every satellite of the file over the station "
                "(passes), to the next numbered file or to standard output; or the world map with the "
-               "satellite's ground track at the end of the run (map), as a PNG picture or a printer dump.");
+               "satellite's ground track at the end of the run (map), the globe seen from above the station (globe) "
+               "or the half sky seen from it (sky) with the satellite's track, as a PNG picture (or, for the map, a "
+               "printer dump); or the places of the Sun, Moon, planets and navigation stars at the start (sky --list).");
     run->footer(kExitStatusHelp);
     run->allow_extras();  // reported by the command itself, in one line
-    run->add_option("--mode", options->mode, "tabular, batch, passes or map (required)");
+    run->add_option("--mode", options->mode, "tabular, batch, passes, map, globe or sky (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
     run->add_option("--satellite", options->satellite,
-                    "satellite (tabular, map): its catalogue number (25544, Alpha-5 A0001), its whole name (any "
+                    "satellite (tabular, map, globe, sky): its catalogue number (25544, Alpha-5 A0001), its whole name (any "
                     "case), or the first letters of its name");
     run->add_option("--station", options->station,
                     "tracking station: the first place of QUELVOR.CTY whose name matches, as in the Tracking "
@@ -396,7 +439,8 @@ void registerRunCommand(CLI::App& app) {
                     "text (default): the report as the menu's run writes it; csv or json: one row per line of "
                     "the report with ISO 8601 UTC times, the satellite's name and catalogue number; ics (passes): "
                     "an iCalendar file with one event per pass");
-    run->add_option("--png", options->png, "map: the PNG file for the last screen (an existing file is kept)");
+    run->add_option("--png", options->png,
+                    "map, globe, sky: the PNG file for the last screen (an existing file is kept)");
     run->add_option("--print", options->print,
                     "map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
                     "next free PRINT000.PRN..PRINT999.PRN), lp:QUEUE (the print spooler, as raw data) or a device "
@@ -404,8 +448,15 @@ void registerRunCommand(CLI::App& app) {
     run->add_option("--printer-type", options->printerType,
                     "map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
                     "150, 300 dpi (default: the printer type of QUELVOR.DEF)");
-    run->add_flag("--overwrite", options->overwrite, "map: replace the --png or --print file when it exists");
-    run->add_flag("--ega", options->ega, "map: the 640x350 EGA screen instead of 640x480 VGA");
+    run->add_flag("--overwrite", options->overwrite, "map, globe, sky: replace the --png (or --print) file when it exists");
+    run->add_flag("--ega", options->ega, "map, globe, sky: the 640x350 EGA screen instead of 640x480 VGA");
+    run->add_option("--look", options->look, "sky: the half sky to show, n, e, s or w (default n)");
+    run->add_option("--star-names", options->starNames, "sky: yes (default) or no, the navigation stars' names");
+    run->add_option("--stars", options->stars, "sky: a user star file in the STARS.DAT columns (default none)");
+    run->add_flag("--list", options->list,
+                  "sky: instead of a picture, one line per body at the start instant (the Sun, the Moon, Mercury to "
+                  "Pluto, the 58 navigation stars): name (blanks as _), azimuth and elevation in degrees; needs "
+                  "--output -");
     run->callback([options, run] {
         options->unexpected = run->remaining();
         runCommand(*options);

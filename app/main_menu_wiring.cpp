@@ -10,9 +10,12 @@
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
 #include "platform/command_interpreter.h"
+#include "platform/data_path.h"
 #include "platform/console.h"
+#include "platform/vector_font.h"
+#include "orbit/star_file.h"
 #include "runs/batch_mode.h"
-#include "graphics/ground_tracks_run.h"
+#include "graphics/run_displays.h"
 #include "runs/run_clock.h"
 #include "runs/run_dispatcher.h"
 #include "textui/main_menu.h"
@@ -29,8 +32,9 @@ struct MenuRecords {
         run.localClock = programClockSource(program.clock);
         run.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
         run.stopProgram = [&ui = program.ui](std::string_view message) { stopProgram(ui.console, std::string(message).c_str()); };
-        run.graphicsDisplay = programGraphicsDisplays(program.graphics, program.worldMap,
-                                                      makeScreenPrinter(program.printerDestination, settings, program.console));
+        run.graphicsDisplay = programGraphicsDisplays(
+            {program.graphics, program.worldMap, program.userStars, program.vectorFont,
+             makeScreenPrinter(program.printerDestination, settings, program.console)});
     }
     // The set the Load Satellite Elements search last found, loaded only when accepted.
     ElementSet candidate;
@@ -93,6 +97,10 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
         const RunStatus status = runSimulation(o, r.run);
         r.run.progress = nullptr;
         return status;
+    };
+    h.readUserStars = [&program](const std::string& fileName) {
+        program.userStars = readStarFile(findDataFile(fileName));
+        return static_cast<int32_t>(program.userStars.size());
     };
     h.runCommandInterpreter = [&r] { runCommandInterpreter(r.run.console); };
     return h;

@@ -6,7 +6,7 @@
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/present_png.h"
-#include "graphics/ground_tracks_run.h"
+#include "graphics/run_displays.h"
 
 namespace quelvor {
 
@@ -15,15 +15,15 @@ std::string MapPicture::refusal() const {
     return fmt::format("\"{}\" already exists; give --overwrite to replace it", path_);
 }
 
-void MapPicture::wire(RunContext& ctx, const std::function<void(int)>& showMessage) {
-    loadWorldMap(findDataFile("EARTH.DAT"), showMessage, coastlines_);
-    ctx.graphicsDisplay = [this, others = programGraphicsDisplays(device_, coastlines_)](
-                              RunMode mode, RunContext& run) -> std::unique_ptr<RunDisplay> {
-        if (mode != RunMode::GroundTracks) return others(mode, run);
-        GroundTracksOptions options;
-        options.unattended = true;
-        return makeGroundTracksDisplay(device_, coastlines_, std::move(options));
-    };
+void MapPicture::wire(RunContext& ctx, RunMode mode, const std::function<void(int)>& showMessage,
+                      const std::string& starFile) {
+    if (mode == RunMode::StarBackground) {
+        registerVectorFont(findDataFile("MODERN.FON"), font_);
+        userStars_ = readStarFile(starFile);
+    } else {
+        loadWorldMap(findDataFile("EARTH.DAT"), showMessage, coastlines_);
+    }
+    ctx.graphicsDisplay = programGraphicsDisplays({device_, coastlines_, userStars_, font_, {}}, true);
 }
 
 std::string MapPicture::write(const HeadlessFrontend& display) const {

@@ -2,7 +2,10 @@
 #include <string>
 
 #include "graphics/graphics_device.h"
+#include <vector>
+
 #include "graphics/world_map.h"
+#include "orbit/star_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/vector_font.h"
@@ -21,6 +24,7 @@ struct Program {
     std::string printerDestination;  // where "P" sends its dumps (empty: numbered files)
     // Start-up registers MODERN.FON into it; the sky view selects its sizes.
     VectorFont vectorFont;
+    std::vector<UserStar> userStars;  // read by the menu's Read User Star Database
 };
 
 }  // namespace quelvor

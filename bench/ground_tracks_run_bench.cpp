@@ -36,7 +36,7 @@ void BM_GroundTracksDay(benchmark::State& state) {
     }
     RunContext ctx(settings, now, console);
     ctx.loadSatellite(*elements);
-    ctx.graphicsDisplay = programGraphicsDisplays(device, *earth);
+    ctx.graphicsDisplay = [&](RunMode, RunContext&) { return makeGroundTracksDisplay(device, *earth); };
     RunOptions options;
     options.mode = RunMode::GroundTracks;
     options.timeMode = TimeMode::DeltaTime;

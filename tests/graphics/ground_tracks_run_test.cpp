@@ -11,11 +11,13 @@
 
 #include "graphics/graphics_device.h"
 #include "graphics/screen_print.h"
+#include "graphics/run_displays.h"
 #include "graphics/world_map.h"
 #include "hardcopy/print_screen.h"
 #include "platform/headless.h"
 #include "tests/hardcopy/printer_stream_decoder.h"
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/graphics/graphics_run_fixture.h"
 #include "tests/runs/run_test_support.h"
 
 namespace quelvor {
@@ -28,50 +30,14 @@ using testing::mapColourAt;
 using testing::readIndexedPng;
 using testing::showsText;
 
-constexpr double kStartJulianDate = 2459745.5;  // 2022-06-15 00:00 UTC
-
-// Ground Tracks runs of the space station from the sample catalogue, on the headless
-// console, with "P" pictures going to a scratch directory.
-class GroundTracksRunTest : public testing::RunContextTest {
+// Ground Tracks runs of the space station from the sample catalogue.
+class GroundTracksRunTest : public testing::GraphicsRunTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(loadWorldMap(QUELVOR_SOURCE_DATA_DIR "/EARTH.DAT", {}, *coastlines_));
-        startRunContext("quelvor_map");
-        ctx_->graphicsDisplay = programGraphicsDisplays(device_, *coastlines_);
-        ctx_->showMessage = [this](int n) {
-            messages_.push_back(n);
-            messageInGraphics_.push_back(!console_.inTextMode());
-        };
-        load("catalogue-1000.tle", "ISS");
-        span("00:00:00", "00:03:00:00");
-        options_.mode = RunMode::GroundTracks;
-        options_.timeMode = TimeMode::DeltaTime;
+        startGraphicsRun("quelvor_map", RunMode::GroundTracks);
         options_.map.showSunTerminator = false;  // one key poll per step: the scripts count steps
         options_.map.showSensor = false;
-        settings_.satelliteColor = 10;
     }
-    void TearDown() override {
-        console_.setVideoMode(VideoMode::colourText);
-        console_.setFrontend(nullptr);
-        RunContextTest::TearDown();
-    }
-    void span(const char* start, const char* length, double step = 1.0) {
-        ASSERT_NE(setDeltaSpan(6, 15, 2022, start, length, step, true, settings_.utcOffsetHours, ctx_->clock,
-                                 now_),
-                  DeltaSpan::StartNotBeforeStop);
-    }
-    IndexedPicture picture(const std::string& name) const {
-        IndexedPicture p = readIndexedPng((dir_ / name).string());
-        EXPECT_TRUE(p.ok) << name;
-        return p;
-    }
-    // Minutes from the start to the last computed step.
-    double minutesRun() const { return (now_.julianDate - kStartJulianDate) * 1440.0; }
-
-    std::vector<int> messages_;
-    std::vector<bool> messageInGraphics_;
-    FramebufferDevice device_;
-    std::unique_ptr<WorldMap> coastlines_ = std::make_unique<WorldMap>();
 };
 
 TEST_F(GroundTracksRunTest, MapDrawnTrackGrowsPSavesAndEscEnds) {
@@ -179,17 +145,6 @@ TEST_F(GroundTracksRunTest, RunOptionsComeFromTheRequest) {
     EXPECT_GT(countInMap(withBoth, 10), countInMap(plain, 10) + 100);  // the circle
 }
 
-TEST_F(GroundTracksRunTest, GlobeAndSkyAreRefusedWithoutGraphics) {
-    for (const RunMode mode : {RunMode::OrthographicView, RunMode::StarBackground}) {
-        options_.mode = mode;
-        EXPECT_EQ(run(), RunStatus::UnknownMode) << static_cast<int>(mode);
-        EXPECT_TRUE(console_.inTextMode()) << static_cast<int>(mode);
-        EXPECT_FALSE(graphicsRunOffered(mode));
-    }
-    EXPECT_TRUE(graphicsRunOffered(RunMode::GroundTracks));
-    EXPECT_TRUE(messages_.empty());
-}
-
 TEST_F(GroundTracksRunTest, ReentryShowsItsMessageOnTheMapThenTheTextScreen) {
     load("run_decaying.tle", "DECAYER");
     ASSERT_EQ(setDeltaSpan(3, 7, 1991, "20:09:00", "01:00:00:00", 1.0, true, settings_.utcOffsetHours,
@@ -237,11 +192,11 @@ TEST_F(GroundTracksRunTest, PPrintsWithThePrinterTypeKeepsThePictureAndAPrinterE
         SCOPED_TRACE(c.destination);
         std::vector<PrinterType> asked;
         ctx_->graphicsDisplay = programGraphicsDisplays(
-            device_, *coastlines_, [&](const Framebuffer& screen, PrinterType type) {
-                asked.push_back(type);
-                const PrintRequest request{type, settings_.satelliteColor, false};
-                return printScreenTo(screen, request, printerDestinationFrom(c.destination), {}).text;
-            });
+            {device_, *coastlines_, userStars_, font_, [&](const Framebuffer& screen, PrinterType type) {
+                 asked.push_back(type);
+                 const PrintRequest request{type, settings_.satelliteColor, false};
+                 return printScreenTo(screen, request, printerDestinationFrom(c.destination), {}).text;
+             }});
         script("<idle 5>P<idle 40>P<Esc>");
         ASSERT_EQ(run(), RunStatus::Done);
         EXPECT_NEAR(minutesRun(), 48.0, 1e-6);

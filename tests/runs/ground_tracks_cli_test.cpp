@@ -13,6 +13,7 @@
 
 #include "tests/hardcopy/printer_stream_decoder.h"
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/runs/run_command_fixture.h"
 #include "tests/test_support.h"
 
 namespace quelvor {
@@ -30,22 +31,9 @@ using testing::readWholeFile;
 constexpr const char* kIssRun =
     "--mode map --elements catalogue.tle --satellite ISS --start 2022-06-15T00:00:00 --length 00:03:00:00 --step 1";
 
-class MapCommand : public ::testing::Test {
+class MapCommand : public testing::RunCommandTest {
 protected:
-    void SetUp() override {
-        dir_ = testing::freshTestDirectory("quelvor_map_cmd");
-        fs::copy_file(std::string(QUELVOR_TEST_DATA_DIR) + "/catalogue-1000.tle", dir_ / "catalogue.tle");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    // Exit status; standard output and error are kept.
-    int run(const std::string& arguments) {
-        const testing::ProgramRun r = testing::runProgram(dir_, "run " + arguments);
-        out_ = r.out;
-        err_ = r.err;
-        return r.status;
-    }
-    fs::path dir_;
-    std::string out_, err_;
+    void SetUp() override { startIn("quelvor_map_cmd"); }
 };
 
 // The highest latitude reached by pixels of a colour inside the map, north and south.

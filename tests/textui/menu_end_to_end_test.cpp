@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/runs/ground_tracks_png.h"
 #include "tests/test_support.h"
 
 namespace quelvor {
@@ -173,7 +174,32 @@ TEST_F(MenuEndToEnd, FileNamesThatCannotBeUsed) {
     EXPECT_FALSE(shown(22, 45, "Satellite data file was found."));
 }
 
-TEST_F(MenuEndToEnd, EmptyUserListAndModesNotAvailable) {
+// Star Background as a new user reaches it: the user star database read from the File
+// menu, the look direction, names and refresh chosen in the Output menu, a Delta Time run
+// whose last screen "P" keeps.
+TEST_F(MenuEndToEnd, StarBackgroundWithTheUserStars) {
+    run("f<Enter>c<Enter><Home>cat1000.tle<Enter>x"   // Change Satellite File
+        "f<Enter>l<Enter>ISS<Ctrl+End><Enter>y<Enter>"  // Load Satellite Elements: ISS (ZARYA)
+        "f<Enter>r<Enter><Enter>"                      // Read User Star Database: STARS.DAT
+        "t<Enter>d<Enter>"                             // Time: Delta Time Mode
+        "061522<Enter>000000<Enter>00010000<Enter><Ctrl+End>10<Enter>"
+        "o<Enter>s<Enter>s<Enter>"                     // Output: Single, Star Background
+        "s<Enter>y<Enter><Enter>"                      // South, names, refresh 15 minutes
+        "r<Enter><idle 100000>p"                       // Run; "P" at " Simulation Over "
+        "q<Enter><Enter>n<Enter>");
+    ASSERT_EQ(status_, 0) << err_;
+    EXPECT_TRUE(shown(21, 11, " Current Output Mode = Star Background         : South"));
+    EXPECT_FALSE(shown(15, 22, "This is not available in this version:"));
+    const testing::IndexedPicture sky = testing::readIndexedPng((dir_ / "MAP000.PNG").string());
+    ASSERT_TRUE(sky.ok);
+    EXPECT_EQ(sky.palette[0], (Rgb{0, 0, 0}));
+    int white = 0;
+    for (int y = 48; y < sky.height - 64; ++y)
+        for (int x = 0; x < sky.width; ++x) white += sky.at(x, y) == 15;
+    EXPECT_GT(white, 1000);  // the user stars are there too
+}
+
+TEST_F(MenuEndToEnd, EmptyUserListAndAGlobeWithoutASatellite) {
     run("q<Enter><Enter>");  // the first start writes QUELVOR.DEF
     ASSERT_EQ(status_, 0) << err_;
     const std::string defaults = readWholeFile(dir_ / "QUELVOR.DEF");
@@ -184,16 +210,16 @@ TEST_F(MenuEndToEnd, EmptyUserListAndModesNotAvailable) {
     run("o<Enter>s<Enter>b<Enter>u<Enter>f<Enter>"        // Batch Mode, User Defined Satellites, File
         "t<Enter>d<Enter><Enter><Enter><Enter><Enter>x"   // Delta Time Mode; nothing loaded: the warning
         "r<Enter><idle 1>x"                               // Run with no user names: message 23
-        "o<Enter>s<Enter>o<Enter>"                         // Orthographic View
-        "r<Enter>x"
+        "o<Enter>s<Enter>o<Enter>"                         // Orthographic View: offered, but
+        "r<Enter>x"                                        // nothing is loaded: the warning
         "q<Enter><Enter>");
     ASSERT_EQ(status_, 0) << err_;
     EXPECT_TRUE(shown(14, 14, "         No satellite data is currently loaded,"));
     EXPECT_TRUE(shown(23, 2, " No User Defined Satellites  "));
     EXPECT_TRUE(shown(24, 2, " Edit QUELVOR.DEF and Add    "));
     EXPECT_FALSE(shown(21, 32, " The input file format is NOT compatible with"));
-    EXPECT_TRUE(shown(15, 22, "This is not available in this version:"));
-    EXPECT_TRUE(shown(16, 22, "  Orthographic View"));
+    EXPECT_FALSE(shown(15, 22, "This is not available in this version:"));
+    EXPECT_FALSE(shown(16, 22, "  Orthographic View"));
     EXPECT_FALSE(fs::exists(dir_ / "QUELVOR.000"));
 }
 
