@@ -185,7 +185,7 @@ TEST_F(MenuEndToEnd, StarBackgroundWithTheUserStars) {
         "061522<Enter>000000<Enter>00010000<Enter><Ctrl+End>10<Enter>"
         "o<Enter>s<Enter>s<Enter>"                     // Output: Single, Star Background
         "s<Enter>y<Enter><Enter>"                      // South, names, refresh 15 minutes
-        "r<Enter><idle 100000>p"                       // Run; "P" at " Simulation Over "
+        "r<Enter><idle 100000>p<Esc>"                  // Run; "P" at " Simulation Over ", then one key more
         "q<Enter><Enter>n<Enter>");
     ASSERT_EQ(status_, 0) << err_;
     EXPECT_TRUE(shown(21, 11, " Current Output Mode = Star Background         : South"));
