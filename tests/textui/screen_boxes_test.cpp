@@ -206,6 +206,7 @@ TEST_F(ScreenBoxesTest, MainScreenLayoutAndStatusValues) {
     EXPECT_EQ(screen().dump(), readFixture("main_screen.txt"));
 }
 
+// The status box's mode rows as the user reads them (columns 11-71, inside the box).
 TEST_F(ScreenBoxesTest, StatusModeTexts) {
     using D = OutputDestination;
     using S = SatelliteSelection;
@@ -215,7 +216,7 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
     constexpr MultiTrackDisplay kOff = MultiTrackDisplay::Off;
     constexpr LookDirection kNorth = LookDirection::North;
     struct Case {
-        RunMode mode_;
+        RunMode mode;
         SatelliteSet set;
         MultiTrackDisplay display;
         OutputDestination destination;
@@ -223,50 +224,52 @@ TEST_F(ScreenBoxesTest, StatusModeTexts) {
         SatelliteSelection selection;
         TimeMode timeMode;
         Visibility visibility;
-        const char* mode;
-        const char* detail;
-        const char* time;
-        const char* vis;
+        const char* outputRow;
+        const char* timeRow;
     } cases[] = {
         {RunMode::AnalyticalSolution, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
-         "Analytical Solution   ", "All Sat. ", "Real ", "LOS    "},
+         " Current Output Mode = Analytical Solution     All Sat.      ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
         {RunMode::BatchMode, kOne, kOff, D::Screen, kNorth, S::UserDefined, T::DeltaTime, V::Optical,
-         "Batch Mode            ", "User Def.", "Delta", "Optical"},
+         " Current Output Mode = Batch Mode              User Def.     ",
+         " Current Time Mode   = Delta    Visibility =   Optical       "},
         {RunMode::TabularOutput, kOne, kOff, D::File, kNorth, S::All, T::RealTime, V::AmateurRadio,
-         "Tabular Output File  ", ": Single ", "Real ", "HAM    "},
+         " Current Output Mode = Tabular Output File     : Single      ",
+         " Current Time Mode   = Real     Visibility =   HAM           "},
         {RunMode::TabularOutput, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
-         "Tabular Output Screen", ": Single ", "Real ", "LOS    "},
+         " Current Output Mode = Tabular Output Screen   : Single      ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
         {RunMode::StarBackground, kOne, kOff, D::Screen, LookDirection::South, S::All, T::RealTime, V::LineOfSight,
-         "Star Background       ", ": South  ", "Real ", "LOS    "},
+         " Current Output Mode = Star Background         : South       ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
         {RunMode::OrthographicView, kOne, kOff, D::Screen, kNorth, S::All, T::RealTime, V::LineOfSight,
-         "Orthographic View     ", ": Single ", "Real ", "LOS    "},
+         " Current Output Mode = Orthographic View       : Single      ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
         {RunMode::None, kMulti, MultiTrackDisplay::GroundTracks, D::Screen, kNorth, S::All, T::RealTime,
-         V::LineOfSight, "Ground Track          ", ": Multi ", "Real ", "LOS    "},
+         V::LineOfSight, " Current Output Mode = Ground Track            : Multi       ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
         {RunMode::None, kMulti, MultiTrackDisplay::TabularOutput, D::Screen, kNorth, S::All, T::RealTime,
-         V::LineOfSight, "Tabular Output", ": Multi ", "Real ", "LOS    "},
+         V::LineOfSight, " Current Output Mode = Tabular Output          : Multi       ",
+         " Current Time Mode   = Real     Visibility =   LOS           "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.outputRow);
         Settings s;
-        s.run.mode = c.mode_, s.satelliteSet = c.set, s.run.multiTrack = c.display;
+        s.run.mode = c.mode, s.satelliteSet = c.set, s.run.multiTrack = c.display;
         s.run.tableDestination = c.destination, s.run.sky.lookDirection = c.look, s.run.satelliteSelection = c.selection;
         s.run.timeMode = c.timeMode, s.visibility = c.visibility;
         drawMainScreen(ui_, s, "");
-        EXPECT_EQ(screen().textAt(21, 34, static_cast<int>(std::strlen(c.mode))), c.mode);
-        EXPECT_EQ(screen().textAt(21, 58, static_cast<int>(std::strlen(c.detail))), c.detail);
-        EXPECT_EQ(screen().textAt(22, 34, 5), c.time);
-        EXPECT_EQ(screen().textAt(22, 58, 7), c.vis);
+        EXPECT_EQ(screen().textAt(21, 11, 61), c.outputRow);
+        EXPECT_EQ(screen().textAt(22, 11, 61), c.timeRow);
     }
 }
 
+// Monochrome: no shade, no shadows, black on grey with the values in yellow.
 TEST_F(ScreenBoxesTest, MonochromeMainScreenHasNoShadeOrShadow) {
     Settings s;
     s.monochrome = true;
     drawMainScreen(ui_, s, "");
-    EXPECT_EQ(screen().at(13, 2), (Cell{' ', 0x70}));
-    EXPECT_EQ(screen().at(24, 12).attr, 0x70);
-    EXPECT_EQ(screen().at(17, 31).attr, 0x7E);
-    EXPECT_EQ(screen().at(17, 12).attr, 0x70);
+    EXPECT_EQ(screen().dump(), readFixture("main_screen_monochrome.txt"));
 }
 
 TEST(ScreenBoxesStopTest, BoxesOutsideTextModeStopTheProgram) {
