@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/headless.h"
+#include "runs/multi_track.h"
 #include "runs/run_dispatcher.h"
 #include "textui/menus.h"
 #include "textui/text_helpers.h"
@@ -59,6 +60,7 @@ constexpr const char* kExitStatusHelp =
 struct RunArguments {
     std::string mode;
     std::string elements, satellite;
+    std::string satellites;  // --mode multi-map, multi-table: "NAME1,NAME2,..."
     std::string station, latitude, longitude, altitude, utcOffset;
     std::string start, length;
     std::string step, twilight, frequency;
@@ -175,26 +177,33 @@ void requireOneOf(const std::string& value, const char* option, std::initializer
 
 void checkChoices(const RunArguments& o) {
     if (!o.unexpected.empty()) fail(kExitInputError, fmt::format("unexpected argument \"{}\"", o.unexpected.front()));
-    if (o.mode.empty()) fail(kExitInputError, "--mode is required: tabular, batch, passes, map, globe or sky");
-    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map", "globe", "sky"});
-    const bool picture = o.mode == "map" || o.mode == "globe" || o.mode == "sky";
+    if (o.mode.empty())
+        fail(kExitInputError, "--mode is required: tabular, batch, passes, map, globe, sky, multi-map or multi-table");
+    requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map", "globe", "sky", "multi-map", "multi-table"});
+    const bool picture = o.mode == "map" || o.mode == "globe" || o.mode == "sky" || o.mode == "multi-map";
+    // The modes whose last screen can also be printed.
+    const bool printable = o.mode == "map" || o.mode == "multi-map";
+    const bool multi = o.mode == "multi-map" || o.mode == "multi-table";
     if (o.mode != "sky" && (o.list || !o.look.empty() || !o.starNames.empty() || !o.stars.empty()))
         fail(kExitInputError, "--list, --look, --star-names and --stars belong to --mode sky");
     if (o.list && (!o.png.empty() || o.overwrite || o.ega))
         fail(kExitInputError, "--list writes no picture: leave out --png, --overwrite and --ega");
     if (o.list && o.output != "-") fail(kExitInputError, "--list writes to standard output: give --output -");
-    if (o.mode == "map" && o.png.empty() && o.print.empty())
-        fail(kExitInputError, "--mode map needs --png FILE or --print FILE|DEST");
-    if (picture && o.mode != "map" && !o.list && o.png.empty())
+    if (printable && o.png.empty() && o.print.empty())
+        fail(kExitInputError, fmt::format("--mode {} needs --png FILE or --print FILE|DEST", o.mode));
+    if (picture && !printable && !o.list && o.png.empty())
         fail(kExitInputError, fmt::format("--mode {} needs --png FILE", o.mode));
     if (!picture && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
-        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map "
+        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map and multi-map "
                               "(--png, --overwrite and --ega also to globe and sky)");
-    if (picture && o.mode != "map" && (!o.print.empty() || !o.printerType.empty()))
-        fail(kExitInputError, "--print and --printer-type belong to --mode map");
+    if (picture && !printable && (!o.print.empty() || !o.printerType.empty()))
+        fail(kExitInputError, "--print and --printer-type belong to --mode map and multi-map");
     if (!o.printerType.empty()) requireOneOf(o.printerType, "--printer-type", {"1", "2", "3", "4", "5", "6"});
     if (!o.look.empty()) requireOneOf(o.look, "--look", {"n", "e", "s", "w"});
     if (!o.starNames.empty()) requireOneOf(o.starNames, "--star-names", {"yes", "no"});
+    if (multi && !o.satellite.empty()) fail(kExitInputError, "--mode multi-map and multi-table take --satellites");
+    if (!multi && !o.satellites.empty()) fail(kExitInputError, "--satellites belongs to --mode multi-map and multi-table");
+    if (multi && o.format != "text") fail(kExitInputError, "--format belongs to --mode passes, tabular and batch");
     if (!o.visibility.empty()) requireOneOf(o.visibility, "--visibility", {"los", "optical", "ham"});
     if (!o.passes.empty()) requireOneOf(o.passes, "--passes", {"visible", "all"});
     if (!o.coordinates.empty()) requireOneOf(o.coordinates, "--coordinates", {"radec", "latlon"});
@@ -205,7 +214,24 @@ void checkChoices(const RunArguments& o) {
     if (o.format == "ics" && o.mode != "passes") fail(kExitInputError, "--format ics belongs to --mode passes");
 }
 
+// "A, B,C" as its names without the blanks around them; an empty name stays (and is refused).
+std::vector<std::string> splitNames(const std::string& text) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        std::string name = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const size_t first = name.find_first_not_of(' ');
+        name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+        if (name.empty()) fail(kExitInputError, fmt::format("bad --satellites \"{}\": an empty name", text));
+        names.push_back(name);
+        if (comma == std::string::npos) return names;
+        from = comma + 1;
+    }
+}
+
 void applyOptions(const RunArguments& o, Settings& s) {
+    const bool multi = o.mode == "multi-map" || o.mode == "multi-table";
     const std::optional<double> latitude = number(o.latitude, "--lat"), longitude = number(o.longitude, "--lon"),
                                 altitude = number(o.altitude, "--alt"), utcOffset = number(o.utcOffset, "--utc-offset"),
                                 twilight = number(o.twilight, "--twilight"),
@@ -269,6 +295,7 @@ void applyOptions(const RunArguments& o, Settings& s) {
                : o.mode == "map"    ? RunMode::GroundTracks
                : o.mode == "globe"  ? RunMode::OrthographicView
                : o.mode == "sky"    ? RunMode::StarBackground
+               : multi              ? RunMode::None
                                     : RunMode::TabularOutput;
     if (!o.look.empty()) {
         run.sky.lookDirection = o.look == "e"   ? LookDirection::East
@@ -277,6 +304,20 @@ void applyOptions(const RunArguments& o, Settings& s) {
                                                 : LookDirection::North;
     }
     if (!o.starNames.empty()) run.sky.showStarNames = o.starNames == "yes";
+    run.multiTrack = o.mode == "multi-map"     ? MultiTrackDisplay::GroundTracks
+                     : o.mode == "multi-table" ? MultiTrackDisplay::TabularOutput
+                                               : MultiTrackDisplay::Off;
+    if (!o.satellites.empty()) {
+        const std::vector<std::string> names = splitNames(o.satellites);
+        if (names.size() < 2 || names.size() > static_cast<size_t>(kMultiTrackMax))
+            fail(kExitInputError, fmt::format("--satellites takes two to {} names separated by commas", kMultiTrackMax));
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].size() > sizeof s.multiTrackNames[i] - 1)
+                fail(kExitInputError, fmt::format("\"{}\": a name of --satellites has at most 12 characters", names[i]));
+            storeText(s.multiTrackNames[i], sizeof s.multiTrackNames[i], names[i]);
+        }
+        s.multiTrackCount = static_cast<uint8_t>(names.size());
+    }
     if (o.ega) s.forceEga = true;
     if (!o.printerType.empty()) s.printerType = printerFromFileCode(std::stoi(o.printerType)).value_or(s.printerType);
     run.passDestination = OutputDestination::File;
@@ -332,8 +373,18 @@ void runCommand(const RunArguments& o) {
     ElementSet elements;
     const RunMode mode = settings.run.mode;
     const bool picture = mode == RunMode::GroundTracks || mode == RunMode::OrthographicView ||
-                         mode == RunMode::StarBackground;
-    if (mode == RunMode::TabularOutput || picture) {
+                         mode == RunMode::StarBackground || settings.run.multiTrack == MultiTrackDisplay::GroundTracks;
+    const MultiTrackDisplay multiTrack = settings.run.multiTrack;
+    if (multiTrack != MultiTrackDisplay::Off) {
+        // The run leaves out a name it cannot find; the command line says which.
+        for (const std::string& name : multiTrackNames(settings)) {
+            const std::string one[] = {name};
+            if (loadMultiTrackSatellites(elementFile, one).sets.empty())
+                std::cerr << "quelvor run: no satellite matching \"" << name << "\" in \"" << elementFile << "\"\n";
+        }
+    }
+    if (mode == RunMode::TabularOutput || mode == RunMode::GroundTracks || mode == RunMode::OrthographicView ||
+        mode == RunMode::StarBackground) {
         const std::string search = o.satellite.empty() ? std::string(settings.satelliteName) : o.satellite;
         if (search.find_first_not_of(' ') == std::string::npos)
             fail(kExitInputError, "no satellite named: give --satellite");
@@ -353,11 +404,16 @@ void runCommand(const RunArguments& o) {
     console.setFrontend(std::move(display));
     RunContext ctx(settings, now, console);
     ctx.loadSatellite(elements);
-    const DeltaSpan span = setDeltaSpan(month, day, year, startTime, length, step, ctx.satelliteLoaded(),
+    const DeltaSpan span = setDeltaSpan(month, day, year, startTime, length, step, true,
                                         settings.utcOffsetHours, ctx.clock, now);
     if (span == DeltaSpan::StartNotBeforeStop) fail(kExitInputError, "the start is not before the stop: give a --length above zero");
     ctx.elementFile = elementFile;
-    ctx.showMessage = printMessage;
+    // A multi-satellite run that could not start says so by its message alone.
+    int refusal = 0;
+    ctx.showMessage = [&refusal](int number) {
+        if (number == kMessageNeedsTwoSatellites || number == kMessageReadingError) refusal = number;
+        printMessage(number);
+    };
     ctx.elementSetUsed = [](const ElementSet& used, const RunContext& run) {
         if (const std::string warning = elementAgeWarning(used, run.clock.startJulianDate); !warning.empty())
             std::cerr << "quelvor run: " << warning << '\n';
@@ -376,9 +432,16 @@ void runCommand(const RunArguments& o) {
             fail(kExitInputError, refused);
         if (const std::string refused = print.refusal(); !refused.empty()) fail(kExitInputError, refused);
         finalPicture.wire(ctx, mode, printMessage, o.stars);
+    } else if (multiTrack != MultiTrackDisplay::Off) {
+        ctx.multiSatelliteRun = [](const RunOptions& options, RunContext& run) {
+            const std::unique_ptr<MultiTrackView> report = makeMultiTrackReport();
+            return multiTrackRun(options, run, *report);
+        };
     }
 
     const RunStatus status = runSimulation(settings.run, ctx);
+    if (refusal == kMessageNeedsTwoSatellites) fail(kExitNoSatellite, "fewer than two of the satellites were found");
+    if (refusal == kMessageReadingError) fail(kExitBadInputFile, fmt::format("cannot read \"{}\"", elementFile));
     if (status == RunStatus::Done && picture) {
         if (!o.png.empty()) {
             if (const std::string error = finalPicture.write(shown); !error.empty()) fail(kExitOutputRefused, error);
@@ -410,11 +473,19 @@ void registerRunCommand(CLI::App& app) {
                "(passes), to the next numbered file or to standard output; or the world map with the "
                "satellite's ground track at the end of the run (map), the globe seen from above the station (globe) "
                "or the half sky seen from it (sky) with the satellite's track, as a PNG picture (or, for the map, a "
-               "printer dump); or the places of the Sun, Moon, planets and navigation stars at the start (sky --list).");
+               "printer dump); or the places of the Sun, Moon, planets and navigation stars at the start (sky --list); "
+               "or up to six satellites at once: their tracks on the map (multi-map, a picture or a dump as for map), "
+               "or per step the time and each satellite's latitude, longitude, azimuth, elevation, range and "
+               "visible flag (multi-table).");
     run->footer(kExitStatusHelp);
     run->allow_extras();  // reported by the command itself, in one line
-    run->add_option("--mode", options->mode, "tabular, batch, passes, map, globe or sky (required)");
+    run->add_option("--mode", options->mode,
+                    "tabular, batch, passes, map, globe, sky, multi-map or multi-table (required)");
     run->add_option("--elements", options->elements, "element file (default: the one of QUELVOR.DEF)");
+    run->add_option("--satellites", options->satellites,
+                    "satellites (multi-map, multi-table): two to six names separated by commas, each taken as the "
+                    "first set whose name matches as the Satellite dialog's search does (default: the multi-track "
+                    "list of QUELVOR.DEF)");
     run->add_option("--satellite", options->satellite,
                     "satellite (tabular, map, globe, sky): its catalogue number (25544, Alpha-5 A0001), its whole name (any "
                     "case), or the first letters of its name");
@@ -440,16 +511,17 @@ void registerRunCommand(CLI::App& app) {
                     "the report with ISO 8601 UTC times, the satellite's name and catalogue number; ics (passes): "
                     "an iCalendar file with one event per pass");
     run->add_option("--png", options->png,
-                    "map, globe, sky: the PNG file for the last screen (an existing file is kept)");
+                    "map, globe, sky, multi-map: the PNG file for the last screen (an existing file is kept)");
     run->add_option("--print", options->print,
-                    "map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
+                    "map, multi-map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
                     "next free PRINT000.PRN..PRINT999.PRN), lp:QUEUE (the print spooler, as raw data) or a device "
                     "file such as /dev/usb/lp0");
     run->add_option("--printer-type", options->printerType,
-                    "map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
+                    "map, multi-map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
                     "150, 300 dpi (default: the printer type of QUELVOR.DEF)");
-    run->add_flag("--overwrite", options->overwrite, "map, globe, sky: replace the --png (or --print) file when it exists");
-    run->add_flag("--ega", options->ega, "map, globe, sky: the 640x350 EGA screen instead of 640x480 VGA");
+    run->add_flag("--overwrite", options->overwrite,
+                  "map, globe, sky, multi-map: replace the --png (or --print) file when it exists");
+    run->add_flag("--ega", options->ega, "map, globe, sky, multi-map: the 640x350 EGA screen instead of 640x480 VGA");
     run->add_option("--look", options->look, "sky: the half sky to show, n, e, s or w (default n)");
     run->add_option("--star-names", options->starNames, "sky: yes (default) or no, the navigation stars' names");
     run->add_option("--stars", options->stars, "sky: a user star file in the STARS.DAT columns (default none)");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/multi_track_wiring.h"
 #include "app/screen_printer.h"
 #include "foundation/stop_program.h"
 #include "orbit/element_set.h"
@@ -32,9 +33,13 @@ struct MenuRecords {
         run.localClock = programClockSource(program.clock);
         run.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
         run.stopProgram = [&ui = program.ui](std::string_view message) { stopProgram(ui.console, std::string(message).c_str()); };
+        const ScreenPrinter printer = makeScreenPrinter(program.printerDestination, settings, program.console);
         run.graphicsDisplay = programGraphicsDisplays(
-            {program.graphics, program.worldMap, program.userStars, program.vectorFont,
-             makeScreenPrinter(program.printerDestination, settings, program.console)});
+            {program.graphics, program.worldMap, program.userStars, program.vectorFont, printer});
+        MultiTrackMapOptions multiMap;
+        multiMap.font = &program.vectorFont;
+        multiMap.printScreen = printer;
+        run.multiSatelliteRun = programMultiSatelliteRun(program.graphics, program.worldMap, multiMap);
     }
     // The set the Load Satellite Elements search last found, loaded only when accepted.
     ElementSet candidate;

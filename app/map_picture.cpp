@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/multi_track_wiring.h"
 #include "graphics/world_map.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
@@ -24,6 +25,13 @@ void MapPicture::wire(RunContext& ctx, RunMode mode, const std::function<void(in
         loadWorldMap(findDataFile("EARTH.DAT"), showMessage, coastlines_);
     }
     ctx.graphicsDisplay = programGraphicsDisplays({device_, coastlines_, userStars_, font_, {}}, true);
+    MultiTrackMapOptions multi;
+    multi.unattended = true;
+    // The numbers beside the start discs; without the font they are left out, as on the screen.
+    if (ctx.settings.run.multiTrack == MultiTrackDisplay::GroundTracks &&
+        registerVectorFont(findDataFile("MODERN.FON"), font_) == VectorFontRead::Read)
+        multi.font = &font_;
+    ctx.multiSatelliteRun = programMultiSatelliteRun(device_, coastlines_, multi);
 }
 
 std::string MapPicture::write(const HeadlessFrontend& display) const {

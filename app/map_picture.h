@@ -12,7 +12,7 @@
 
 namespace quelvor {
 
-// The picture of `quelvor run --mode map|globe|sky --png FILE`: the last screen of the run,
+// The picture of `quelvor run --mode map|globe|sky|multi-map --png FILE`: the last screen of the run,
 // written to FILE only when nothing of that name exists, unless overwriting was asked
 // for (then replaced all at once).
 class MapPicture {
@@ -23,8 +23,8 @@ public:
     std::string refusal() const;
     // Loads what the mode draws: the coastlines (message 5 through showMessage when they
     // cannot be read), or the font and the user stars of starFile (none when it is empty);
-    // and wires the graphics displays that show the run's last screen unattended; the
-    // picture keeps the device, coastlines, font and stars for the run.
+    // and wires the graphics displays and the multi-satellite map that show the run's last
+    // screen unattended; the picture keeps the device, coastlines, font and stars for the run.
     void wire(RunContext& ctx, RunMode mode, const std::function<void(int)>& showMessage,
               const std::string& starFile = {});
     // After the run: writes the last picture the display kept; an error text when it could not.

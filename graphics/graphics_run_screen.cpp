@@ -10,12 +10,6 @@
 
 namespace quelvor {
 
-namespace {
-
-bool isPrintKey(int code) { return code == 'P' || code == 'p'; }
-
-}  // namespace
-
 bool GraphicsRunScreen::enter(RunContext& ctx) {
     settings_ = ctx.settings;
     settings_.run = ctx.options;

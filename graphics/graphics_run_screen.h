@@ -40,13 +40,17 @@ public:
     // Back to the text screen now, cleared.
     void leave(RunContext& ctx);
 
+    // "P": the dump when a printer is wired, the picture kept, the line on the last row;
+    // for a display that reads its own keys (the multi-satellite map's banner).
+    void print(RunContext& ctx);
     // Where the pen goes back to after a print.
     void keepPen() { pen_ = screen().currentPosition(); }
     Framebuffer& screen() { return device_.screen(); }
     const Settings& settings() const { return settings_; }
 
+    static bool isPrintKey(int code) { return code == 'P' || code == 'p'; }
+
 private:
-    void print(RunContext& ctx);
     void writeBanner();
     void restoreBackground();
     int lastRow() { return screen().videoConfig().textRows; }

@@ -330,6 +330,17 @@ void drawSensorRing(Framebuffer& screen, MapDisplayState::SensorRing& ring, doub
 
 }  // namespace
 
+bool trackStepIsLine(double meanMotion, double inclination, double previousLongitude, int previousHemisphere,
+                     double longitude, int hemisphere) {
+    if (meanMotion <= 1.5) return true;
+    if (meanMotion <= 3.0) {
+        if (previousLongitude < 0.0 && longitude > 0.0) return !(previousLongitude < -175.0 && longitude > 175.0);
+        return hemisphere == previousHemisphere;
+    }
+    if (inclination >= 89.0) return longitude < previousLongitude;
+    return longitude >= previousLongitude;
+}
+
 void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& satellite,
                      const ElementSet& elements, int32_t satelliteColor, int minSensorElevationDeg,
                    bool showSensor, bool redrawSensor, bool firstPoint) {
@@ -349,23 +360,8 @@ void plotTrackStep(Framebuffer& screen, MapDisplayState& state, SatelliteState& 
         screen.moveTo(longitude, latitude);
         screen.ellipse(Shape::FILLED, longitude - 1.45, latitude - 1.45, longitude + 1.45, latitude + 1.45);
     } else {
-        const double n = elements.meanMotion;
-        const double previous = state.previousLongitude;
-        bool line = true;
-        if (n <= 1.5) {
-            line = true;
-        } else if (n <= 3.0) {
-            if (previous < 0.0 && longitude > 0.0) {
-                line = !(previous < -175.0 && longitude > 175.0);
-            } else {
-                line = hemisphere == state.previousHemisphere;
-            }
-        } else if (elements.inclination >= 89.0) {
-            line = longitude < previous;
-        } else {
-            line = longitude >= previous;
-        }
-        if (line) {
+        if (trackStepIsLine(elements.meanMotion, elements.inclination, state.previousLongitude,
+                            state.previousHemisphere, longitude, hemisphere)) {
             screen.lineTo(longitude, latitude);
         } else {
             screen.moveTo(longitude, latitude);

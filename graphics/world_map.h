@@ -108,6 +108,12 @@ void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode tim
 // geocentric radius in metres.
 double coverageRadius(double minElevationDeg, double radiusM);
 
+// Whether a track goes on from the previous point to this one by a line (true) or
+// breaks with a move: by the mean motion (rev/day), the inclination (degrees), and the
+// longitudes (-180..180) with their hemisphere flags (1 when the east longitude was above 180).
+bool trackStepIsLine(double meanMotion, double inclination, double previousLongitude, int previousHemisphere,
+                     double longitude, int hemisphere);
+
 // Extends the ground track (firstPoint: starts it) and, with showSensor and redrawSensor,
 // moves the sensor circle. The sub-satellite latitude is clamped to -84..84 in the state
 // itself.

@@ -11,6 +11,7 @@
 #include "textui/dialog_helpers.h"
 #include "textui/field_editors.h"
 #include "textui/menus.h"
+#include "textui/multi_track_names.h"
 #include "textui/run_progress_box.h"
 #include "textui/screen_boxes.h"
 #include "textui/text_helpers.h"
@@ -38,8 +39,10 @@ constexpr OutputDestination kDestinations[] = {OutputDestination::Screen, Output
 constexpr TableCoordinates kCoordinates[] = {TableCoordinates::RaDec, TableCoordinates::LatitudeLongitude};
 constexpr LookDirection kLookDirections[] = {LookDirection::North, LookDirection::East, LookDirection::South,
                                              LookDirection::West};
+// "Edit Names" is "Display Names" with the names open to editing.
 constexpr MultiTrackDisplay kMultiTracks[] = {MultiTrackDisplay::GroundTracks, MultiTrackDisplay::TabularOutput,
-                                              MultiTrackDisplay::NamesShown};
+                                              MultiTrackDisplay::NamesShown, MultiTrackDisplay::NamesShown};
+constexpr int kShowNames = 3, kEditNames = 4;
 constexpr PassFilter kPassFilters[] = {PassFilter::VisiblePasses, PassFilter::AllPasses};
 constexpr Visibility kVisibilities[] = {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio};
 constexpr PrinterType kPrinterTypes[] = {PrinterType::EpsonFxMx9Pin, PrinterType::EpsonLq24Pin,
@@ -702,7 +705,7 @@ private:
     void multiSatellites() {
         RunOptions& run = s_.run;
         SavedAreaPtr list;
-        const int choice = choose(ui_, 13, 34, boxText({"", "Ground Tracks", "Tabular Output", "Display Names", ""}),
+        const int choice = choose(ui_, 13, 34, boxText({"", "Ground Tracks", "Tabular Output", "Display Names", "Edit Names", ""}),
                                   m_.multiChoice, list);
         if (choice == 0) {
             run.multiTrack = MultiTrackDisplay::Off;
@@ -711,18 +714,7 @@ private:
         }
         m_.multiChoice = choice;
         run.multiTrack = choiceAt(kMultiTracks, choice);
-        if (run.multiTrack == MultiTrackDisplay::NamesShown) {
-            BoxText text = boxText({"┤ Current Multi-Track Satellites ├", "", "Satellite #1: ", "Satellite #2: ",
-                                "Satellite #3: ", "Satellite #4: ", "Satellite #5: ", "Satellite #6: ", "",
-                                kPressAnyKey});
-            SavedAreaPtr names = showBox(ui_, 13, 24, text);
-            const int count = std::min<int>(s_.multiTrackCount, 6);
-            for (int i = 0; i < count; ++i) {
-                writeYellow(ui_, 15 + i, 40, padField(s_.multiTrackNames[i], kNameField));
-            }
-            readKey(ui_);
-            closeBox(ui_, names);
-        }
+        if (choice == kShowNames || choice == kEditNames) showMultiTrackNames(ui_, s_, choice == kEditNames);
         run.mode = RunMode::None;
         run.settingsChanged = true;
         unload();

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +38,15 @@ public:
     }
     std::vector<std::string> calls;
 };
+
+// The multi-satellite list of the settings: these names (at most six, 12 characters each).
+inline void setMultiTrackNames(Settings& settings, const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::fill(std::begin(settings.multiTrackNames[i]), std::end(settings.multiTrackNames[i]), '\0');
+        names[i].copy(settings.multiTrackNames[i], 12);
+    }
+    settings.multiTrackCount = static_cast<uint8_t>(names.size());
+}
 
 class RunContextTest : public ::testing::Test {
 protected:

@@ -460,6 +460,25 @@ TEST_F(MainMenuTest, OutputModesAndMultiSatellites) {
     EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::Off);
 }
 
+TEST_F(MainMenuTest, TheMultiTrackListIsEditedInItsBox) {
+    // MIR kept, NOAA 10 becomes ISS, Up goes back to it, HST typed over, the rest blanked.
+    run("o<Enter>m<Enter>e<Enter>"
+        "<Enter>iss<Ctrl+End><Enter><Up><Enter>hst<Enter><Ctrl+End><Enter><Ctrl+End><Down><Ctrl+End><Enter>" +
+        std::string(kQuit));
+    EXPECT_TRUE(shown(16, 40, "iss         "));  // upper-cased when the box closes
+    EXPECT_EQ(settings_.multiTrackCount, 3);
+    EXPECT_STREQ(settings_.multiTrackNames[0], "MIR");
+    EXPECT_STREQ(settings_.multiTrackNames[1], "ISS");
+    EXPECT_STREQ(settings_.multiTrackNames[2], "HST");
+    EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::NamesShown);
+
+    // Esc keeps what was typed before it; a blank name in the middle stays in the count.
+    run("o<Enter>m<Enter>e<Enter><Ctrl+End><Enter><Enter><Enter>gps<Esc>" + std::string(kQuit));
+    EXPECT_EQ(settings_.multiTrackCount, 4);
+    EXPECT_STREQ(settings_.multiTrackNames[0], "");
+    EXPECT_STREQ(settings_.multiTrackNames[3], "GPS");
+}
+
 TEST_F(MainMenuTest, AnalyticalSelectionAndHamWarning) {
     loaded_ = true;
     run("o<Enter><Enter>a<Enter>u<Enter><Esc>" + std::string(kQuit));
