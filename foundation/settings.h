@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/run_options.h"
+#include "platform/video_adapter.h"
 
 namespace quelvor {
 
@@ -39,7 +40,7 @@ struct Settings {
     // ---- run-time state
     bool monochrome = false;    // the monochrome text mode
     bool forceEga = false;      // the EGA graphics mode, not the best one on offer
-    int32_t videoAdapter = 8;   // adapter code of the video configuration
+    VideoAdapter videoAdapter = VideoAdapter::Vga;  // of the video configuration
     double twilightAngle = -12.0;
     double frequencyHz = 145000000.0;
     char startDate[9] = "";           // "mm/dd/yy", today's date when first edited

@@ -25,7 +25,7 @@ void startProgram(Console& con, Settings& settings, const StartOptions& options,
     state.savedTextColor = con.textColor();
     state.savedBackground = con.backgroundColor();
     if (options.monochrome) {
-        settings.videoAdapter = 4;
+        settings.videoAdapter = VideoAdapter::Ega;
         con.setVideoMode(VideoMode::monoText);
         settings.monochrome = true;
     } else {

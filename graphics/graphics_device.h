@@ -32,7 +32,7 @@ private:
 };
 
 // Enters the 640x350 EGA mode (forceEga, adapter code 4) or the best mode (640x480,
-// adapter code 8) and stores the adapter code in videoAdapter; false when the mode change
+// adapter code 8) and stores the adapter in videoAdapter; false when the mode change
 // failed (the caller shows message 6). The device is installed in the console first.
 bool initGraphics(Console& console, FramebufferDevice& device, Settings& settings);
 

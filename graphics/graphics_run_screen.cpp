@@ -58,20 +58,12 @@ void GraphicsRunScreen::leave(RunContext& ctx) {
     ctx.console.clearScreen();
 }
 
-// Row 27 on VGA (code 8), row 26 for codes up to 4 and from 10, which is past the 25
-// rows of the EGA screen: its last row then.
+// Row 27 on VGA, else row 26, which is past the 25 rows of the EGA screen: its last row
+// then.
 void GraphicsRunScreen::writeBanner() {
     Framebuffer& fb = screen();
-    const int adapter = settings_.videoAdapter;
-    int row = fb.textRow();
-    int column = fb.textColumn();
-    if (adapter == kAdapterVga) {
-        row = 27;
-        column = 32;
-    } else if (adapter <= kAdapterEga || adapter >= 10) {
-        row = std::min(26, lastRow());
-        column = 32;
-    }
+    const int row = settings_.videoAdapter == VideoAdapter::Vga ? 27 : std::min(26, lastRow());
+    const int column = 32;
     const int kept = fb.textColor();
     restoreBackground();
     fb.setTextColor(30);

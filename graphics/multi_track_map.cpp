@@ -76,18 +76,9 @@ public:
             return;
         }
         Framebuffer& fb = screen();
-        // Row 26 on VGA (code 8), 25 for codes up to 4 and from 10 (the EGA screen's
-        // last row), else where the text position stands.
-        const int adapter = screen_.settings().videoAdapter;
-        int row = fb.textRow();
-        int column = fb.textColumn();
-        if (adapter == kAdapterVga) {
-            row = 26;
-            column = 32;
-        } else if (adapter <= kAdapterEga || adapter >= 10) {
-            row = 25;
-            column = 32;
-        }
+        // Row 26 on VGA, else 25 (the EGA screen's last row).
+        const int row = screen_.settings().videoAdapter == VideoAdapter::Vga ? 26 : 25;
+        const int column = 32;
         const int kept = fb.textColor();
         restoreGraphicsBackground(fb);
         fb.setTextColor(30);
@@ -156,8 +147,8 @@ private:
 
 }  // namespace
 
-void drawMultiTrackPanel(Framebuffer& screen, int videoAdapter, std::span<const MultiTrackEntry> entries) {
-    const int base = videoAdapter == kAdapterVga ? 27 : 22;
+void drawMultiTrackPanel(Framebuffer& screen, VideoAdapter videoAdapter, std::span<const MultiTrackEntry> entries) {
+    const int base = videoAdapter == VideoAdapter::Vga ? 27 : 22;
     restoreGraphicsBackground(screen);
     screen.setTextColor(7);
     writeAt(screen, base + 1, 2, "Azi ");

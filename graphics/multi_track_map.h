@@ -36,6 +36,6 @@ std::unique_ptr<MultiTrackView> makeMultiTrackMap(FramebufferDevice& device, con
 // The panel's rows: the names on the first, "Azi " and the azimuths on the second,
 // "Ele " and the elevations on the third (6 slots, kNoDataName and zeros after the
 // entries), from text row 27 on VGA and 22 on the other adapters.
-void drawMultiTrackPanel(Framebuffer& screen, int videoAdapter, std::span<const MultiTrackEntry> entries);
+void drawMultiTrackPanel(Framebuffer& screen, VideoAdapter videoAdapter, std::span<const MultiTrackEntry> entries);
 
 }  // namespace quelvor

@@ -262,7 +262,7 @@ void updateStatusPanel(Framebuffer& screen, MapDisplayState& state, TimeMode /*t
                              fixed(d.elevation, 9, 4), DEGREE, integer(d.revolution, 5),
                              d.visible ? "     Visible " : " NOT Visible ");
     }
-    const int row = d.videoAdapter == kAdapterVga ? 28 : 23;
+    const int row = d.videoAdapter == VideoAdapter::Vga ? 28 : 23;
     writeAt(screen, row, 3, padded(first, 77));
     writeAt(screen, row + 1, 3, padded(second, 77));
 }

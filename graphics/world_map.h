@@ -59,7 +59,7 @@ struct PanelData {
     bool visible = false;
     double dopplerHz = 0.0;
     Visibility visibility = Visibility::LineOfSight;
-    int32_t videoAdapter = kAdapterVga;
+    VideoAdapter videoAdapter = VideoAdapter::Vga;
 };
 
 // The panel's values from the records: times and dates from the current time and the

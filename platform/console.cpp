@@ -106,7 +106,7 @@ bool Console::setVideoMode(VideoMode mode) {
         graphics_->leaveMode();
         frontend_->endPicture();
     }
-    int adapter = config_.adapter;
+    const VideoAdapter adapter = config_.adapter;
     config_ = VideoConfig{};
     config_.adapter = adapter;
     config_.mode = mode;

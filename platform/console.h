@@ -13,6 +13,8 @@
 // is shown and where keys come from is a Frontend: the terminal or a headless script.
 // Graphics modes are served by a GraphicsDevice that the graphics code installs.
 
+#include "platform/video_adapter.h"
+
 namespace quelvor {
 
 inline constexpr int kScreenColumns = 80;
@@ -63,12 +65,6 @@ enum class VideoMode {
     bestGraphics,  // the highest-resolution graphics mode on offer
 };
 
-inline constexpr int kAdapterMono = 1;
-inline constexpr int kAdapterCga = 2;
-inline constexpr int kAdapterEga = 4;
-inline constexpr int kAdapterVga = 8;
-inline constexpr int kAdapterMcga = 16;
-inline constexpr int kAdapterHercules = 32;
 
 struct VideoConfig {
     int xPixels = 0;  // 0 in text modes
@@ -76,7 +72,7 @@ struct VideoConfig {
     int textColumns = kScreenColumns;
     int textRows = kScreenRows;
     int colors = 16;
-    int adapter = kAdapterVga;
+    VideoAdapter adapter = VideoAdapter::Vga;
     VideoMode mode = VideoMode::startUp;
 };
 

@@ -64,10 +64,10 @@ const std::array<Rgb, 16>& Framebuffer::standardPalette() {
 }
 
 Framebuffer Framebuffer::forMode(bool ega) {
-    return ega ? Framebuffer(640, 350, 14, kAdapterEga) : Framebuffer(640, 480, 16, kAdapterVga);
+    return ega ? Framebuffer(640, 350, 14, VideoAdapter::Ega) : Framebuffer(640, 480, 16, VideoAdapter::Vga);
 }
 
-Framebuffer::Framebuffer(int width, int height, int cellHeight, int adapter)
+Framebuffer::Framebuffer(int width, int height, int cellHeight, VideoAdapter adapter)
     : width_(std::max(1, width)),
       height_(std::max(1, height)),
       cellHeight_(cellHeight == 14 ? 14 : 16),
@@ -86,7 +86,7 @@ VideoConfig Framebuffer::videoConfig() const {
     config.textRows = height_ / cellHeight_;
     config.colors = 16;
     config.adapter = adapter_;
-    config.mode = adapter_ == kAdapterEga ? VideoMode::egaGraphics : VideoMode::vgaGraphics;
+    config.mode = adapter_ == VideoAdapter::Ega ? VideoMode::egaGraphics : VideoMode::vgaGraphics;
     return config;
 }
 

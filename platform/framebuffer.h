@@ -43,7 +43,7 @@ public:
 
     // Any size, for tests and off-screen pictures; text cells are 8 pixels wide and
     // cellHeight (14 or 16) high.
-    Framebuffer(int width, int height, int cellHeight, int adapter);
+    Framebuffer(int width, int height, int cellHeight, VideoAdapter adapter);
 
     // Pixel columns and rows, text grid, 16 colours, adapter code and graphics mode.
     VideoConfig videoConfig() const;
@@ -114,7 +114,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int cellHeight_ = 16;
-    int adapter_ = kAdapterVga;
+    VideoAdapter adapter_ = VideoAdapter::Vga;
     uint64_t revision_ = 0;
     std::vector<uint8_t> pixels_;
     // What outText last wrote on each text cell (0: nothing since the last clear), so that

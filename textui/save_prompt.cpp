@@ -40,7 +40,7 @@ bool askToSaveDefaults(Console& con, const Settings& inFile, const DefaultsFileC
     con.writeTextAt(4, 28, "Current Default Data");
     showDataBlock(con, 5, inFile, inFileCodes);
     con.writeTextAt(12, 27, "New Default Data");
-    const bool plain = current.videoAdapter == 4 || current.monochrome;
+    const bool plain = current.videoAdapter == VideoAdapter::Ega || current.monochrome;
     con.setTextColor(plain ? 0 : 7);
     showDataBlock(con, 13, current, currentCodes);
     con.setCursorShape(0, 7);

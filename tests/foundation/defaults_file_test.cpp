@@ -237,7 +237,7 @@ TEST_F(DefaultsTest, UnknownCodesOfLineOneAreUsedAsDefaultsAndShownAsTheFileHasT
 TEST_F(DefaultsTest, MonochromeSaveScreenUsesBlackAndBlinkingBlack) {
     writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
     readDefaults(settings_, hooks_);
-    settings_.videoAdapter = 4;
+    settings_.videoAdapter = VideoAdapter::Ega;
     settings_.utcOffsetHours = 2;
     keys("n<Enter>");
     saveDefaultsOnQuit(settings_, hooks_);

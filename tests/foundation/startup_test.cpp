@@ -72,7 +72,7 @@ TEST_F(StartProgramTest, ColourStartInOrder) {
     EXPECT_EQ(s.twilightAngle, -12.0);
     EXPECT_FALSE(s.forceEga);
     EXPECT_FALSE(s.monochrome);
-    EXPECT_EQ(s.videoAdapter, kAdapterVga);
+    EXPECT_EQ(s.videoAdapter, VideoAdapter::Vga);
     EXPECT_EQ(s.printerType, PrinterType::EpsonFxMx9Pin);  // 9 is no printer
     EXPECT_EQ(console_.videoMode(), VideoMode::colourText);
     EXPECT_TRUE(console_.cursorVisible());
@@ -88,7 +88,7 @@ TEST_F(StartProgramTest, MonochromeForcesAdapterCodeFour) {
     StartupState state;
     startProgram(console_, s, parseStartArgument("/MONO"), hooks_, state);
     EXPECT_TRUE(s.monochrome);
-    EXPECT_EQ(s.videoAdapter, 4);
+    EXPECT_EQ(s.videoAdapter, VideoAdapter::Ega);
     EXPECT_EQ(console_.videoMode(), VideoMode::monoText);
     EXPECT_EQ(console_.biosModeByte(), 7);
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string every;
     for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
-    quelvor::Framebuffer screen(64, 48, 16, quelvor::kAdapterVga);
+    quelvor::Framebuffer screen(64, 48, 16, quelvor::VideoAdapter::Vga);
     screen.setWindow(-180, -111, 180, 111);
     for (int px : {1, 10, 480}) {
         quelvor::drawVectorText(screen, font, quelvor::VectorFontSize{px, px}, -170, 100, every, 14);

@@ -44,12 +44,13 @@ protected:
 TEST_F(GraphicsDeviceTest, ModesFollowTheEgaOption) {
     struct Case {
         bool forceEga;
-        int adapter, height, textRows;
-    } cases[] = {{true, kAdapterEga, 350, 25}, {false, kAdapterVga, 480, 30}};
+        VideoAdapter adapter;
+        int height, textRows;
+    } cases[] = {{true, VideoAdapter::Ega, 350, 25}, {false, VideoAdapter::Vga, 480, 30}};
     for (const auto& c : cases) {
         Settings settings;
         settings.forceEga = c.forceEga;
-        settings.videoAdapter = 0;
+        settings.videoAdapter = VideoAdapter::Mono;
         ASSERT_TRUE(initGraphics(console_, device_, settings));
         EXPECT_EQ(settings.videoAdapter, c.adapter);
         EXPECT_EQ(device_.screen().height(), c.height);

@@ -365,9 +365,9 @@ TEST(WorldMapPanelTest, DataRowsFollowTheAdapter) {
     d.visible = 1;
     struct Case {
         bool ega;
-        int adapter;
+        VideoAdapter adapter;
         int row;
-    } cases[] = {{false, kAdapterVga, 28}, {true, kAdapterEga, 23}};
+    } cases[] = {{false, VideoAdapter::Vga, 28}, {true, VideoAdapter::Ega, 23}};
     for (const auto& c : cases) {
         Framebuffer fb = drawnMap(c.ega);
         MapDisplayState state;

@@ -18,7 +18,7 @@ std::string rowText(const Framebuffer& fb, int py, int colour, int from = 0, int
 }
 
 TEST(FramebufferTest, WindowCornersMapToCornerPixels) {
-    Framebuffer fb(64, 48, 16, kAdapterVga);
+    Framebuffer fb(64, 48, 16, VideoAdapter::Vga);
     fb.setWindow(-180, -111, 180, 111);
     struct Case {
         double x, y;
@@ -49,7 +49,7 @@ TEST(FramebufferTest, LineStylePatternsRepeatEverySixteenPixels) {
         {0xFF00, "########........########........"},
     };
     for (const auto& c : cases) {
-        Framebuffer fb(32, 4, 16, kAdapterVga);
+        Framebuffer fb(32, 4, 16, VideoAdapter::Vga);
         fb.setColor(7);
         fb.setLineStyle(c.pattern);
         fb.moveTo(0, 1);
@@ -61,7 +61,7 @@ TEST(FramebufferTest, LineStylePatternsRepeatEverySixteenPixels) {
 }
 
 TEST(FramebufferTest, LinesFarOutsideTheScreenAreClippedNotWalked) {
-    Framebuffer fb(16, 16, 16, kAdapterVga);
+    Framebuffer fb(16, 16, 16, VideoAdapter::Vga);
     fb.setColor(3);
     fb.moveTo(-1e12, 5);
     fb.lineTo(1e12, 5);
@@ -75,7 +75,7 @@ TEST(FramebufferTest, LinesFarOutsideTheScreenAreClippedNotWalked) {
 }
 
 TEST(FramebufferTest, DiagonalLineIsContinuousIncludingEndPoints) {
-    Framebuffer fb(20, 10, 16, kAdapterVga);
+    Framebuffer fb(20, 10, 16, VideoAdapter::Vga);
     fb.setColor(12);
     fb.moveTo(2, 1);
     fb.lineTo(17, 8);
@@ -89,7 +89,7 @@ TEST(FramebufferTest, DiagonalLineIsContinuousIncludingEndPoints) {
 }
 
 TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
-    Framebuffer fb(32, 32, 16, kAdapterVga);
+    Framebuffer fb(32, 32, 16, VideoAdapter::Vga);
     fb.setColor(14);
     fb.ellipse(Shape::FILLED, 5, 5, 25, 15);  // 21 x 11 pixels
     EXPECT_EQ(rowText(fb, 10, 14, 4, 26), ".#####################.");
@@ -103,7 +103,7 @@ TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
         const std::string right = rowText(fb, py, 14, 15, 25);
         EXPECT_EQ(left, std::string(right.rbegin(), right.rend())) << py;
     }
-    Framebuffer outline(32, 32, 16, kAdapterVga);
+    Framebuffer outline(32, 32, 16, VideoAdapter::Vga);
     outline.setColor(14);
     outline.ellipse(Shape::OUTLINE, 5, 5, 25, 15);
     EXPECT_EQ(outline.pixelAt(15, 10), 0);
@@ -117,7 +117,7 @@ TEST(FramebufferTest, FilledEllipseIsSymmetricAndInscribed) {
 }
 
 TEST(FramebufferTest, FloodFillStopsAtBoundaryAndPassesDottedGaps) {
-    Framebuffer fb(40, 30, 16, kAdapterVga);
+    Framebuffer fb(40, 30, 16, VideoAdapter::Vga);
     fb.setColor(4);
     fb.rectangle(Shape::FILLED, 0, 0, 39, 29);  // everything "land"
     fb.setColor(7);
@@ -143,7 +143,7 @@ TEST(FramebufferTest, FloodFillStopsAtBoundaryAndPassesDottedGaps) {
 }
 
 TEST(FramebufferTest, FloodFillDoesNotLeakThroughDiagonalBoundary) {
-    Framebuffer fb(20, 20, 16, kAdapterVga);
+    Framebuffer fb(20, 20, 16, VideoAdapter::Vga);
     fb.setColor(7);
     fb.moveTo(0, 19);
     fb.lineTo(19, 0);  // a staircase of single pixels
@@ -182,15 +182,15 @@ TEST(FramebufferTest, TextCellsSitOnTheAdaptersPixelRows) {
     }
     Framebuffer vga = Framebuffer::forMode(false);
     EXPECT_EQ(vga.videoConfig().textRows, 30);
-    EXPECT_EQ(vga.videoConfig().adapter, kAdapterVga);
+    EXPECT_EQ(vga.videoConfig().adapter, VideoAdapter::Vga);
     Framebuffer ega = Framebuffer::forMode(true);
     EXPECT_EQ(ega.videoConfig().textRows, 25);
     EXPECT_EQ(ega.videoConfig().yPixels, 350);
-    EXPECT_EQ(ega.videoConfig().adapter, kAdapterEga);
+    EXPECT_EQ(ega.videoConfig().adapter, VideoAdapter::Ega);
 }
 
 TEST(FramebufferTest, TextPastTheLastColumnIsCut) {
-    Framebuffer fb(16, 16, 16, kAdapterVga);
+    Framebuffer fb(16, 16, 16, VideoAdapter::Vga);
     fb.setTextColor(15);
     fb.setTextPosition(1, 2);
     fb.outText("\xDB\xDB\xDB");  // full blocks
@@ -198,7 +198,7 @@ TEST(FramebufferTest, TextPastTheLastColumnIsCut) {
 }
 
 TEST(FramebufferTest, BackgroundEntryTakesSixBitPaletteValue) {
-    Framebuffer fb(8, 8, 16, kAdapterVga);
+    Framebuffer fb(8, 8, 16, VideoAdapter::Vga);
     EXPECT_EQ(fb.palette()[0], (Rgb{0, 0, 0}));
     fb.setBackgroundColor(0x2A0000);
     EXPECT_EQ(fb.palette()[0], (Rgb{0, 0, 170}));

@@ -20,7 +20,7 @@ namespace {
 
 // A picture with every colour, lines of one pixel and a changed background entry.
 Framebuffer samplePicture(int width, int height) {
-    Framebuffer fb(width, height, 16, kAdapterVga);
+    Framebuffer fb(width, height, 16, VideoAdapter::Vga);
     fb.setBackgroundColor(0x2A0000);
     for (int c = 0; c < 16; ++c) {
         fb.setColor(c);

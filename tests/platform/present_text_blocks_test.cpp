@@ -13,7 +13,7 @@ namespace quelvor {
 namespace {
 
 TEST(FramebufferText, TextCellsLastWhileTheyShowTheirCharacter) {
-    Framebuffer fb(64, 48, 16, kAdapterVga);
+    Framebuffer fb(64, 48, 16, VideoAdapter::Vga);
     fb.setTextColor(30);  // blinking yellow draws yellow
     fb.setTextPosition(2, 3);
     fb.outText("AB");
@@ -43,7 +43,7 @@ TEST(FramebufferText, TextCellsLastWhileTheyShowTheirCharacter) {
 // A 4 x 3 cell screen: "Hi" in yellow on the first text row, below it a grey line one
 // pixel wide down the left edge.
 Framebuffer tinyScreen() {
-    Framebuffer fb(32, 48, 16, kAdapterVga);
+    Framebuffer fb(32, 48, 16, VideoAdapter::Vga);
     fb.setTextColor(14);
     fb.setTextPosition(1, 1);
     fb.outText("Hi");

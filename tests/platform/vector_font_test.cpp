@@ -240,7 +240,7 @@ protected:
 };
 
 TEST_F(VectorTextTest, CapitalHAtTenPixelsHasTwoFullVerticalsInsideItsBox) {
-    Framebuffer fb(40, 30, 16, kAdapterVga);  // window = pixels, y down
+    Framebuffer fb(40, 30, 16, VideoAdapter::Vga);  // window = pixels, y down
     fb.setColor(3);
     fb.setLineStyle(0xF0F0);
     drawVectorText(fb, font, VectorFontSize{10, 10}, 5, 5, "H", 14);
@@ -288,7 +288,7 @@ TEST_F(VectorTextTest, LettersStandUpright) {
         bool barOnTop;
     } cases[] = {{"T", true}, {"L", false}};
     for (const auto& c : cases) {
-        Framebuffer fb(40, 40, 16, kAdapterVga);
+        Framebuffer fb(40, 40, 16, VideoAdapter::Vga);
         drawVectorText(fb, font, VectorFontSize{20, 20}, 5, 5, c.text, 15);
         const Box b = inkBox(fb, 15);
         auto ink = [&](int py) {
@@ -312,7 +312,7 @@ TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
         {"sky, west half", 180, -10, 360, 90, 270, 65},
     };
     for (const auto& c : cases) {
-        Framebuffer fb(200, 200, 16, kAdapterVga);
+        Framebuffer fb(200, 200, 16, VideoAdapter::Vga);
         fb.setWindow(c.left, c.bottom, c.right, c.top);
         const std::optional<PixelPoint> corner = fb.windowToPixel(c.x, c.y);
         ASSERT_TRUE(corner) << c.what;
@@ -329,14 +329,14 @@ TEST_F(VectorTextTest, SizeIsInPixelsWhateverTheWindow) {
 }
 
 TEST_F(VectorTextTest, CharactersWithoutGlyphsDrawNothingAndTakeNoRoom) {
-    Framebuffer plain(120, 40, 16, kAdapterVga);
+    Framebuffer plain(120, 40, 16, VideoAdapter::Vga);
     drawVectorText(plain, font, VectorFontSize{10, 10}, 2, 2, "AB", 12);
-    Framebuffer mixed(120, 40, 16, kAdapterVga);
+    Framebuffer mixed(120, 40, 16, VideoAdapter::Vga);
     drawVectorText(mixed, font, VectorFontSize{10, 10}, 2, 2, std::string("\x01" "A\xC4\x7F" "B", 5), 12);
     EXPECT_EQ(plain.pixels(), mixed.pixels());
     EXPECT_DOUBLE_EQ(plain.currentPosition().x, mixed.currentPosition().x);
 
-    Framebuffer none(120, 40, 16, kAdapterVga);
+    Framebuffer none(120, 40, 16, VideoAdapter::Vga);
     drawVectorText(none, font, VectorFontSize{10, 10}, 2, 2, "\x01\xB3", 12);
     EXPECT_EQ(inkBox(none, 12).left, -1);
     EXPECT_DOUBLE_EQ(none.currentPosition().x, 2);

@@ -57,7 +57,7 @@ inline IndexedPicture readIndexedPng(const std::string& path) {
 
 // The map's window on a screen of the picture's size: longitude and latitude to pixels.
 inline bool mapPixel(const IndexedPicture& p, double longitude, double latitude, int& x, int& y) {
-    Framebuffer fb(p.width, p.height, p.height == 350 ? 14 : 16, p.height == 350 ? kAdapterEga : kAdapterVga);
+    Framebuffer fb(p.width, p.height, p.height == 350 ? 14 : 16, p.height == 350 ? VideoAdapter::Ega : VideoAdapter::Vga);
     fb.setWindow(-180.0, -111.0, 180.0, 111.0);
     const std::optional<PixelPoint> pixel = fb.windowToPixel(longitude, latitude);
     if (!pixel) return false;
@@ -87,7 +87,7 @@ inline int countInMap(const IndexedPicture& p, int colour) {
 // draws it in that colour (the picture's other pixels in the cells are ignored).
 inline bool showsText(const IndexedPicture& p, int row, int column, std::string_view text, int colour) {
     const int cell = p.height == 350 ? 14 : 16;
-    Framebuffer reference(p.width, p.height, cell, p.height == 350 ? kAdapterEga : kAdapterVga);
+    Framebuffer reference(p.width, p.height, cell, p.height == 350 ? VideoAdapter::Ega : VideoAdapter::Vga);
     reference.setTextColor(15);
     reference.setTextPosition(row, column);
     reference.outText(text);
