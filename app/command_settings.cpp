@@ -10,7 +10,7 @@ namespace quelvor {
 void readDefaultsIfPresent(Settings& settings) {
     if (!std::ifstream(kDefaultsFileName)) return;
     DefaultsHooks hooks;
-    hooks.findSatellite = findSatelliteName;
+    hooks.findSatellite = [](std::string_view fileName, std::string_view searchText) { return findSatelliteName(fileName, searchText); };
     readDefaults(settings, hooks);
 }
 

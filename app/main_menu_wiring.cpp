@@ -26,12 +26,19 @@ namespace quelvor {
 
 namespace {
 
+// One line at the start of the next text row, scrolling inside the window as writing does.
+void writeErrorLine(Console& c, std::string_view line) {
+    c.setTextPosition(c.textRow() + 1, 1);
+    c.writeText(line);
+}
+
 // The loaded satellite and everything a run works on.
 struct MenuRecords {
     MenuRecords(Settings& settings, Program& program)
         : run(settings, now, program.console) {
         run.localClock = programClockSource(program.clock);
         run.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
+        run.calendarError = calendarErrorOnScreen(program.console);
         run.stopProgram = [&ui = program.ui](std::string_view message) { stopProgram(ui.console, std::string(message).c_str()); };
         const ScreenPrinter printer = makeScreenPrinter(program.printerDestination, settings, program.console);
         run.graphicsDisplay = programGraphicsDisplays(
@@ -58,7 +65,7 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
     h.printerSetup = [&program](PrinterType printerType) { setUpPrinter(program.graphics.screen(), printerType); };
     h.loadSatellite = [&r](std::string_view fileName, std::string_view searchText,
                            SearchStart start) -> std::optional<std::string> {
-        std::optional<ElementSet> found = loadSatellite(r.satelliteFile, fileName, searchText, start);
+        std::optional<ElementSet> found = loadSatellite(r.satelliteFile, fileName, searchText, start, r.run.calendarError);
         if (!found) return std::nullopt;
         r.candidate = *found;
         return std::string(r.candidate.name);
@@ -113,6 +120,14 @@ MainMenuHooks menuHooks(Settings& settings, MenuRecords& r, Program& program) {
 
 }  // namespace
 
+CalendarErrorReport calendarErrorOnScreen(Console& console) {
+    return [&console](std::string_view line1, std::string_view line2) {
+        writeErrorLine(console, line1);
+        writeErrorLine(console, line2);
+        console.readLine(20);
+    };
+}
+
 void wireMainMenu(StartupHooks& hooks, Program& program) {
     // Made when the menu first runs (with the settings start-up read), kept for its returns.
     auto held = std::make_shared<std::unique_ptr<MenuRecords>>();
@@ -123,7 +138,8 @@ void wireMainMenu(StartupHooks& hooks, Program& program) {
             // The satellite of the defaults file is the loaded one until the user picks another.
             if (std::string(settings.satelliteName).find_first_not_of(' ') != std::string::npos) {
                 const std::optional<ElementSet> elements = loadSatellite(
-                    records->satelliteFile, settings.satelliteFileName, settings.satelliteName, SearchStart::FirstRecord);
+                    records->satelliteFile, settings.satelliteFileName, settings.satelliteName, SearchStart::FirstRecord,
+                    records->run.calendarError);
                 records->satelliteFile.close();
                 records->run.loadSatellite(elements.value_or(ElementSet{}));
             }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/program.h"
 #include "foundation/startup.h"
+#include "orbit/time_calendar.h"
 
 namespace quelvor {
 
@@ -8,5 +9,9 @@ namespace quelvor {
 // the clock and the command interpreter behind its dialogs. The records of the
 // loaded satellite and the run live as long as the hooks; the program outlives them.
 void wireMainMenu(StartupHooks& hooks, Program& program);
+
+// A refused calendar date as plain lines on the text screen, then a wait for Enter
+// (stderr would land in the middle of the drawn screen).
+CalendarErrorReport calendarErrorOnScreen(Console& console);
 
 }  // namespace quelvor

@@ -41,12 +41,6 @@ constexpr const char* kHeadlessHelp =
     "running display find no key). When the script runs out while the program waits for a key, it "
     "stops with exit status 3. Example (start, then Quit and Yes): quelvor --headless --keys 'q<Enter><Enter>'";
 
-// One line at the start of the next text row, scrolling inside the window as writing does.
-void writeErrorLine(Console& c, std::string_view line) {
-    c.setTextPosition(c.textRow() + 1, 1);
-    c.writeText(line);
-}
-
 void wireHooks(StartupHooks& hooks, Program& program) {
     DefaultsHooks& d = hooks.defaults;
     hooks.showTitleScreen = [&console = program.console] { drawTitleScreen(console); };
@@ -56,7 +50,10 @@ void wireHooks(StartupHooks& hooks, Program& program) {
     };
     d.showSaveResult = [&console = program.console](bool saved) { showDefaultsSaved(console, saved); };
     d.showMessage = [&ui = program.ui](int number) { showMessage(ui, static_cast<uint8_t>(number)); };
-    d.findSatellite = findSatelliteName;
+    d.findSatellite = [report = calendarErrorOnScreen(program.console)](std::string_view fileName,
+                                                                         std::string_view searchText) {
+        return findSatelliteName(fileName, searchText, report);
+    };
     // setStationGeometry, like the main menu's stationGeometry, stays unset: every run works out
     // its station's geometry from the settings when it starts (stationFromSettings).
     // Read into the program's one vector font, which the sky view selects later.
@@ -73,13 +70,6 @@ void wireHooks(StartupHooks& hooks, Program& program) {
                      [&program](int number) { showMessage(program.ui, static_cast<uint8_t>(number)); },
                      program.worldMap);
     };
-    // The orbit code reports its few errors as plain lines on the text screen (a calendar error
-    // then waits for Enter); stderr would land in the middle of the drawn screen.
-    setCalendarErrorHook([&console = program.console](std::string_view line1, std::string_view line2) {
-        writeErrorLine(console, line1);
-        writeErrorLine(console, line2);
-        console.readLine(20);
-    });
     wireMainMenu(hooks, program);
 }
 

@@ -36,7 +36,7 @@ StartupHooks programHooks(Console& console, const fs::path& directory, const std
     StartupHooks hooks;
     hooks.defaults.directory = directory;
     hooks.showTitleScreen = [&console] { drawTitleScreen(console); };
-    hooks.defaults.findSatellite = findSatelliteName;
+    hooks.defaults.findSatellite = [](std::string_view fileName, std::string_view searchText) { return findSatelliteName(fileName, searchText); };
     hooks.defaults.registerFont = [](const std::string&) { return FontRegistration::Registered; };
     hooks.loadWorldMap = [earthDat, &map] {
         loadWorldMap(earthDat, [](int) {}, map);

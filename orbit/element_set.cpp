@@ -224,7 +224,7 @@ bool readElementLine(std::istream& in, std::string& line) {
 }
 
 std::optional<ElementSet> parseElementRecord(std::string_view nameLine, std::string_view line1,
-                                             std::string_view line2) {
+                                             std::string_view line2, const CalendarErrorReport& report) {
     if (line1.empty() || line1[0] != '1' || line2.empty() || line2[0] != '2') return std::nullopt;
     ElementSet e;
     int32_t twoDigitYear = 0;
@@ -259,7 +259,9 @@ std::optional<ElementSet> parseElementRecord(std::string_view nameLine, std::str
     // Days beyond the year are refused by doyToMd; the clamp only keeps the cast defined.
     const double wholeDay = std::floor(e.epochDay);
     const auto dayOfYear = static_cast<int32_t>(std::clamp(wholeDay, -1.0, 1000.0));
-    const MonthDay date = doyToMd(dayOfYear, e.epochYear).value_or(MonthDay{});
+    const std::optional<MonthDay> monthDay = doyToMd(dayOfYear, e.epochYear);
+    if (!monthDay) reportRefusedDayOfYear(report, dayOfYear);
+    const MonthDay date = monthDay.value_or(MonthDay{});
     e.epochHours = (e.epochDay - wholeDay) * 24.0;
     e.epochJulianDate =
         juldatFromCaldatGmt(date.month, date.day, e.epochYear, e.epochHours).value_or(JulianDay{}).julianDate;
@@ -279,7 +281,7 @@ bool readCompleteRecord(std::istream& in, std::string& name, std::string& line1,
 }
 
 std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
-                                        SearchStart start) {
+                                        SearchStart start, const CalendarErrorReport& report) {
     if (start == SearchStart::FirstRecord) {
         file.close();
         file.stream = openElementFile(fileName).stream;
@@ -297,7 +299,7 @@ std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fi
             ++file.recordCounter;
             continue;
         }
-        std::optional<ElementSet> elements = parseElementRecord(candidate, line1, line2);
+        std::optional<ElementSet> elements = parseElementRecord(candidate, line1, line2, report);
         if (!elements) return std::nullopt;
         file.loadedMeanMotion = elements->meanMotion;
         file.loadedInclination = elements->inclination;
@@ -305,9 +307,11 @@ std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fi
     }
 }
 
-std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText) {
+std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText,
+                                             const CalendarErrorReport& report) {
     SatelliteFile file;
-    const std::optional<ElementSet> elements = loadSatellite(file, fileName, searchText, SearchStart::FirstRecord);
+    const std::optional<ElementSet> elements =
+        loadSatellite(file, fileName, searchText, SearchStart::FirstRecord, report);
     if (!elements) return std::nullopt;
     return std::string(elements->name, 12);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/search_start.h"
+#include "orbit/time_calendar.h"
 
 namespace quelvor {
 
@@ -92,12 +93,14 @@ ElementFileReading openElementFile(std::string_view fileName);
 // A search from the first record opens the file and takes searchText as its key; a
 // continued one reads on in `file` after the last record examined, with the key of the
 // new search that began it. No value when no further record matches (at most
-// kMaxRecordsSearched records are examined) or the file cannot be read.
+// kMaxRecordsSearched records are examined) or the file cannot be read. An epoch day
+// outside its year is told to `report` (see parseElementRecord).
 std::optional<ElementSet> loadSatellite(SatelliteFile& file, std::string_view fileName, std::string_view searchText,
-                                        SearchStart start);
+                                        SearchStart start, const CalendarErrorReport& report = {});
 // The name (12 characters, as stored) of the set a new search would load: how a stored
 // satellite name is checked against its file.
-std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText);
+std::optional<std::string> findSatelliteName(std::string_view fileName, std::string_view searchText,
+                                             const CalendarErrorReport& report = {});
 
 // Upper-cases a-z among the first 20 characters of a NUL-terminated text of `size` bytes.
 void upperCase(char* text, std::size_t size);
@@ -121,8 +124,9 @@ bool readElementLine(std::istream& in, std::string& line);
 // The set of one three-line record (name line, line 1, line 2) in the fixed-column
 // layout, with the epoch's year, Julian date and hours. No value when line 1 does not
 // begin with "1", line 2 does not begin with "2", or a numeric field cannot be read.
+// An epoch day outside its year is told to `report` and the set dated from 1 January.
 std::optional<ElementSet> parseElementRecord(std::string_view nameLine, std::string_view line1,
-                                             std::string_view line2);
+                                             std::string_view line2, const CalendarErrorReport& report = {});
 
 // Reads on to the next name line that is followed by a line 1 and a line 2, as the search
 // does: blank names and names beginning with "-" are skipped, and a name whose next line

@@ -15,20 +15,6 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kGregorianStart = 2299170.0;
 
-CalendarErrorHook& errorHook() {
-    static CalendarErrorHook hook;
-    return hook;
-}
-
-void reportCalendarError(std::string_view line1, std::string_view line2) {
-    if (const auto& hook = errorHook()) {
-        hook(line1, line2);
-        return;
-    }
-    std::fprintf(stderr, "%.*s\n%.*s\n", static_cast<int>(line1.size()), line1.data(),
-                 static_cast<int>(line2.size()), line2.data());
-}
-
 // The Gregorian correction of the Julian-day formula for the shifted year yearShifted.
 double gregorianCorrection(double jd, double yearShifted) {
     if (jd <= kGregorianStart) return 0.0;
@@ -57,13 +43,19 @@ JulianDay julianDateOf(int32_t month, int32_t day, int32_t year, double utHours)
 
 }  // namespace
 
-void setCalendarErrorHook(CalendarErrorHook hook) { errorHook() = std::move(hook); }
+void reportRefusedDayOfYear(const CalendarErrorReport& report, int32_t dayOfYear) {
+    const std::string_view line1 = "ERROR DOY_TO_MD";
+    const std::string_view line2 = dayOfYear < 1 ? "DOY < 1" : "DOY > 365";
+    if (report) {
+        report(line1, line2);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n%.*s\n", static_cast<int>(line1.size()), line1.data(),
+                 static_cast<int>(line2.size()), line2.data());
+}
 
 std::optional<JulianDay> juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours) {
-    if (month <= 0 || day <= 0 || year <= 0) {
-        reportCalendarError("ERROR JULDAT_FROM_CALDAT_GMT", "M D Y > 0");
-        return std::nullopt;
-    }
+    if (month <= 0 || day <= 0 || year <= 0) return std::nullopt;
     return julianDateOf(month, day, year, utHours);
 }
 
@@ -96,14 +88,7 @@ bool isLeapYear(int32_t year) {
 
 std::optional<MonthDay> doyToMd(int32_t dayOfYear, int32_t year) {
     const bool leap = isLeapYear(year);
-    if (dayOfYear > 366 || (dayOfYear > 365 && !leap)) {
-        reportCalendarError("ERROR DOY_TO_MD", "DOY > 365");
-        return std::nullopt;
-    }
-    if (dayOfYear < 1) {
-        reportCalendarError("ERROR DOY_TO_MD", "DOY < 1");
-        return std::nullopt;
-    }
+    if (dayOfYear > 366 || (dayOfYear > 365 && !leap) || dayOfYear < 1) return std::nullopt;
     static constexpr int32_t lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int32_t rest = dayOfYear;
     for (int32_t i = 0; i < 12; ++i) {

@@ -45,9 +45,9 @@ struct MonthDay {
     int32_t month = 1, day = 1;
 };
 
-// Calendar conversions. Each gives nothing when its input is refused; juldatFromCaldatGmt
-// and doyToMd then report the refusal through the calendar error hook first. Callers that
-// go on regardless use the default-constructed values (Julian date 0, 1 January).
+// Calendar conversions. Each gives nothing when its input is refused; callers that go on
+// regardless use the default-constructed values (Julian date 0, 1 January), and those
+// that can be given a refused date tell it through a CalendarErrorReport.
 std::optional<JulianDay> juldatFromCaldatGmt(int32_t month, int32_t day, int32_t year, double utHours);
 std::optional<CalendarDate> caldatFromJuldat(double julianDate);
 std::optional<MonthDay> doyToMd(int32_t dayOfYear, int32_t year);
@@ -81,11 +81,11 @@ std::string_view monthName(int32_t month);
 // " HH:MM:SS.T", 11 characters; a field that does not fit in its digits is filled with '*'.
 std::string timeString(int32_t h, int32_t m, int32_t s, int32_t tenths);
 
-// Calendar errors are shown as two plain lines and then acknowledged by the user. The text
-// interface installs its own hook; the default writes the lines to standard error and
-// returns at once, so a program without a keyboard never waits.
-using CalendarErrorHook = std::function<void(std::string_view line1, std::string_view line2)>;
-void setCalendarErrorHook(CalendarErrorHook hook);  // an empty hook restores the default
+// Where a refused date is told, as two lines: the interactive program shows them on its
+// text screen; an empty report writes them to stderr, as the command line does.
+using CalendarErrorReport = std::function<void(std::string_view line1, std::string_view line2)>;
+// The two lines of a day of the year that doyToMd refused.
+void reportRefusedDayOfYear(const CalendarErrorReport& report, int32_t dayOfYear);
 
 // The station's local date and time as the platform clock reports it.
 struct LocalClockReading {

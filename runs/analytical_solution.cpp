@@ -369,7 +369,7 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
     for (int32_t k = 1; k <= total; ++k) {
         if (userDefined) {
             const std::string& userName = userNames[static_cast<size_t>(k - 1)];
-            const UserSatelliteSearch found = findUserSatellite(*elementStream, userName);
+            const UserSatelliteSearch found = findUserSatellite(*elementStream, userName, ctx.calendarError);
             if (found.outcome == SetRead::Unreadable) {
                 consoleStop(console, " FILE READ ERROR");
                 return PassRunOutcome::ElementFileError;
@@ -381,7 +381,7 @@ PassRunOutcome runAnalyticalSolution(SatelliteSelection selection, OutputDestina
             }
             elements = *found.lastRead;
         } else {
-            const ElementSetRead read = readNextElementSet(*elementStream);
+            const ElementSetRead read = readNextElementSet(*elementStream, ctx.calendarError);
             // The count takes blank separator lines for parts of records, so the file can
             // end before it: every record has been listed then.
             if (read.outcome == SetRead::EndOfFile) break;

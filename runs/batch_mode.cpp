@@ -11,7 +11,7 @@
 
 namespace quelvor {
 
-ElementSetRead readNextElementSet(std::istream& in) {
+ElementSetRead readNextElementSet(std::istream& in, const CalendarErrorReport& report) {
     std::string name;
     for (;;) {
         if (!readElementLine(in, name)) return {in.bad() ? SetRead::Unreadable : SetRead::EndOfFile, {}};
@@ -20,16 +20,16 @@ ElementSetRead readNextElementSet(std::istream& in) {
     std::string line1, line2;
     if (!readElementLine(in, line1) || !readElementLine(in, line2))
         return {in.bad() ? SetRead::Unreadable : SetRead::EndOfFile, {}};
-    std::optional<ElementSet> elements = parseElementRecord(name, line1, line2);
+    std::optional<ElementSet> elements = parseElementRecord(name, line1, line2, report);
     if (!elements) return {SetRead::Unreadable, {}};
     return {SetRead::Found, *elements};
 }
 
-UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name) {
+UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name, const CalendarErrorReport& report) {
     const NameMatcher matcher(name);
     UserSatelliteSearch search;
     for (;;) {
-        ElementSetRead read = readNextElementSet(in);
+        ElementSetRead read = readNextElementSet(in, report);
         search.outcome = read.outcome;
         if (read.outcome == SetRead::Unreadable) return search;
         if (read.outcome == SetRead::EndOfFile) break;
@@ -172,12 +172,12 @@ private:
     int nextSatellite(int32_t record) {
         readAny_ = true;
         if (userDefined_) {
-            const UserSatelliteSearch found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)]);
+            const UserSatelliteSearch found = findUserSatellite(*elementsIn_, names_[static_cast<size_t>(record - 1)], ctx_.calendarError);
             if (found.lastRead) read_ = *found.lastRead;
             if (found.outcome == SetRead::Found) noteElementSetUsed(ctx_, read_);
             return found.outcome == SetRead::Unreadable ? -1 : found.outcome == SetRead::Found ? 1 : 2;
         }
-        const ElementSetRead read = readNextElementSet(*elementsIn_);
+        const ElementSetRead read = readNextElementSet(*elementsIn_, ctx_.calendarError);
         if (read.outcome == SetRead::Found) {
             read_ = read.elements;
             noteElementSetUsed(ctx_, read_);

@@ -23,7 +23,8 @@ struct ElementSetRead {
 // Reads the next three-line element set from the current position: a name line (blank
 // lines and lines beginning with "-" are skipped), then the two element lines. Unreadable
 // is a record that cannot be read.
-ElementSetRead readNextElementSet(std::istream& in);
+// An epoch day outside its year is told to `report`.
+ElementSetRead readNextElementSet(std::istream& in, const CalendarErrorReport& report = {});
 
 // Reads on to the element set whose name matches the User Defined Satellite `name` and
 // rewinds the file, found or not, for the next name. EndOfFile: the name is not in the
@@ -33,7 +34,8 @@ struct UserSatelliteSearch {
     SetRead outcome = SetRead::EndOfFile;
     std::optional<ElementSet> lastRead;
 };
-UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name);
+UserSatelliteSearch findUserSatellite(std::istream& in, std::string_view name,
+                                      const CalendarErrorReport& report = {});
 
 // The User Defined Satellites: the names on the defaults file's 12th line and after
 // (the 12 characters after the first column), at most 25. When the file cannot be read,

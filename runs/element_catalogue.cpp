@@ -30,7 +30,7 @@ bool looksLikeHtml(std::string_view text) {
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // The last three lines that are not blank, the way the element reader sees them.
-bool lastRecordComplete(std::string_view text) {
+bool lastRecordComplete(std::string_view text, const CalendarErrorReport& report) {
     std::istringstream in{std::string(text)};
     std::vector<std::string> tail;
     for (std::string line; readElementLine(in, line);) {
@@ -39,7 +39,7 @@ bool lastRecordComplete(std::string_view text) {
         if (tail.size() > 3) tail.erase(tail.begin());
     }
     if (tail.size() < 3) return false;
-    if (!parseElementRecord(tail[0], tail[1], tail[2])) return false;
+    if (!parseElementRecord(tail[0], tail[1], tail[2], report)) return false;
     // A text that stops without a line end may have lost the end of its last line.
     constexpr size_t kFullLine = 69;
     const bool endsWithLineEnd = text.back() == '\n';
@@ -47,10 +47,10 @@ bool lastRecordComplete(std::string_view text) {
 }
 
 // Counts the sets of three-line records the element reader takes, and those it refuses.
-void countRecords(const std::string& records, CatalogueCheck& check) {
+void countRecords(const std::string& records, CatalogueCheck& check, const CalendarErrorReport& report) {
     std::istringstream in{records};
     for (;;) {
-        const ElementSetRead read = readNextElementSet(in);
+        const ElementSetRead read = readNextElementSet(in, report);
         if (read.outcome == SetRead::EndOfFile) break;
         // A mean motion of zero is the reader's "no satellite": lines that only look like elements.
         if (read.outcome == SetRead::Found && read.elements.meanMotion > 0.0) {
@@ -65,14 +65,14 @@ void countRecords(const std::string& records, CatalogueCheck& check) {
 // An OMM catalogue (CSV, JSON or XML) as the program will read it. A cut JSON or XML text no
 // longer parses; a CSV text must end with its last line's end, since a row cut inside its
 // last number would still read.
-CatalogueCheck checkOmmCatalogue(std::string_view text, ElementFileFormat format) {
+CatalogueCheck checkOmmCatalogue(std::string_view text, ElementFileFormat format, const CalendarErrorReport& report) {
     CatalogueCheck check;
     const OmmConversion converted = convertOmm(text, format);
     if (!converted.fileError.empty()) {
         check.refusal = "the download is not a whole OMM catalogue: " + converted.fileError;
         return check;
     }
-    countRecords(converted.records, check);
+    countRecords(converted.records, check, report);
     check.unreadable += static_cast<int32_t>(converted.refusals.size());
     if (check.readable == 0) {
         check.refusal = "the download holds no element set this program can read";
@@ -84,7 +84,7 @@ CatalogueCheck checkOmmCatalogue(std::string_view text, ElementFileFormat format
 
 }  // namespace
 
-CatalogueCheck checkElementCatalogue(std::string_view text) {
+CatalogueCheck checkElementCatalogue(std::string_view text, const CalendarErrorReport& report) {
     CatalogueCheck check;
     if (blank(text)) {
         check.refusal = "the download is empty";
@@ -95,11 +95,11 @@ CatalogueCheck checkElementCatalogue(std::string_view text) {
         return check;
     }
     const ElementFileFormat format = detectElementFileFormat(text.substr(0, 4096));
-    if (format != ElementFileFormat::Tle) return checkOmmCatalogue(text, format);
-    countRecords(std::string(text), check);
+    if (format != ElementFileFormat::Tle) return checkOmmCatalogue(text, format, report);
+    countRecords(std::string(text), check, report);
     if (check.readable == 0) {
         check.refusal = "the download holds no element set this program can read";
-    } else if (!lastRecordComplete(text)) {
+    } else if (!lastRecordComplete(text, report)) {
         check.refusal = "the download ends inside an element set: it was cut off";
     }
     return check;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "orbit/time_calendar.h"
+
 namespace quelvor {
 
 struct CatalogueCheck {
@@ -15,6 +17,7 @@ struct CatalogueCheck {
 // Refuses an HTML page, an empty text, a text in which no element set can be read, and a
 // text cut off inside its last record (a download that stopped early). Two-line element
 // sets and OMM catalogues (CSV, JSON, XML) are both taken, as the element readers take them.
-CatalogueCheck checkElementCatalogue(std::string_view text);
+// An epoch day outside its year is told to `report`.
+CatalogueCheck checkElementCatalogue(std::string_view text, const CalendarErrorReport& report = {});
 
 }  // namespace quelvor

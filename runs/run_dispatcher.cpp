@@ -87,7 +87,7 @@ bool computeStep(RunContext& ctx, TrackedSatellite& satellite, Visibility visibi
     return true;
 }
 
-bool findElementLines(const std::string& fileName, const ElementSet& elements, std::string& line1,
+bool findElementLines(const std::string& fileName, const ElementSet& elements, const CalendarErrorReport& report, std::string& line1,
                         std::string& line2) {
     const ElementFileReading reading = openElementFile(fileName);
     if (!reading.stream) return false;
@@ -95,7 +95,7 @@ bool findElementLines(const std::string& fileName, const ElementSet& elements, s
     std::string a, b, c;
     if (!readElementLine(in, a) || !readElementLine(in, b)) return false;
     while (readElementLine(in, c)) {
-        const std::optional<ElementSet> candidate = parseElementRecord(a, b, c);
+        const std::optional<ElementSet> candidate = parseElementRecord(a, b, c, report);
         if (candidate && std::string_view(candidate->name) == std::string_view(elements.name) &&
             candidate->epochJulianDate == elements.epochJulianDate && candidate->meanMotion == elements.meanMotion) {
             line1 = b;
@@ -195,7 +195,7 @@ public:
         ctx.clock.recordNumber = 2;
         heading_ = headingFor(ctx);
         if (heading_.elementLine1.empty())
-            findElementLines(runElementFile(ctx), ctx.satellite().elements(), heading_.elementLine1,
+            findElementLines(runElementFile(ctx), ctx.satellite().elements(), ctx.calendarError, heading_.elementLine1,
                              heading_.elementLine2);
         if (ctx.reportFormat == ReportFormat::Csv || ctx.reportFormat == ReportFormat::Json) {
             rows_ = std::make_unique<RowReport>(*out_, ctx.reportFormat, tableColumns(layout(ctx)));

@@ -98,6 +98,8 @@ struct RunContext {
     // Hooks wired by the program: the fixed-message box, the fatal stop, the free space
     // measurement (tests simulate a small disk with it) and the graphics displays.
     std::function<void(int number)> showMessage;
+    // Where an element set's epoch day outside its year is told (empty: stderr).
+    CalendarErrorReport calendarError;
     std::function<void(std::string_view message)> stopProgram;
     std::function<int64_t(const std::string& directory)> freeDiskBytes;
     std::function<std::unique_ptr<RunDisplay>(RunMode mode, RunContext& ctx)> graphicsDisplay;
@@ -167,7 +169,7 @@ void noteElementSetUsed(const RunContext& ctx, const ElementSet& elements);
 int pollRunKey(Console& console);
 
 // Looks up the two element lines of `elements` (by name and epoch) in the element file.
-bool findElementLines(const std::string& fileName, const ElementSet& elements, std::string& line1,
+bool findElementLines(const std::string& fileName, const ElementSet& elements, const CalendarErrorReport& report, std::string& line1,
                         std::string& line2);
 
 // The text of the " Simulation Over " banner.

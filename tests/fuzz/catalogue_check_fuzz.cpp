@@ -20,16 +20,14 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-}  // namespace
+// Refused epoch days are a normal outcome here, not worth a line each.
+void ignoreCalendarErrors(std::string_view, std::string_view) {}
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quelvor::setCalendarErrorHook([](std::string_view, std::string_view) {});
-    return 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const quelvor::CatalogueCheck result = quelvor::checkElementCatalogue(text);
+    const quelvor::CatalogueCheck result = quelvor::checkElementCatalogue(text, ignoreCalendarErrors);
     check(result.readable >= 0 && result.unreadable >= 0);
     check(!result.refusal.empty() || result.readable > 0);
 

@@ -34,12 +34,10 @@ void propagateChecked(const quelvor::ElementSet& elements, const double* instant
     }
 }
 
-}  // namespace
+// Refused epoch days are a normal outcome here, not worth a line each.
+void ignoreCalendarErrors(std::string_view, std::string_view) {}
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    quelvor::setCalendarErrorHook([](std::string_view, std::string_view) {});
-    return 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -57,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 2 < lines.size(); ++i) {
         (void)matcher.matches(lines[i]);
         const std::optional<quelvor::ElementSet> parsed =
-            quelvor::parseElementRecord(lines[i], lines[i + 1], lines[i + 2]);
+            quelvor::parseElementRecord(lines[i], lines[i + 1], lines[i + 2], ignoreCalendarErrors);
         if (!parsed) continue;
         const quelvor::ElementSet& elements = *parsed;
         check(std::isfinite(elements.epochJulianDate) && std::isfinite(elements.meanMotion));

@@ -34,13 +34,13 @@ std::string record(const std::string& name, const std::string& l1 = kNoaaLine1,
 
 class ElementFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setCalendarErrorHook([this](std::string_view a, std::string_view b) {
+    // Collects the calendar error lines the reader tells, in place of the screen.
+    CalendarErrorReport report() {
+        return [this](std::string_view a, std::string_view b) {
             errors.emplace_back(a);
             errors.emplace_back(b);
-        });
+        };
     }
-    void TearDown() override { setCalendarErrorHook({}); }
 
     std::string write(const std::string& content, const std::string& leaf = "elements.txt") {
         const std::string path = ::testing::TempDir() + "/" +
@@ -53,7 +53,7 @@ protected:
     // Loads and returns the found name without its trailing blanks, or "" when not found.
     std::string load(SatelliteFile& file, const std::string& path, const std::string& search,
                      SearchStart start = SearchStart::FirstRecord) {
-        const std::optional<ElementSet> found = loadSatellite(file, path, search, start);
+        const std::optional<ElementSet> found = loadSatellite(file, path, search, start, report());
         if (!found) return "";
         elements = *found;
         std::string name(found->name);
@@ -259,6 +259,35 @@ TEST_F(ElementFiles, SearchRulesAndSkippedLines) {
     EXPECT_TRUE(errors.empty());
 }
 
+// An epoch day outside its year is told as two lines, once per set loaded, to the report
+// the loader was given; the set is then dated from 1 January of its year.
+TEST_F(ElementFiles, EpochDayOutsideItsYearIsReportedWhenLoaded) {
+    struct Case {
+        const char* day;  // columns 21-32 of line 1
+        const char* second;
+        double julianDate;
+    } const cases[] = {
+        {"000.50000000", "DOY < 1", 2461041.5},   // 2026 January 1, 0 h
+        {"367.25000000", "DOY > 365", 2461041.5},
+        {"366.00000000", "DOY > 365", 2461041.5},  // 2026 is not a leap year
+    };
+    for (const auto& c : cases) {
+        std::string line1 = kNoaaLine1;
+        line1.replace(20, 12, c.day);
+        const std::string path = write(record("NOAA 10", line1), std::string("day") + c.day + ".txt");
+        errors.clear();
+        SatelliteFile file;
+        ASSERT_EQ(load(file, path, "NOAA"), "NOAA 10") << c.day;
+        EXPECT_EQ(errors, (std::vector<std::string>{"ERROR DOY_TO_MD", c.second})) << c.day;
+        EXPECT_DOUBLE_EQ(std::floor(elements.epochJulianDate - 0.5) + 0.5, c.julianDate) << c.day;
+    }
+    errors.clear();
+    const std::string good = write(record("NOAA 10"), "good.txt");
+    SatelliteFile file;
+    ASSERT_EQ(load(file, good, "NOAA"), "NOAA 10");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ElementFiles, ContinuedSearchFindsTheNextMatch) {
     std::string second = kNoaaLine2;
     second.replace(52, 11, "14.00000000");
@@ -375,7 +404,8 @@ TEST_F(ElementFiles, AMegabyteOfRandomBytes) {
         SatelliteFile file;
         for (int i = 0; i < 100; ++i) {
             const std::optional<ElementSet> e =
-                loadSatellite(file, path, search, i == 0 ? SearchStart::FirstRecord : SearchStart::AfterLastMatch);
+                loadSatellite(file, path, search, i == 0 ? SearchStart::FirstRecord : SearchStart::AfterLastMatch,
+                              report());
             if (!e) break;
             EXPECT_TRUE(propagatesCleanly(*e)) << search;
         }
@@ -398,7 +428,7 @@ TEST_F(ElementFiles, GarbledAndTruncatedLinesNeverGiveNaN) {
         }
         if (i % 5 == 0) l1.resize(random() % l1.size());
         if (i % 7 == 0) l2.resize(random() % l2.size());
-        const std::optional<ElementSet> garbled = parseElementRecord("GARBLED", l1, l2);
+        const std::optional<ElementSet> garbled = parseElementRecord("GARBLED", l1, l2, report());
         if (!garbled) continue;
         const ElementSet& e = *garbled;
         ++parsed;

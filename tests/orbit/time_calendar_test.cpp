@@ -17,21 +17,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// Captures the calendar error lines instead of printing them.
-class CalendarErrors : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setCalendarErrorHook([this](std::string_view a, std::string_view b) {
-            lines.emplace_back(a);
-            lines.emplace_back(b);
-        });
-    }
-    void TearDown() override {
-        setCalendarErrorHook({});
-    }
-    std::vector<std::string> lines;
-};
-
 struct DateCase {
     int32_t month, day, year;
     double hours;
@@ -39,7 +24,7 @@ struct DateCase {
     int32_t dayOfYear;
 };
 
-TEST_F(CalendarErrors, JulianDateFromCalendarDate) {
+TEST(Calendar, JulianDateFromCalendarDate) {
     const DateCase cases[] = {
         {1, 1, 2000, 12.0, 2451545.0, 1},
         {12, 31, 1899, 12.0, 2415020.0, 365},
@@ -58,10 +43,9 @@ TEST_F(CalendarErrors, JulianDateFromCalendarDate) {
         EXPECT_DOUBLE_EQ(j->julianDate, c.julianDate) << c.year << "-" << c.month << "-" << c.day;
         EXPECT_EQ(j->dayOfYear, c.dayOfYear) << c.year << "-" << c.month << "-" << c.day;
     }
-    EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
+TEST(Calendar, CalendarDateFromJulianDateInvertsAndTruncates) {
     struct Case {
         double jd;
         int32_t month, day, year, doy;
@@ -91,21 +75,16 @@ TEST_F(CalendarErrors, CalendarDateFromJulianDateInvertsAndTruncates) {
         ASSERT_EQ(back->julianDate, jd);
         ASSERT_EQ(date->dayOfYear, back->dayOfYear);
     }
-    EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
+TEST(Calendar, RefusedDatesFallBack) {
     EXPECT_FALSE(juldatFromCaldatGmt(0, 1, 2000, 0.0).has_value());
     // The fallback the callers that go on regardless use.
     EXPECT_EQ(JulianDay{}.julianDate, 0.0);
     EXPECT_EQ(JulianDay{}.dayOfYear, 0);
     EXPECT_FALSE(juldatFromCaldatGmt(1, -3, 2000, 0.0).has_value());
     EXPECT_FALSE(juldatFromCaldatGmt(1, 1, 0, 0.0).has_value());
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "ERROR JULDAT_FROM_CALDAT_GMT");
-    EXPECT_EQ(lines[1], "M D Y > 0");
 
-    lines.clear();
     EXPECT_FALSE(caldatFromJuldat(std::nan("")).has_value());
     EXPECT_FALSE(caldatFromJuldat(1e300).has_value());
     const CalendarDate fallback;
@@ -114,10 +93,9 @@ TEST_F(CalendarErrors, RefusedDatesReportTwoLinesAndFallBack) {
     EXPECT_EQ(fallback.year, 0);
     EXPECT_EQ(fallback.dayOfYear, 1);
     EXPECT_TRUE(caldatFromJuldat(0.0).has_value());  // year -4712 is not a refused date
-    EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(CalendarErrors, DayOfYearToMonthDay) {
+TEST(Calendar, DayOfYearToMonthDay) {
     struct Case {
         int32_t doy, year, month, day;
         const char* second;  // the refusal's second line, null when the day is taken
@@ -130,18 +108,20 @@ TEST_F(CalendarErrors, DayOfYearToMonthDay) {
         {0, 1992, 1, 1, "DOY < 1"},   {-5, 1992, 1, 1, "DOY < 1"},
     };
     for (const auto& c : cases) {
-        lines.clear();
         const std::optional<MonthDay> date = doyToMd(c.doy, c.year);
         EXPECT_EQ(date.has_value(), c.second == nullptr) << c.doy << "/" << c.year;
         const MonthDay md = date.value_or(MonthDay{});
         EXPECT_EQ(md.month, c.month) << c.doy << "/" << c.year;
         EXPECT_EQ(md.day, c.day) << c.doy << "/" << c.year;
         if (c.second) {
-            ASSERT_EQ(lines.size(), 2u);
-            EXPECT_EQ(lines[0], "ERROR DOY_TO_MD");
-            EXPECT_EQ(lines[1], c.second);
-        } else {
-            EXPECT_TRUE(lines.empty());
+            std::vector<std::string> lines;
+            reportRefusedDayOfYear(
+                [&lines](std::string_view a, std::string_view b) {
+                    lines.emplace_back(a);
+                    lines.emplace_back(b);
+                },
+                c.doy);
+            EXPECT_EQ(lines, (std::vector<std::string>{"ERROR DOY_TO_MD", c.second})) << c.doy;
         }
     }
     EXPECT_TRUE(isLeapYear(2000));
@@ -219,7 +199,7 @@ TEST(Names, WeekdayMonthAndTimeString) {
     EXPECT_EQ(timeString(123, 0, -1, 12), " **:00:**.*");
 }
 
-TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
+TEST(Calendar, ClockReadingAndLocalTime) {
     ElementSet elements;
     ClockSource clock;
     EXPECT_FALSE(readClock(clock, 0).has_value());  // no clock
@@ -258,12 +238,11 @@ TEST_F(CalendarErrors, ClockReadingAndLocalTime) {
     // A clock with an impossible date gives no instant.
     clock = [](int32_t) { return LocalClockReading{2026, 0, 10, 1, 2, 3, 45}; };
     EXPECT_FALSE(readClock(clock, 0).has_value());
-    EXPECT_EQ(lines.size(), 2u);
 }
 
 // Wired to the program's clock, a Real Time reading is the machine's UTC at every station
 // offset and whatever the machine's own time zone.
-TEST_F(CalendarErrors, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
+TEST(Calendar, ProgramClockGivesTheTrueUtcAtEveryStationOffset) {
     const char* zone = std::getenv("TZ");
     const std::string oldZone = zone ? zone : "";
     ::setenv("TZ", "Australia/Sydney", 1);
