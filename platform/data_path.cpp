@@ -11,9 +11,13 @@ bool isRegularFile(const std::string& path) {
 }
 }  // namespace
 
-std::string findDataFile(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos || isRegularFile(name)) {
+std::string findDataFile(const std::string& name, const std::filesystem::path& directory) {
+    if (name.empty() || name.find('/') != std::string::npos) {
         return name;
+    }
+    const std::string local = directory.empty() ? name : (directory / name).string();
+    if (isRegularFile(local)) {
+        return local;
     }
     for (const char* dir : {QUELVOR_INSTALL_DATA_DIR, QUELVOR_SOURCE_DATA_DIR}) {
         std::string candidate = std::string(dir) + "/" + name;
