@@ -19,13 +19,14 @@ bool blankName(std::string_view name) { return name.find_first_not_of(" \t") == 
 
 // Adds the first set of the file whose name matches, if any within the search limit;
 // ReadError when the file fails or that set cannot be decoded.
-MultiTrackLoad findFirstMatch(std::istream& in, const std::string& name, std::vector<ElementSet>& sets) {
+MultiTrackLoad findFirstMatch(std::istream& in, const std::string& name, std::vector<ElementSet>& sets,
+                              const CalendarErrorReport& report) {
     const NameMatcher matcher(name);
     std::string candidate, line1, line2;
     for (int32_t examined = 0; examined < kMultiTrackSearchLimit && readCompleteRecord(in, candidate, line1, line2);
          ++examined) {
         if (!matcher.matches(candidate)) continue;
-        const std::optional<ElementSet> elements = parseElementRecord(candidate, line1, line2);
+        const std::optional<ElementSet> elements = parseElementRecord(candidate, line1, line2, report);
         if (!elements) return MultiTrackLoad::ReadError;
         sets.push_back(*elements);
         return MultiTrackLoad::Loaded;
@@ -44,7 +45,8 @@ void zeroEntry(MultiTrackEntry& entry) {
 
 }  // namespace
 
-MultiTrackLoading loadMultiTrackSatellites(std::string_view fileName, std::span<const std::string> names) {
+MultiTrackLoading loadMultiTrackSatellites(std::string_view fileName, std::span<const std::string> names,
+                                           const CalendarErrorReport& report) {
     MultiTrackLoading loading;
     const ElementFileReading reading = openElementFile(fileName);
     if (!reading.stream) {
@@ -57,7 +59,7 @@ MultiTrackLoading loadMultiTrackSatellites(std::string_view fileName, std::span<
         if (blankName(name)) continue;
         in.clear();
         in.seekg(0);
-        if (findFirstMatch(in, name, loading.sets) == MultiTrackLoad::ReadError) {
+        if (findFirstMatch(in, name, loading.sets, report) == MultiTrackLoad::ReadError) {
             loading.result = MultiTrackLoad::ReadError;
             loading.sets.clear();
             return loading;
@@ -144,7 +146,7 @@ RunStatus multiTrackRun(const RunOptions& options, RunContext& ctx, MultiTrackVi
 
     const std::vector<std::string> names = multiTrackNames(ctx.settings);
     if (names.size() < 2) return end(kMessageNeedsTwoSatellites);
-    const MultiTrackLoading loading = loadMultiTrackSatellites(runElementFile(ctx), names);
+    const MultiTrackLoading loading = loadMultiTrackSatellites(runElementFile(ctx), names, ctx.calendarError);
     switch (loading.result) {
         case MultiTrackLoad::NoFile: return end(0);
         case MultiTrackLoad::ReadError: return end(kMessageReadingError);

@@ -57,7 +57,9 @@ struct MultiTrackLoading {
 // "-" lines hide nothing). Blank names are skipped, a name not found within
 // kMultiTrackSearchLimit records is left out, a name listed twice is taken twice; at most
 // kMultiTrackMax sets.
-MultiTrackLoading loadMultiTrackSatellites(std::string_view fileName, std::span<const std::string> names);
+// An epoch day outside its year is told to `report`.
+MultiTrackLoading loadMultiTrackSatellites(std::string_view fileName, std::span<const std::string> names,
+                                           const CalendarErrorReport& report = {});
 
 // The names of the settings' multi-track list, as stored (12 characters each).
 std::vector<std::string> multiTrackNames(const Settings& settings);
