@@ -67,8 +67,8 @@ struct RunArguments {
     std::string visibility, passes, coordinates, select;
     std::string output = "file";
     std::string format = "text";
-    std::string png;  // --mode map, globe, sky: the picture's file
-    std::string print, printerType;  // --mode map: where the dump goes, and of which printer
+    std::string png;  // --mode map, globe, sky, multi-map: the picture's file
+    std::string print, printerType;  // the same modes: where the dump goes, and of which printer
     bool overwrite = false, ega = false;
     std::string look, starNames, stars;  // --mode sky
     bool list = false;
@@ -181,23 +181,17 @@ void checkChoices(const RunArguments& o) {
         fail(kExitInputError, "--mode is required: tabular, batch, passes, map, globe, sky, multi-map or multi-table");
     requireOneOf(o.mode, "--mode", {"tabular", "batch", "passes", "map", "globe", "sky", "multi-map", "multi-table"});
     const bool picture = o.mode == "map" || o.mode == "globe" || o.mode == "sky" || o.mode == "multi-map";
-    // The modes whose last screen can also be printed.
-    const bool printable = o.mode == "map" || o.mode == "multi-map";
     const bool multi = o.mode == "multi-map" || o.mode == "multi-table";
     if (o.mode != "sky" && (o.list || !o.look.empty() || !o.starNames.empty() || !o.stars.empty()))
         fail(kExitInputError, "--list, --look, --star-names and --stars belong to --mode sky");
-    if (o.list && (!o.png.empty() || o.overwrite || o.ega))
-        fail(kExitInputError, "--list writes no picture: leave out --png, --overwrite and --ega");
+    if (o.list && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
+        fail(kExitInputError, "--list writes no picture: leave out --png, --print, --printer-type, --overwrite and --ega");
     if (o.list && o.output != "-") fail(kExitInputError, "--list writes to standard output: give --output -");
-    if (printable && o.png.empty() && o.print.empty())
+    if (picture && !o.list && o.png.empty() && o.print.empty())
         fail(kExitInputError, fmt::format("--mode {} needs --png FILE or --print FILE|DEST", o.mode));
-    if (picture && !printable && !o.list && o.png.empty())
-        fail(kExitInputError, fmt::format("--mode {} needs --png FILE", o.mode));
     if (!picture && (!o.png.empty() || o.overwrite || o.ega || !o.print.empty() || !o.printerType.empty()))
-        fail(kExitInputError, "--png, --print, --printer-type, --overwrite and --ega belong to --mode map and multi-map "
-                              "(--png, --overwrite and --ega also to globe and sky)");
-    if (picture && !printable && (!o.print.empty() || !o.printerType.empty()))
-        fail(kExitInputError, "--print and --printer-type belong to --mode map and multi-map");
+        fail(kExitInputError,
+             "--png, --print, --printer-type, --overwrite and --ega belong to --mode map, globe, sky and multi-map");
     if (!o.printerType.empty()) requireOneOf(o.printerType, "--printer-type", {"1", "2", "3", "4", "5", "6"});
     if (!o.look.empty()) requireOneOf(o.look, "--look", {"n", "e", "s", "w"});
     if (!o.starNames.empty()) requireOneOf(o.starNames, "--star-names", {"yes", "no"});
@@ -472,8 +466,8 @@ void registerRunCommand(CLI::App& app) {
                "satellite of the file (batch) or the passes of every satellite of the file over the station "
                "(passes), to the next numbered file or to standard output; or the world map with the "
                "satellite's ground track at the end of the run (map), the globe seen from above the station (globe) "
-               "or the half sky seen from it (sky) with the satellite's track, as a PNG picture (or, for the map, a "
-               "printer dump); or the places of the Sun, Moon, planets and navigation stars at the start (sky --list); "
+               "or the half sky seen from it (sky) with the satellite's track, as a PNG picture or a "
+               "printer dump; or the places of the Sun, Moon, planets and navigation stars at the start (sky --list); "
                "or up to six satellites at once: their tracks on the map (multi-map, a picture or a dump as for map), "
                "or per step the time and each satellite's latitude, longitude, azimuth, elevation, range and "
                "visible flag (multi-table).");
@@ -513,11 +507,11 @@ void registerRunCommand(CLI::App& app) {
     run->add_option("--png", options->png,
                     "map, globe, sky, multi-map: the PNG file for the last screen (an existing file is kept)");
     run->add_option("--print", options->print,
-                    "map, multi-map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
+                    "map, globe, sky, multi-map: the printer dump of the last screen to FILE (kept when it exists), a directory (its "
                     "next free PRINT000.PRN..PRINT999.PRN), lp:QUEUE (the print spooler, as raw data) or a device "
                     "file such as /dev/usb/lp0");
     run->add_option("--printer-type", options->printerType,
-                    "map, multi-map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
+                    "map, globe, sky, multi-map: the dump of --print: 1 Epson FX/MX (9 pin), 2 Epson LQ (24 pin), 3..6 HP Laser 75, 100, "
                     "150, 300 dpi (default: the printer type of QUELVOR.DEF)");
     run->add_flag("--overwrite", options->overwrite,
                   "map, globe, sky, multi-map: replace the --png (or --print) file when it exists");

@@ -7,7 +7,7 @@
 
 namespace quelvor {
 
-// The dump of `quelvor run --mode map --print DEST`: the run's last screen, of the printer
+// The dump of `quelvor run --mode map|globe|sky|multi-map --print DEST`: the run's last screen, of the printer
 // type, to DEST (a file, a directory's numbered files, lp:QUEUE or a device). A file is
 // created only when nothing of that name exists, unless overwriting was asked for.
 class FinalScreenPrint {

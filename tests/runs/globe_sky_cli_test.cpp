@@ -12,9 +12,11 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/runs/printed_screen.h"
 #include "tests/runs/run_command_fixture.h"
 #include "tests/test_support.h"
 
@@ -98,8 +100,8 @@ TEST_F(GlobeSkyCommand, OptionMistakesGiveOneLineAndStatus2) {
         const char* arguments;
         const char* says;
     } cases[] = {
-        {"--mode sky --satellite ISS", "--mode sky needs --png FILE"},
-        {"--mode globe --satellite ISS", "--mode globe needs --png FILE"},
+        {"--mode sky --satellite ISS", "--mode sky needs --png FILE or --print FILE|DEST"},
+        {"--mode globe --satellite ISS", "--mode globe needs --png FILE or --print FILE|DEST"},
         {"--mode sky --png a.png --look north --satellite ISS", "bad --look \"north\""},
         {"--mode sky --png a.png --star-names maybe --satellite ISS", "bad --star-names \"maybe\""},
         {"--mode sky --png a.png --stars missing.dat --satellite ISS", "cannot open the star file \"missing.dat\""},
@@ -107,8 +109,9 @@ TEST_F(GlobeSkyCommand, OptionMistakesGiveOneLineAndStatus2) {
         {"--mode globe --png a.png --list --output -", "belong to --mode sky"},
         {"--mode sky --list", "--list writes to standard output: give --output -"},
         {"--mode sky --list --output - --png a.png", "--list writes no picture"},
-        {"--mode tabular --png a.png", "also to globe and sky"},
-        {"--mode sky --png a.png --print x.prn --satellite ISS", "--print and --printer-type belong to --mode map"},
+        {"--mode tabular --png a.png", "belong to --mode map, globe, sky and multi-map"},
+        {"--mode sky --list --output - --print a.png", "--list writes no picture"},
+        {"--mode globe --print a.png --printer-type 0 --satellite ISS", "bad --printer-type \"0\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(std::string(c.arguments) + " --elements catalogue.tle"), 2) << c.arguments;
@@ -116,6 +119,68 @@ TEST_F(GlobeSkyCommand, OptionMistakesGiveOneLineAndStatus2) {
         EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
         EXPECT_FALSE(fs::exists(dir_ / "a.png"));
     }
+}
+
+TEST_F(GlobeSkyCommand, TheDumpIsTheFinalScreenTurnedAQuarter) {
+    struct Case {
+        const char* arguments;
+        testing::PrinterKind kind;
+    } cases[] = {
+        {"--mode globe --satellite ISS", testing::kTwentyFourPin},
+        {"--mode globe --satellite ISS --ega", testing::kNinePin},
+        {"--mode globe --satellite \"GOES 2\" --ega", testing::kLaser300},
+        {"--mode sky --look s --stars " QUELVOR_SOURCE_DATA_DIR "/STARS.DAT --satellite ISS", testing::kLaser100},
+        {"--mode sky --look e --satellite ISS --ega", testing::kNinePin},
+        {"--mode sky --look w --star-names no --satellite ISS", testing::kLaser75},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string png = fmt::format("shown{}.png", n), dump = fmt::format("dump{}.prn", n++);
+        ASSERT_EQ(run(fmt::format("{} --png {} --print {} --printer-type {} {}", c.arguments, png, dump, c.kind.type, kRun)),
+                  0)
+            << err_;
+        EXPECT_EQ(out_, png + "\nPrinted to " + dump + "\n");
+        const IndexedPicture p = picture(png);
+        ASSERT_TRUE(p.ok);
+        const testing::PrintedPage printed = testing::comparePrintedPage(dir_ / dump, p, c.kind, 14);
+        EXPECT_TRUE(printed.page.unknown.empty());
+        EXPECT_EQ(printed.page.formFeeds, 1);
+        EXPECT_EQ(printed.page.resolutionDpi, c.kind.dpi);
+        if (std::string_view(c.kind.type) == testing::kNinePin.type) {
+            EXPECT_EQ(printed.page.commandWidths.size(), 79u);
+        }
+        EXPECT_GT(printed.page.rows.size(), 630u);
+        EXPECT_EQ(printed.dots.wrong, 0);
+        EXPECT_GT(printed.dots.inked, 1000);
+    }
+}
+
+TEST_F(GlobeSkyCommand, TheDumpAloneAndWhereItCannotGo) {
+    ASSERT_EQ(run(std::string("--mode sky --print only.prn --satellite ISS ") + kRun), 0) << err_;
+    EXPECT_EQ(out_, "Printed to only.prn\n");
+    const std::string first = testing::readWholeFile(dir_ / "only.prn");
+    EXPECT_GT(first.size(), 1000u);
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--mode sky --print only.prn", 2, "\"only.prn\" already exists; give --overwrite to replace it"},
+        {"--mode globe --print nodir/x.prn", 7, "Printer error: cannot write nodir/x.prn"},
+        {"--mode globe --print /dev/quelvor-no-such-printer", 7,
+         "Printer error: /dev/quelvor-no-such-printer: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(fmt::format("{} --satellite ISS {}", c.arguments, kRun)), c.status) << c.arguments;
+        EXPECT_NE(err_.find(c.says), std::string::npos) << c.arguments << ": " << err_;
+    }
+    EXPECT_EQ(testing::readWholeFile(dir_ / "only.prn"), first);
+    EXPECT_FALSE(fs::exists("/dev/quelvor-no-such-printer"));
+    // Replaced when asked, by the dump of the type asked for.
+    ASSERT_EQ(run(std::string("--mode globe --print only.prn --overwrite --printer-type 6 --satellite ISS ") + kRun), 0)
+        << err_;
+    EXPECT_EQ(testing::decodePcl(testing::bytesOf(dir_ / "only.prn")).resolutionDpi, 300);
 }
 
 // Great-circle angle between two places of the sky, degrees.

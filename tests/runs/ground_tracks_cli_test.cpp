@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardcopy/printer_stream_decoder.h"
 #include "tests/runs/ground_tracks_png.h"
+#include "tests/runs/printed_screen.h"
 #include "tests/runs/run_command_fixture.h"
 #include "tests/test_support.h"
 
@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::countInMap;
+using testing::bytesOf;
 using testing::DotPage;
+using testing::PrinterKind;
 using testing::IndexedPicture;
 using testing::mapColourAt;
 using testing::mapPixel;
@@ -109,59 +111,21 @@ TEST_F(MapCommand, MistakesGiveOneLineAndStatus) {
     }
 }
 
-// A printer stream as the decoder reads it.
-std::vector<uint8_t> bytesOf(const fs::path& path) {
-    const std::string s = readWholeFile(path);
-    return {s.begin(), s.end()};
-}
-
-bool dotAt(const DotPage& page, int row, int column) {
-    if (row < 0 || row >= static_cast<int>(page.rows.size())) return false;
-    const auto& r = page.rows[static_cast<size_t>(row)];
-    return column >= 0 && column < static_cast<int>(r.size()) && r[static_cast<size_t>(column)];
-}
-
-// Every colour but black, blue water and red land prints.
-bool printsDot(int colour) { return colour > 0 && colour != 1 && colour != 4; }
-
-// The page of a 24-pin or laser dump against the picture turned a quarter counter-clockwise:
-// dot row k shows screen column W - k / down, print column i screen row i / across.
-int mismatchedDots(const DotPage& page, const IndexedPicture& p, double across, double down) {
-    int wrong = 0;
-    const int columns = static_cast<int>((p.height + 1) * across);
-    const int rows = static_cast<int>((p.width + 1) * down);
-    for (int k = 0; k < rows; ++k) {
-        const int screenColumn = p.width - static_cast<int>(k / down);
-        for (int i = 0; i < columns; ++i) {
-            const bool expected = printsDot(p.at(screenColumn, static_cast<int>(i / across)));
-            if (dotAt(page, k, i) != expected) ++wrong;
-        }
-    }
-    return wrong;
-}
-
 TEST_F(MapCommand, TheDumpOfEachKindIsTheFinalScreenTurnedAQuarter) {
-    struct Case {
-        const char* type;
-        bool pcl;
-        double across, down;
-        int dpi;
-    } cases[] = {{"2", false, 1.0, 1.0, 0}, {"3", true, 1.1, 1.0, 75}, {"5", true, 2.22, 2.3, 150}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
-        const std::string dump = std::string("dump") + c.type + ".prn", png = std::string("map") + c.type + ".png";
-        ASSERT_EQ(run(std::string(kIssRun) + " --png " + png + " --print " + dump + " --printer-type " + c.type), 0)
+    for (const PrinterKind& kind : {testing::kTwentyFourPin, testing::kLaser75, testing::kLaser150}) {
+        SCOPED_TRACE(kind.type);
+        const std::string dump = std::string("dump") + kind.type + ".prn", png = std::string("map") + kind.type + ".png";
+        ASSERT_EQ(run(std::string(kIssRun) + " --png " + png + " --print " + dump + " --printer-type " + kind.type), 0)
             << err_;
         EXPECT_EQ(out_, png + "\nPrinted to " + dump + "\n");
         const IndexedPicture p = readIndexedPng((dir_ / png).string());
         ASSERT_TRUE(p.ok);
-        const std::vector<uint8_t> bytes = bytesOf(dir_ / dump);
-        const DotPage page = c.pcl ? testing::decodePcl(bytes) : testing::decodeEscP(bytes);
-        EXPECT_TRUE(page.unknown.empty());
-        EXPECT_EQ(page.formFeeds, 1);
-        EXPECT_EQ(page.resolutionDpi, c.dpi);
-        EXPECT_EQ(mismatchedDots(page, p, c.across, c.down), 0);
-        EXPECT_GT(page.rows.size(), 640u);
+        const testing::PrintedPage printed = testing::comparePrintedPage(dir_ / dump, p, kind, 14);
+        EXPECT_TRUE(printed.page.unknown.empty());
+        EXPECT_EQ(printed.page.formFeeds, 1);
+        EXPECT_EQ(printed.page.resolutionDpi, kind.dpi);
+        EXPECT_EQ(printed.dots.wrong, 0);
+        EXPECT_GT(printed.page.rows.size(), 640u);
     }
 }
 
@@ -171,21 +135,11 @@ TEST_F(MapCommand, TheNinePinDumpPrintsOnlyGreyLightRedAndTheTrackColour) {
     const IndexedPicture p = readIndexedPng((dir_ / "map.png").string());
     ASSERT_TRUE(p.ok);
     ASSERT_EQ(p.height, 350);
-    const DotPage page = testing::decodeEscP(bytesOf(dir_ / "dump.prn"));
-    ASSERT_EQ(page.commandWidths.size(), 79u);
-    EXPECT_EQ(page.commandWidths.front(), 560);
-    int wrong = 0, inked = 0;
-    // Line n holds screen columns 639 - 8n (top dot) down; print column 80 + y is screen row y.
-    for (int r = 0; r < 79 * 8; ++r) {
-        for (int y = 0; y < p.height; ++y) {
-            const int colour = p.at(p.width - 1 - r, y);
-            const bool expected = colour == 7 || colour == 12 || colour == 14;
-            inked += expected;
-            if (dotAt(page, r, 80 + y) != expected) ++wrong;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(inked, 1000);
+    const testing::PrintedPage printed = testing::comparePrintedPage(dir_ / "dump.prn", p, testing::kNinePin, 14);
+    ASSERT_EQ(printed.page.commandWidths.size(), 79u);
+    EXPECT_EQ(printed.page.commandWidths.front(), 560);
+    EXPECT_EQ(printed.dots.wrong, 0);
+    EXPECT_GT(printed.dots.inked, 1000);
 }
 
 TEST_F(MapCommand, DestinationsAndRefusals) {
