@@ -142,6 +142,30 @@ void parseStationLines(std::istream& in, Settings& out, DefaultsFileCodes& codes
     parseLine3(line, out);
 }
 
+// The multi-track lines after line 4: up to six lines whose columns 2-4 read "Sat", the
+// name in columns 17-28; the list counts to its last name that is not blank, as the menu's
+// editor counts it. Start-up and quit read the list alike, so the heading line after a
+// short list is never taken for a name. True when a line that is not a multi-track line
+// was read (it is the user-defined heading).
+bool readMultiTrackLines(std::istream& in, Settings& out) {
+    std::string line;
+    int lines = 0;
+    int count = 0;
+    bool readOther = false;
+    while (lines < 6 && readLine(in, line)) {
+        if (columns(line, 2, 4) != "Sat") {
+            readOther = true;
+            break;
+        }
+        std::string_view field = columns(line, 17, 28);
+        copyField(out.multiTrackNames[lines], sizeof out.multiTrackNames[lines], field);
+        ++lines;
+        if (!isBlank(field.substr(0, field.find('\0')))) count = lines;
+    }
+    out.multiTrackCount = static_cast<uint8_t>(count);
+    return readOther;
+}
+
 // A file of the defaults' folder.
 std::string inDirectory(const DefaultsHooks& hooks, const std::string& name) { return (hooks.directory / name).string(); }
 
@@ -189,6 +213,18 @@ void applyLineOne(Settings& s, const DefaultsFileCodes& codes) {
 }
 
 }  // namespace
+
+std::string multiTrackName(const Settings& s, int index) {
+    return trimRight(fieldText(s.multiTrackNames[index], sizeof s.multiTrackNames[index]));
+}
+
+bool sameMultiTrackList(const Settings& a, const Settings& b) {
+    if (a.multiTrackCount != b.multiTrackCount) return false;
+    for (int i = 0; i < std::min<int>(a.multiTrackCount, 6); ++i) {
+        if (multiTrackName(a, i) != multiTrackName(b, i)) return false;
+    }
+    return true;
+}
 
 void repairDefaults(Settings& s) {
     s.stationLatitude = stationLatitudeInRange(s.stationLatitude);
@@ -294,14 +330,7 @@ DefaultsRead readDefaults(Settings& settings, const DefaultsHooks& hooks) {
     settings.multiTrackCount = 0;
     if (readLine(in, line)) {
         copyField(settings.defaultsHeader, sizeof settings.defaultsHeader, columns(line, 2, 41));
-        int count = 0;
-        while (count < 6 && readLine(in, line)) {
-            std::string_view field = columns(line, 17, 28);
-            if (isBlank(field.substr(0, field.find('\0')))) break;
-            copyField(settings.multiTrackNames[count], sizeof settings.multiTrackNames[count], field);
-            ++count;
-        }
-        settings.multiTrackCount = static_cast<uint8_t>(count);
+        readMultiTrackLines(in, settings);
     }
     repairDefaults(settings);
     finishRead(settings, hooks);
@@ -324,25 +353,12 @@ QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
     parseStationLines(in, file, fileCodes);
 
     std::string line;
-    int multiCount = 0;
     int userCount = 0;
     if (readLine(in, line)) {
         copyField(settings.defaultsHeader, sizeof settings.defaultsHeader, columns(line, 2, 41));
-        std::string pending;
-        bool havePending = false;
-        while (multiCount < 6) {
-            if (!readLine(in, line)) break;
-            if (columns(line, 2, 4) != "Sat") {
-                pending = line;  // the line is read again as the next one
-                havePending = true;
-                break;
-            }
-            copyField(settings.multiTrackNames[multiCount], sizeof settings.multiTrackNames[multiCount],
-                      columns(line, 17, 28));
-            ++multiCount;
-        }
-        settings.multiTrackCount = static_cast<uint8_t>(multiCount);
-        if (havePending || readLine(in, line)) {
+        // The file's list goes to the scratch record: the current one may have been edited.
+        file.multiTrackCount = 0;
+        if (readMultiTrackLines(in, file) || readLine(in, line)) {
             while (userCount < 25 && readLine(in, line)) {
                 copyField(settings.userSatelliteNames[userCount], sizeof settings.userSatelliteNames[userCount],
                           columns(line, 2, 13));
@@ -352,9 +368,11 @@ QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
         settings.userSatelliteCount = userCount;
     } else {
         // Without its fourth line the file has no lists; the save below can give it back
-        // a whole one, so the user is not kept from quitting.
+        // a whole one (with the session's multi-track list), so the user is not kept
+        // from quitting.
         repairDefaults(settings);
-        settings.multiTrackCount = 0;
+        std::memcpy(file.multiTrackNames, settings.multiTrackNames, sizeof file.multiTrackNames);
+        file.multiTrackCount = settings.multiTrackCount;
         settings.userSatelliteCount = 0;
     }
     in.close();
@@ -365,12 +383,13 @@ QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
                 settings.stationLatitude == file.stationLatitude && settings.stationAltitude == file.stationAltitude &&
                 printerFileCode(settings.printerType) == fileCodes.printer &&
                 settings.satelliteColor == settings.startupSatelliteColor &&
-                visibilityFileCode(settings.visibility) == fileCodes.visibility;
+                visibilityFileCode(settings.visibility) == fileCodes.visibility &&
+                sameMultiTrackList(settings, file);
     if (same) return QuitStep::Quit;
 
     if (!hooks.askToSave || !hooks.askToSave(file, fileCodes, settings, defaultsFileCodes(settings))) return QuitStep::Quit;
     const bool saved =
-        replaceFileAtomically(inDirectory(hooks, kDefaultsFileName), formatDefaultsFile(settings, multiCount, userCount));
+        replaceFileAtomically(inDirectory(hooks, kDefaultsFileName), formatDefaultsFile(settings, settings.multiTrackCount, userCount));
     if (hooks.showSaveResult) hooks.showSaveResult(saved);
     return QuitStep::Quit;
 }

@@ -82,6 +82,11 @@ int visibilityFileCode(Visibility visibility);
 std::optional<Visibility> visibilityFromFileCode(int code);
 DefaultsFileCodes defaultsFileCodes(const Settings& settings);
 
+// Multi-track name `index` without its padding, and whether two records list the same
+// names (the quit path saves an edited list).
+std::string multiTrackName(const Settings& settings, int index);
+bool sameMultiTrackList(const Settings& a, const Settings& b);
+
 // The repairs of out-of-range station, colour and visibility values made after reading.
 void repairDefaults(Settings& settings);
 

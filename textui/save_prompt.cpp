@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/console.h"
@@ -29,6 +30,21 @@ void showDataBlock(Console& con, int firstRow, const Settings& s, const Defaults
     con.writeTextAt(firstRow + 4, 23, std::string("Visibility Flag:  ") + visibilityText(codes.visibility));
 }
 
+// The multi-track names, three to a row after "Multi-Track: "; a blank one as "-".
+void showMultiTrackBlock(Console& con, int firstRow, const Settings& s) {
+    std::string rows[2] = {"Multi-Track: ", std::string(13, ' ')};
+    const int count = std::min<int>(s.multiTrackCount, 6);
+    if (count == 0) rows[0] += "(none)";
+    for (int i = 0; i < count; ++i) {
+        std::string name = multiTrackName(s, i);
+        std::string& row = rows[i / 3];
+        if (i % 3 != 0) row += ", ";
+        row += name.empty() ? "-" : name;
+    }
+    con.writeTextAt(firstRow, 23, rows[0]);
+    if (count > 3) con.writeTextAt(firstRow + 1, 23, rows[1]);
+}
+
 }  // namespace
 
 bool askToSaveDefaults(Console& con, const Settings& inFile, const DefaultsFileCodes& inFileCodes, const Settings& current,
@@ -39,10 +55,14 @@ bool askToSaveDefaults(Console& con, const Settings& inFile, const DefaultsFileC
     drawFramedScreen(con, 2, 2, 25, 80);
     con.writeTextAt(4, 28, "Current Default Data");
     showDataBlock(con, 5, inFile, inFileCodes);
+    // Only an edited list is shown, below each block (the question keeps its row).
+    const bool listEdited = !sameMultiTrackList(inFile, current);
+    if (listEdited) showMultiTrackBlock(con, 10, inFile);
     con.writeTextAt(12, 27, "New Default Data");
     const bool plain = current.videoAdapter == VideoAdapter::Ega || current.monochrome;
     con.setTextColor(plain ? 0 : 7);
     showDataBlock(con, 13, current, currentCodes);
+    if (listEdited) showMultiTrackBlock(con, 20, current);
     con.setCursorShape(0, 7);
     con.displayCursor(true);
     con.setTextColor(plain ? 16 : 30);

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "foundation/startup.h"
 #include "platform/console.h"
@@ -148,6 +152,82 @@ TEST_F(DefaultsTest, WestLongitudeAndZeroLatitudeAreReadAndSavedAsTheFileFormatS
     EXPECT_TRUE(promptShown());
     EXPECT_EQ(console_.screen().textAt(24, 29, 22), "NEW DEFAULT DATA SAVED");
     EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("west_saved.DEF"));
+}
+
+// west.DEF has three multi-track lines: the heading after them ("     User Defined
+// Satellite Names") was once read at start-up as a fourth name, which the quit path did
+// not read, so the two readers disagreed about the list.
+TEST_F(DefaultsTest, ShortMultiTrackListEndsAtTheHeadingAtStartUpAndAtQuit) {
+    writeFile(dir_ / "QUELVOR.DEF", fixture("west.DEF"));
+    readDefaults(settings_, hooks_);
+    ASSERT_EQ(settings_.multiTrackCount, 3);
+    EXPECT_EQ(text(settings_.multiTrackNames[0], 13), "MIR");
+    EXPECT_EQ(text(settings_.multiTrackNames[2], 13), "GPS");
+    keys("<Enter>");
+    saveDefaultsOnQuit(settings_, hooks_);
+    EXPECT_TRUE(promptShown());  // the repaired latitude
+    EXPECT_EQ(settings_.multiTrackCount, 3);
+    EXPECT_EQ(console_.screen().textAt(10, 23, 12), std::string(12, ' '));  // the lists agree: not shown
+    EXPECT_EQ(console_.screen().textAt(20, 23, 12), std::string(12, ' '));
+    EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("west.DEF"));
+}
+
+// An edited multi-track list is a change of its own: the prompt shows both lists, a yes
+// writes the edited one in the file's layout and the next start-up reads it back.
+TEST_F(DefaultsTest, EditedMultiTrackListIsOfferedSavedAndReadBack) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* fileRow;  // as the prompt shows the file's list
+        const char* newRow;   // and the edited one
+        const char* newRow2;
+    } cases[] = {
+        {{"ISS", "HST", "NOAA 15"}, "Multi-Track: MIR, NOAA 10, HST", "Multi-Track: ISS, HST, NOAA 15", ""},
+        {{"ISS", "", "LANDSAT 7", "GPS BIIR-2", "MOLNIYA 2-9", "NOAA 15"}, "Multi-Track: MIR, NOAA 10, HST",
+         "Multi-Track: ISS, -, LANDSAT 7", "             GPS BIIR-2, MOLNIYA 2-9, NOAA 15"},
+        {{}, "Multi-Track: MIR, NOAA 10, HST", "Multi-Track: (none)", ""},
+        {{"MIR", "NOAA 10", "HST", "SEASAT 1", "GPS"}, "Multi-Track: MIR, NOAA 10, HST", "Multi-Track: MIR, NOAA 10, HST",
+         "             SEASAT 1, GPS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newRow);
+        for (const char* answer : {"<Enter>", "y<Enter>"}) {
+            writeFile(dir_ / "QUELVOR.DEF", fixture("created.DEF"));
+            settings_ = Settings{};
+            readDefaults(settings_, hooks_);
+            for (size_t i = 0; i < c.names.size(); ++i) {
+                std::memset(settings_.multiTrackNames[i], 0, 13);
+                std::memcpy(settings_.multiTrackNames[i], c.names[i].data(), c.names[i].size());
+            }
+            settings_.multiTrackCount = static_cast<uint8_t>(c.names.size());
+            console_.clearScreen();
+            keys(answer);
+            saveDefaultsOnQuit(settings_, hooks_);
+            ASSERT_TRUE(promptShown());
+            const TextScreen& s = console_.screen();
+            EXPECT_EQ(s.textAt(10, 23, 30), c.fileRow);
+            EXPECT_EQ(s.textAt(11, 23, 34), "             SEASAT 1, GPS, NOAA 9");
+            EXPECT_EQ(s.textAt(20, 23, static_cast<int>(std::strlen(c.newRow))), c.newRow);
+            EXPECT_EQ(s.textAt(21, 23, static_cast<int>(std::strlen(c.newRow2))), c.newRow2);
+
+            Settings again;
+            readDefaults(again, hooks_);
+            if (std::string(answer) == "<Enter>") {
+                EXPECT_EQ(readWholeFile(dir_ / "QUELVOR.DEF"), fixture("created.DEF"));
+                continue;
+            }
+            std::string saved = readWholeFile(dir_ / "QUELVOR.DEF");
+            for (size_t i = 0; i < c.names.size(); ++i) {
+                EXPECT_NE(saved.find(fmt::format("\n Satellite # {}: {}", i + 1, c.names[i])), std::string::npos) << i;
+            }
+            EXPECT_EQ(saved.find(fmt::format(" Satellite # {}:", c.names.size() + 1)), std::string::npos);
+            EXPECT_NE(saved.find("\n     User Defined Satellite Names\n MIR"), std::string::npos);
+            ASSERT_EQ(again.multiTrackCount, c.names.size());
+            for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(multiTrackName(again, static_cast<int>(i)), c.names[i]);
+            console_.clearScreen();
+            saveDefaultsOnQuit(again, hooks_);
+            EXPECT_FALSE(promptShown());  // the saved list is the file's now
+        }
+    }
 }
 
 TEST_F(DefaultsTest, OnlyYesSaves) {
