@@ -225,8 +225,7 @@ private:
             if (code == key::esc) {
                 break;
             }
-            const std::string name = typedFileName(field);
-            if (opensForReading(name)) {
+            if (opensForReading(inDirectory(typedFileName(field, m_.directory)))) {
                 const int colour = ui_.colors.bodyColor;
                 ui_.colors.bodyColor = 14;
                 showBoxAndWait(ui_, 21, 43, boxText({"", "Satellite data file was found.", kPressAnyKey}));
@@ -242,7 +241,7 @@ private:
             }
         }
         // The name is kept even when the file was not found.
-        storeText(s_.satelliteFileName, sizeof s_.satelliteFileName, typedFileName(field));
+        storeText(s_.satelliteFileName, sizeof s_.satelliteFileName, typedFileName(field, m_.directory));
         closeBox(ui_, box);
     }
 
@@ -268,7 +267,7 @@ private:
         SearchStart start = SearchStart::FirstRecord;
         bool accepted = false;
         for (;;) {
-            const std::optional<std::string> candidate = h_.loadSatellite(s_.satelliteFileName, searchText, start);
+            const std::optional<std::string> candidate = h_.loadSatellite(inDirectory(s_.satelliteFileName), searchText, start);
             start = SearchStart::AfterLastMatch;
             if (!candidate) {
                 showBoxAndWait(ui_, 18, 28,
@@ -324,7 +323,7 @@ private:
                 notAvailable("Read User Star Database");
             } else {
                 SavedAreaPtr reading = showBox(ui_, 20, 23, boxText({"", "Reading User Star Data", ""}));
-                const int32_t stars = h_.readUserStars(typedFileName(name));
+                const int32_t stars = h_.readUserStars(inDirectory(typedFileName(name, m_.directory)));
                 closeBox(ui_, reading);
                 if (stars > 0) {
                     s_.run.sky.userStarsLoaded = true;
@@ -339,7 +338,7 @@ private:
         dialogCursor(ui_, s_);
         upperCaseText(m_.viewFileField);
         editFieldAt(ui_, 14, 34, m_.viewFileField, kFilterName);
-        if (!viewTextFile(ui_, typedFileName(m_.viewFileField))) {
+        if (!viewTextFile(ui_, inDirectory(typedFileName(m_.viewFileField, m_.directory)))) {
             showBoxAndWait(ui_, 22, 46, boxText({kErrorTitle, " The view file was NOT found.", kPressAnyKey}));
             closeBox(ui_, box);
             return Next::Bar;
@@ -857,6 +856,8 @@ private:
     }
 
     TextUi& ui_;
+    std::string inDirectory(const std::string& name) const { return fileInDirectory(name, m_.directory); }
+
     Settings& s_;
     MenuState& m_;
     const MainMenuHooks& h_;
@@ -865,20 +866,24 @@ private:
 
 }  // namespace
 
-std::string typedFileName(const std::string& field) {
+std::string fileInDirectory(const std::string& name, const std::filesystem::path& directory) {
+    return directory.empty() ? name : (directory / name).string();
+}
+
+std::string typedFileName(const std::string& field, const std::filesystem::path& directory) {
     std::string typed = field.substr(0, std::min(field.find('\0'), field.size()));
     trimBoth(typed);
     std::string upper = typed;
     upperCaseText(upper);
-    if (opensForReading(upper)) {
+    if (opensForReading(fileInDirectory(upper, directory))) {
         return upper;
     }
-    if (opensForReading(typed)) {
+    if (opensForReading(fileInDirectory(typed, directory))) {
         return typed;
     }
     // A downloaded file keeps its own case: "CAT2206.TLE" opens the only cat2206.tle there.
-    if (const std::optional<std::string> found = findFileIgnoringCase(typed); found) {
-        return *found;
+    if (const std::optional<std::string> found = findFileIgnoringCase(fileInDirectory(typed, directory)); found) {
+        return (std::filesystem::path(typed).parent_path() / std::filesystem::path(*found).filename()).string();
     }
     return upper;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ struct MenuState {
     std::string systemTime = "00:00:00";
     int quitRequested = 0;
     StationSearch stationSearch;
+    // Where the names typed into the file dialogs are looked up; empty: the working
+    // directory. The settings keep the names as typed.
+    std::filesystem::path directory;
 };
 
 // The program's home screen: the menu bar over the status box, every settings
@@ -79,6 +83,10 @@ void trackingStationDialogs(TextUi& ui, Settings& settings, MenuState& state, co
 // A file name typed into a dialog as the program uses it: trimmed, upper-cased as
 // the program's own names are, unless only the name as typed can be opened, or, when
 // neither opens, the one file of its directory that has that name in another case.
-std::string typedFileName(const std::string& field);
+// Relative names are looked up in directory (empty: the working directory).
+std::string typedFileName(const std::string& field, const std::filesystem::path& directory = {});
+
+// name as it is opened: relative names are taken in directory.
+std::string fileInDirectory(const std::string& name, const std::filesystem::path& directory);
 
 }  // namespace quelvor

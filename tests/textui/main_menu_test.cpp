@@ -238,8 +238,7 @@ TEST_F(MainMenuTest, ChangeSatelliteFileMissingDirectoryAndFound) {
     ASSERT_LE(missing.size(), 200u);
     fs::create_directories(dir_ / "SUBDIR");
     writeFile("ELEMENTS.TXT", "MIR\n");
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir_);
+    state_.directory = dir_;
     run("f<Enter>c<Enter>nofile.txt<Ctrl+End><Enter>"  // not there
         "x"                                         // any key: edit again
         "<Home>subdir<Ctrl+End><Enter>"             // a directory
@@ -249,11 +248,14 @@ TEST_F(MainMenuTest, ChangeSatelliteFileMissingDirectoryAndFound) {
     EXPECT_STREQ(settings_.satelliteFileName, "SUBDIR");
     frontend_->frames.clear();
     run("f<Enter>c<Enter><Home>elements.txt<Enter>x" + std::string(kQuit));
-    fs::current_path(cwd);
     EXPECT_TRUE(shown(22, 45, "Satellite data file was found."));
     EXPECT_FALSE(shown(15, 40, "Unable to locate Satellite data file."));
     EXPECT_STREQ(settings_.satelliteFileName, "ELEMENTS.TXT");
     EXPECT_EQ(now(20, 54, 12), "ELEMENTS.TXT");
+    // The settings keep the name as typed; the search opens it in the menu's directory.
+    run("f<Enter>l<Enter>mir<Ctrl+End><Enter>y<Enter>" + std::string(kQuit));
+    ASSERT_FALSE(searches_.empty());
+    EXPECT_EQ(searches_.front(), (dir_ / "ELEMENTS.TXT").string() + "|MIR|Y");
 }
 
 // A name opens the file of that name in upper case, else as typed, else the only file whose
@@ -273,15 +275,13 @@ TEST_F(MainMenuTest, FileNamesWithDashesAndInAnyCase) {
         {"Cat-2206.Tle", "cat-2206.tle", true},
         {"TWIN.TLE", "TWIN.TLE", false},  // two files match: neither is taken
     };
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir_);
+    state_.directory = dir_;
     for (const auto& c : cases) {
         frontend_->frames.clear();
         run(std::string("f<Enter>c<Enter><Home><Ctrl+End>") + c.typed + "<Enter>" + (c.found ? "x" : "<Esc>") + kQuit);
         EXPECT_STREQ(settings_.satelliteFileName, c.stored) << c.typed;
         EXPECT_EQ(shown(22, 45, "Satellite data file was found."), c.found) << c.typed;
     }
-    fs::current_path(cwd);
 }
 
 TEST_F(MainMenuTest, DeltaTimeModeIn2026) {
@@ -578,8 +578,7 @@ TEST_F(MainMenuTest, SystemDateTimePrinterColourLandAndShell) {
 }
 
 TEST_F(MainMenuTest, ViewTextFileAndItsErrors) {
-    const std::string cwd = fs::current_path().string();
-    fs::current_path(dir_);
+    state_.directory = dir_;
     writeFile("NOTES.TXT", "first line of the notes\n");
     fs::create_directories(dir_ / "FOLDER");
     run("f<Enter>v<Enter><Home>notes.txt<Ctrl+End><Enter>x" + std::string(kQuit));
@@ -590,7 +589,6 @@ TEST_F(MainMenuTest, ViewTextFileAndItsErrors) {
     frontend_->frames.clear();
     run("f<Enter>v<Enter><Home>absent<Ctrl+End><Enter>x" + std::string(kQuit));
     EXPECT_TRUE(shown(23, 48, " The view file was NOT found."));
-    fs::current_path(cwd);
 }
 
 TEST_F(MainMenuTest, InformationBox) {
