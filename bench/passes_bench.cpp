@@ -19,6 +19,7 @@
 #include "orbit/propagate.h"
 #include "orbit/tracked_satellite.h"
 #include "orbit/time_calendar.h"
+#include "orbit/visibility.h"
 #include "runs/analytical_solution.h"
 #include "runs/batch_mode.h"
 
@@ -112,13 +113,14 @@ int64_t steppedPasses(const std::vector<ElementSet>& sets, const SteppedInstants
         TrackedSatellite satellite(e);
         SatelliteState& s = satellite.state();
         CurrentTime now;
+        InstantGeometry geometry;
         bool up = false;
         for (size_t k = 0; k < instants.julianDates.size(); ++k) {
             now.julianDate = instants.julianDates[k];
             now.gmst = instants.gmst[k];
             if (satellite.propagate((now.julianDate - e.epochJulianDate) * 1440.0, now.gmst) != PropagationStatus::kOk)
                 break;
-            lookAngles(s, station, now);
+            lookAngles(s, station, geometry.stationFrame(station, now.gmst));
             const bool above = s.elevation >= kPassRadioMinElevation;
             if (above && !up) ++passes;
             up = above;

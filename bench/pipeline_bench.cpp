@@ -86,18 +86,20 @@ void BM_Pipeline(benchmark::State& bench) {
     SatelliteState& state = satellite.state();
     int i = 0;
     int64_t visibleSteps = 0;
+    InstantGeometry geometry;
     for (auto _ : bench) {
         const CurrentTime& now = s.instants[i];
         if (satellite.propagate(s.minutes[i], now.gmst) == PropagationStatus::kOk) {
             satellite.countRevolution(now.julianDate);
-            lookAngles(state, s.station, now);
+            const StationFrame& frame = geometry.stationFrame(s.station, now.gmst);
+            lookAngles(state, s.station, frame);
             if (everyStepOptical) {
                 state.visible = lineOfSight(state.elevation);
-                state.visible = opticalVisibility(state, s.station, now, -12.0);
+                state.visible = opticalVisibility(state, s.station, frame, geometry.sunDirection(now.julianDate), -12.0);
             } else {
-                state.visible = stepVisibility(Visibility::Optical, state, s.station, now, -12.0);
+                state.visible = stepVisibility(Visibility::Optical, state, s.station, now, -12.0, geometry);
             }
-            dopplerShift(state, s.station, now, 145.8e6);
+            dopplerShift(state, s.station, frame, 145.8e6);
             visibleSteps += state.visible;
         }
         benchmark::ClobberMemory();

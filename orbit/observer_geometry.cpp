@@ -51,34 +51,17 @@ CosineSine geocentricLatitudeCosSin(double geodeticLatitude) {
 }
 
 StationFrame stationFrame(const TrackingStation& station, double gmst) {
-    // Two one-entry memos: the latitude terms last as long as the station, the sidereal
-    // angle as long as the instant.
-    struct Memo {
-        double latitude = 0.0, longitudeEast = 0.0, gmst = 0.0;
-        bool latitudeValid = false, siderealValid = false;
-        StationFrame frame;
-    };
-    thread_local Memo memo;
-    StationFrame& f = memo.frame;
-    if (!memo.latitudeValid || memo.latitude != station.latitude) {
-        const double lat = station.latitude * kRadiansPerDegree;
-        f.cosLatitude = std::cos(lat);
-        f.sinLatitude = std::sin(lat);
-        const CosineSine geocentric = geocentricLatitudeCosSin(lat);
-        f.cosGeocentric = geocentric.cosine;
-        f.sinGeocentric = geocentric.sine;
-        memo.latitude = station.latitude;
-        memo.latitudeValid = true;
-    }
-    if (!memo.siderealValid || memo.longitudeEast != station.longitudeEast || memo.gmst != gmst) {
-        // No reduction into one turn: the cosine and sine do not need it.
-        const double theta = gmst + station.longitudeEast * kRadiansPerDegree;
-        f.cosSidereal = std::cos(theta);
-        f.sinSidereal = std::sin(theta);
-        memo.longitudeEast = station.longitudeEast;
-        memo.gmst = gmst;
-        memo.siderealValid = true;
-    }
+    StationFrame f;
+    const double lat = station.latitude * kRadiansPerDegree;
+    f.cosLatitude = std::cos(lat);
+    f.sinLatitude = std::sin(lat);
+    const CosineSine geocentric = geocentricLatitudeCosSin(lat);
+    f.cosGeocentric = geocentric.cosine;
+    f.sinGeocentric = geocentric.sine;
+    // No reduction into one turn: the cosine and sine do not need it.
+    const double theta = gmst + station.longitudeEast * kRadiansPerDegree;
+    f.cosSidereal = std::cos(theta);
+    f.sinSidereal = std::sin(theta);
     return f;
 }
 
@@ -154,8 +137,7 @@ void osculatingAnomalies(SatelliteState& state) {
     state.meanAnomaly = toDegrees0To360(meanAnomaly);
 }
 
-void lookAngles(SatelliteState& state, const TrackingStation& station, const CurrentTime& now) {
-    const StationFrame f = stationFrame(station, now.gmst);
+void lookAngles(SatelliteState& state, const TrackingStation& station, const StationFrame& f) {
     const double cosLat = f.cosLatitude, sinLat = f.sinLatitude;
 
     // Satellite turned into the station's meridian plane (x toward the station's meridian).

@@ -59,8 +59,7 @@ CosineSine geocentricLatitudeCosSin(double geodeticLatitude);
 
 // The station's side of the geometry at one instant: geodetic and geocentric latitude and
 // the local sidereal angle (gmst + longitude), as cosines and sines. The look angles, the
-// sunlight test and the Doppler shift of a step share it; the last one computed is kept,
-// so a step pays for it once.
+// sunlight test and the Doppler shift of a step share it.
 struct StationFrame {
     double cosLatitude = 1.0, sinLatitude = 0.0;
     double cosGeocentric = 1.0, sinGeocentric = 0.0;
@@ -79,7 +78,8 @@ void osculatingAnomalies(SatelliteState& state);
 
 // Range, elevation and azimuth (along the great circle to the geodetic sub-satellite
 // point) of state.positionKm from the station; needs station.radius.
-void lookAngles(SatelliteState& state, const TrackingStation& station, const CurrentTime& now);
+// frame is the station's at the instant of positionKm.
+void lookAngles(SatelliteState& state, const TrackingStation& station, const StationFrame& frame);
 
 // Topocentric right ascension and declination referred to J2000.0, from the look angles
 // of the instant, with their splits (raDecSplit).

@@ -79,7 +79,7 @@ PassSky::Look PassSky::at(double julianDate) {
         return look;
     }
     setOrbitState(state_, p.orbit);
-    lookAngles(state_, station_, now);
+    lookAngles(state_, station_, geometry_.stationFrame(station_, now.gmst));
     look.elevation = state_.elevation;
     look.azimuth = state_.azimuth;
     look.rangeKm = state_.range / 1000.0;

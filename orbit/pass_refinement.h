@@ -6,6 +6,7 @@
 #include "orbit/observer_geometry.h"
 #include "orbit/propagate.h"
 #include "orbit/pass_search.h"
+#include "orbit/visibility.h"
 
 namespace quelvor {
 
@@ -28,6 +29,7 @@ private:
     const ElementSet& elements_;
     Propagator& propagator_;
     TrackingStation station_;
+    InstantGeometry geometry_;
     SatelliteState state_;
 };
 

@@ -178,38 +178,28 @@ EquatorialPlace sunPosition(double julianDate) {
 
 std::array<double, 3> sunDirection(double julianDate) {
     // (cos dec cos ra, cos dec sin ra, sin dec) of sunPosition's place, straight from the
-    // ecliptic longitude; kept for the other satellites of the same instant.
-    thread_local double memoDate = 0.0;
-    thread_local std::array<double, 3> memo = {1.0, 0.0, 0.0};
-    thread_local bool memoValid = false;
-    if (!memoValid || memoDate != julianDate) {
-        const SolarElements sun = solarElements(julianDate);
-        // The true anomaly as its cosine and sine, cos(nu) = (cos E - e) / (1 - e cos E) and
-        // sin(nu) = sqrt(1 - e^2) sin E / (1 - e cos E), turned into the longitude by angle
-        // addition: no arctangent on the per-step path.
-        double cosNu = 1.0, sinNu = 0.0;
-        if (sun.e >= 0.0 && sun.e < 1.0) {
-            const double cosE = std::cos(sun.bigE), sinE = std::sin(sun.bigE);
-            const double q = 1.0 - sun.e * cosE;
-            cosNu = (cosE - sun.e) / q;
-            sinNu = std::sqrt(1.0 - sun.e * sun.e) * sinE / q;
-        } else {
-            const double nu = eccToTrueAnomaly(sun.bigE, sun.e).value_or(0.0);
-            cosNu = std::cos(nu);
-            sinNu = std::sin(nu);
-        }
-        const double perigee = sun.meanLongitude - sun.m;
-        const double cosP = std::cos(perigee), sinP = std::sin(perigee);
-        const double cosLambda = cosP * cosNu - sinP * sinNu;
-        const double sinLambda = sinP * cosNu + cosP * sinNu;
-        const auto [cosEps, sinEps] = obliquityCosSin(sun.epsilon);
-        memo[0] = cosLambda;
-        memo[1] = cosEps * sinLambda;
-        memo[2] = sinEps * sinLambda;
-        memoDate = julianDate;
-        memoValid = true;
+    // ecliptic longitude.
+    const SolarElements sun = solarElements(julianDate);
+    // The true anomaly as its cosine and sine, cos(nu) = (cos E - e) / (1 - e cos E) and
+    // sin(nu) = sqrt(1 - e^2) sin E / (1 - e cos E), turned into the longitude by angle
+    // addition: no arctangent on the per-step path.
+    double cosNu = 1.0, sinNu = 0.0;
+    if (sun.e >= 0.0 && sun.e < 1.0) {
+        const double cosE = std::cos(sun.bigE), sinE = std::sin(sun.bigE);
+        const double q = 1.0 - sun.e * cosE;
+        cosNu = (cosE - sun.e) / q;
+        sinNu = std::sqrt(1.0 - sun.e * sun.e) * sinE / q;
+    } else {
+        const double nu = eccToTrueAnomaly(sun.bigE, sun.e).value_or(0.0);
+        cosNu = std::cos(nu);
+        sinNu = std::sin(nu);
     }
-    return memo;
+    const double perigee = sun.meanLongitude - sun.m;
+    const double cosP = std::cos(perigee), sinP = std::sin(perigee);
+    const double cosLambda = cosP * cosNu - sinP * sinNu;
+    const double sinLambda = sinP * cosNu + cosP * sinNu;
+    const auto [cosEps, sinEps] = obliquityCosSin(sun.epsilon);
+    return {cosLambda, cosEps * sinLambda, sinEps * sinLambda};
 }
 
 EquatorialPlace moonPosition(double julianDate) {

@@ -18,14 +18,39 @@ double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
 
 }  // namespace
 
+const StationFrame& InstantGeometry::stationFrame(const TrackingStation& station, double gmst) {
+    if (latitude_ != station.latitude) {
+        const double lat = station.latitude * kRadiansPerDegree;
+        frame_.cosLatitude = std::cos(lat);
+        frame_.sinLatitude = std::sin(lat);
+        const CosineSine geocentric = geocentricLatitudeCosSin(lat);
+        frame_.cosGeocentric = geocentric.cosine;
+        frame_.sinGeocentric = geocentric.sine;
+        latitude_ = station.latitude;
+    }
+    if (longitudeEast_ != station.longitudeEast || gmst_ != gmst) {
+        const double theta = gmst + station.longitudeEast * kRadiansPerDegree;
+        frame_.cosSidereal = std::cos(theta);
+        frame_.sinSidereal = std::sin(theta);
+        longitudeEast_ = station.longitudeEast;
+        gmst_ = gmst;
+    }
+    return frame_;
+}
+
+const std::array<double, 3>& InstantGeometry::sunDirection(double julianDate) {
+    if (sunJulianDate_ != julianDate) {
+        sun_ = quelvor::sunDirection(julianDate);
+        sunJulianDate_ = julianDate;
+    }
+    return sun_;
+}
+
 bool lineOfSight(double elevationDeg) { return elevationDeg >= 0.0; }
 
-bool opticalVisibility(const SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
-                       double twilightAngleDeg) {
-    const std::array<double, 3> sun = sunDirection(now.julianDate);
+bool opticalVisibility(const SatelliteState& state, const TrackingStation& station, const StationFrame& f,
+                       const std::array<double, 3>& sun, double twilightAngleDeg) {
     const double sx = sun[0], sy = sun[1], sz = sun[2];
-
-    const StationFrame f = stationFrame(station, now.gmst);
     const double ux = f.cosGeocentric * f.cosSidereal, uy = f.cosGeocentric * f.sinSidereal, uz = f.sinGeocentric;
     // The sky is too bright when the Sun stands above the twilight setting: compared as sines.
     const double twilightSine = std::sin(std::fmax(-90.0, std::fmin(90.0, twilightAngleDeg)) * kRadiansPerDegree);
@@ -45,16 +70,16 @@ bool opticalVisibility(const SatelliteState& state, const TrackingStation& stati
 }
 
 bool stepVisibility(Visibility visibility, const SatelliteState& state, const TrackingStation& station,
-                    const CurrentTime& now, double twilightAngleDeg) {
+                    const CurrentTime& now, double twilightAngleDeg, InstantGeometry& geometry) {
     const bool inView = lineOfSight(state.elevation);
     if (visibility != Visibility::Optical || !inView) return inView;
-    return opticalVisibility(state, station, now, twilightAngleDeg);
+    return opticalVisibility(state, station, geometry.stationFrame(station, now.gmst),
+                             geometry.sunDirection(now.julianDate), twilightAngleDeg);
 }
 
-double rangeRate(const SatelliteState& state, const TrackingStation& station, double gmst) {
+double rangeRate(const SatelliteState& state, const TrackingStation& station, const StationFrame& f) {
     // Both ends in the inertial frame of the propagator: the station where lookAngles puts
     // it, carried round by the Earth's rotation.
-    const StationFrame f = stationFrame(station, gmst);
     const double rho = station.radius;
     const double sx = rho * f.cosGeocentric * f.cosSidereal, sy = rho * f.cosGeocentric * f.sinSidereal,
                  sz = rho * f.sinGeocentric;
@@ -68,10 +93,10 @@ double rangeRate(const SatelliteState& state, const TrackingStation& station, do
     return (dx * vx + dy * vy + dz * vz) / range;
 }
 
-double dopplerShift(SatelliteState& state, const TrackingStation& station, const CurrentTime& now,
+double dopplerShift(SatelliteState& state, const TrackingStation& station, const StationFrame& frame,
                      double frequencyHz) {
     // The one-way shift a receiver at the station sees: up while the range shrinks.
-    state.dopplerShiftHz = -rangeRate(state, station, now.gmst) / kSpeedOfLightMS * frequencyHz;
+    state.dopplerShiftHz = -rangeRate(state, station, frame) / kSpeedOfLightMS * frequencyHz;
     return state.dopplerShiftHz;
 }
 

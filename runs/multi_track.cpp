@@ -89,8 +89,8 @@ void multiTrackStep(RunContext& ctx, TrackedSatellite& satellite, MultiTrackEntr
         return;
     }
     entry.belowFloor = false;
-    lookAngles(s, ctx.station, ctx.now);
-    s.visible = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+    lookAngles(s, ctx.station, ctx.geometry.stationFrame(ctx.station, ctx.now.gmst));
+    s.visible = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle, ctx.geometry);
     entry.latitude = s.subLatitude;
     entry.longitude = s.subLongitudeEast;
     entry.azimuth = s.azimuth;

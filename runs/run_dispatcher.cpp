@@ -80,10 +80,11 @@ bool computeStep(RunContext& ctx, TrackedSatellite& satellite, Visibility visibi
     SatelliteState& s = satellite.state();
     if (s.semiMajorAxis <= kReentrySemiMajorAxisM) return false;
     if (fullPipeline) satellite.countRevolution(ctx.now.julianDate);
-    lookAngles(s, ctx.station, ctx.now);
+    const StationFrame& frame = ctx.geometry.stationFrame(ctx.station, ctx.now.gmst);
+    lookAngles(s, ctx.station, frame);
     if (fullPipeline && visibility == Visibility::AmateurRadio)
-        dopplerShift(s, ctx.station, ctx.now, ctx.settings.frequencyHz);
-    s.visible = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle);
+        dopplerShift(s, ctx.station, frame, ctx.settings.frequencyHz);
+    s.visible = stepVisibility(visibility, s, ctx.station, ctx.now, ctx.settings.twilightAngle, ctx.geometry);
     return true;
 }
 

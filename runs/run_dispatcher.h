@@ -14,6 +14,7 @@
 #include "orbit/observer_geometry.h"
 #include "orbit/time_calendar.h"
 #include "orbit/tracked_satellite.h"
+#include "orbit/visibility.h"
 #include "platform/console.h"
 #include "runs/machine_report.h"
 #include "runs/run_clock.h"
@@ -66,6 +67,7 @@ struct RunContext {
     ClockSource localClock;
     RunOptions options;            // the options of the run in progress (set when it starts)
     TrackingStation station;       // filled from the settings when a run starts
+    InstantGeometry geometry;      // the station's frame and the Sun at the step's instant
     TableWriter writer;
 
     // The element file of Batch Mode (empty: settings.satelliteFileName) and the

@@ -187,7 +187,7 @@ TEST(GeometryLookAngles, SatelliteOverheadIsAtNinetyWithAFiniteAzimuth) {
     const Vec up = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
     SatelliteState s = stateAt(toInertial(stationFixed + 500000.0 * up, now.gmst));
     subSatellitePoint(s, now.gmst);
-    lookAngles(s, st, now);
+    lookAngles(s, st, stationFrame(st, now.gmst));
     EXPECT_NEAR(s.elevation, 90.0, 1e-6);
     EXPECT_NEAR(s.range, 500000.0, 1e-3);
     EXPECT_TRUE(std::isfinite(s.azimuth));
@@ -206,7 +206,7 @@ TEST(GeometryLookAngles, DueEastAndWestOnTheEquator) {
     for (const double sign : {1.0, -1.0}) {
         SatelliteState s = stateAt(toInertial({r * std::cos(dl), sign * r * std::sin(dl), 0.0}, now.gmst));
         subSatellitePoint(s, now.gmst);
-        lookAngles(s, st, now);
+        lookAngles(s, st, stationFrame(st, now.gmst));
         EXPECT_NEAR(s.azimuth, sign > 0 ? 90.0 : 270.0, 1e-9);
         EXPECT_NEAR(s.elevation, expectElevation, 1e-9);
         EXPECT_NEAR(s.range, expectRange, 1e-6);
@@ -226,7 +226,7 @@ TEST(GeometryLookAngles, SidesAreDecidedAcrossTheZeroMeridian) {
         const Vec fixed = ellipsoidPoint(10.0, c.lon, 800000.0);
         SatelliteState s = stateAt(toInertial(fixed, now.gmst));
         subSatellitePoint(s, now.gmst);
-        lookAngles(s, st, now);
+        lookAngles(s, st, stationFrame(st, now.gmst));
         if (c.east) {
             EXPECT_LT(s.azimuth, 180.0) << c.lon;
         } else {
@@ -240,7 +240,7 @@ TEST(GeometryLookAngles, PointOverThePoleIsDueNorth) {
     const CurrentTime now = instant(2451545.3);
     SatelliteState s = stateAt({0.0, 0.0, 7000000.0});
     subSatellitePoint(s, now.gmst);
-    lookAngles(s, st, now);
+    lookAngles(s, st, stationFrame(st, now.gmst));
     EXPECT_NEAR(s.azimuth, 0.0, 1e-6);
     EXPECT_NEAR(s.elevation, topocentric(st, {0.0, 0.0, 7000000.0}).elevation, 0.005);
 }
@@ -262,7 +262,7 @@ TEST_P(GeometryLookAgainstTopocentric, Agrees) {
     const Vec fixed = ellipsoidPoint(c.satLat, c.satLon, c.satHeightKm * 1000.0);
     SatelliteState s = stateAt(toInertial(fixed, now.gmst));
     subSatellitePoint(s, now.gmst);
-    lookAngles(s, st, now);
+    lookAngles(s, st, stationFrame(st, now.gmst));
     const Look expect = topocentric(st, fixed);
     EXPECT_NEAR(s.range, expect.range, 100.0);
     EXPECT_NEAR(s.elevation, expect.elevation, 0.005);
@@ -286,7 +286,7 @@ TEST(GeometryLookAngles, SatelliteBelowTheHorizonHasNegativeElevation) {
     const Vec fixed = ellipsoidPoint(-45.0, 190.0, 800000.0);  // the other side of the Earth
     SatelliteState s = stateAt(toInertial(fixed, now.gmst));
     subSatellitePoint(s, now.gmst);
-    lookAngles(s, st, now);
+    lookAngles(s, st, stationFrame(st, now.gmst));
     EXPECT_LT(s.elevation, -80.0);
     EXPECT_NEAR(s.range, topocentric(st, fixed).range, 200.0);
 }
@@ -311,7 +311,7 @@ TEST(GeometryRaDec, MatchesTheDirectionFromStationToSatelliteAtJ2000) {
         const Vec inertial = toInertial(ellipsoidPoint(c.lat, c.lon, c.heightKm * 1000.0), now.gmst);
         SatelliteState s = stateAt(inertial);
         subSatellitePoint(s, now.gmst);
-        lookAngles(s, st, now);
+        lookAngles(s, st, stationFrame(st, now.gmst));
         raDec(s, st, now);
         const Vec d = inertial - stationInertial;
         double ra = std::atan2(d.y, d.x) / kDeg;

@@ -64,6 +64,16 @@ protected:
         return st;
     }
 
+    bool optical(const SatelliteState& sat, const TrackingStation& station, double twilightDeg) const {
+        return opticalVisibility(sat, station, stationFrame(station, now.gmst), sunDirection(now.julianDate),
+                                 twilightDeg);
+    }
+    bool visibleAtStep(Visibility mode, const SatelliteState& sat, const TrackingStation& station,
+                       double twilightDeg) const {
+        InstantGeometry geometry;
+        return stepVisibility(mode, sat, station, now, twilightDeg, geometry);
+    }
+
     CurrentTime now;
     Vec sun{};
     double sunRa = 0.0, sunDec = 0.0;
@@ -80,28 +90,28 @@ TEST_F(VisibilityScene, BelowTheHorizonIsInvisibleInEveryMode) {
     const TrackingStation dark = stationWithSunAt(-30.0);
     SatelliteState sat = satelliteAt(10.0, 7000.0, -0.1);
     // Sunlit over a dark station, so only the horizon keeps it from being seen.
-    ASSERT_EQ(opticalVisibility(sat, dark, now, -12.0), true);
+    ASSERT_EQ(optical(sat, dark, -12.0), true);
     for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), false) << static_cast<int>(mode);
+        EXPECT_EQ(visibleAtStep(mode, sat, dark, -12.0), false) << static_cast<int>(mode);
     }
     sat.elevation = 0.1;
     for (const Visibility mode : {Visibility::LineOfSight, Visibility::Optical, Visibility::AmateurRadio}) {
-        EXPECT_EQ(stepVisibility(mode, sat, dark, now, -12.0), true) << static_cast<int>(mode);
+        EXPECT_EQ(visibleAtStep(mode, sat, dark, -12.0), true) << static_cast<int>(mode);
     }
 }
 
 TEST_F(VisibilityScene, StationSkyMustBeDarkerThanTheTwilightSetting) {
     const SatelliteState sunlit = satelliteAt(0.0, 7000.0);
     const TrackingStation dusk = stationWithSunAt(-11.0);
-    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -12.0), false);
-    EXPECT_EQ(stepVisibility(Visibility::Optical, sunlit, dusk, now, -12.0), false);
-    EXPECT_EQ(opticalVisibility(satelliteAt(60.0, 26000.0), dusk, now, -12.0), false);
-    EXPECT_EQ(opticalVisibility(sunlit, dusk, now, -10.0), true);
+    EXPECT_EQ(optical(sunlit, dusk, -12.0), false);
+    EXPECT_EQ(visibleAtStep(Visibility::Optical, sunlit, dusk, -12.0), false);
+    EXPECT_EQ(optical(satelliteAt(60.0, 26000.0), dusk, -12.0), false);
+    EXPECT_EQ(optical(sunlit, dusk, -10.0), true);
     // Line of sight does not care about the sky.
-    EXPECT_EQ(stepVisibility(Visibility::LineOfSight, sunlit, dusk, now, -12.0), true);
+    EXPECT_EQ(visibleAtStep(Visibility::LineOfSight, sunlit, dusk, -12.0), true);
 
-    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(-13.0), now, -12.0), true);
-    EXPECT_EQ(opticalVisibility(sunlit, stationWithSunAt(5.0), now, -12.0), false);
+    EXPECT_EQ(optical(sunlit, stationWithSunAt(-13.0), -12.0), true);
+    EXPECT_EQ(optical(sunlit, stationWithSunAt(5.0), -12.0), false);
 }
 
 struct ShadowCase {
@@ -116,7 +126,7 @@ TEST_P(VisibilityShadow, FollowsTheEarthsShadowCylinder) {
     const ShadowCase c = GetParam();
     const TrackingStation dark = stationWithSunAt(-30.0);
     const bool inShadow = c.psiDeg > 90.0 && c.radiusKm * std::sin(c.psiDeg * kDeg) < 6378.135;
-    EXPECT_EQ(opticalVisibility(satelliteAt(c.psiDeg, c.radiusKm), dark, now, -12.0), !inShadow);
+    EXPECT_EQ(optical(satelliteAt(c.psiDeg, c.radiusKm), dark, -12.0), !inShadow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
@@ -130,7 +140,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibilityShadow,
 
 TEST_F(VisibilityScene, SatelliteWithoutAPositionIsNotVisible) {
     const SatelliteState nowhere;
-    EXPECT_EQ(opticalVisibility(nowhere, stationWithSunAt(-30.0), now, -12.0), false);
+    EXPECT_EQ(optical(nowhere, stationWithSunAt(-30.0), -12.0), false);
+}
+
+// The run's shared geometry must follow every change of station and instant: a frame or
+// Sun left over from the last step would put every later satellite in the wrong sky.
+TEST(VisibilityInstantGeometry, MatchesAFreshComputationWhateverChanged) {
+    TrackingStation huntsville, canberra, huntsvilleEast;
+    huntsville.latitude = 34.7317;
+    huntsville.longitudeEast = 273.4033;
+    canberra.latitude = -35.28;
+    canberra.longitudeEast = huntsville.longitudeEast;  // only the latitude moves
+    huntsvilleEast = huntsville;
+    huntsvilleEast.longitudeEast = 10.0;  // only the longitude moves
+    const struct {
+        const TrackingStation* station;
+        double julianDate;
+    } steps[] = {
+        {&huntsville, 2460390.3}, {&huntsville, 2460390.3},  {&canberra, 2460390.3},
+        {&canberra, 2460390.31},  {&huntsvilleEast, 2460390.31}, {&huntsville, 2460390.31},
+        {&huntsville, 2451545.0},
+    };
+    InstantGeometry geometry;
+    for (const auto& step : steps) {
+        const CurrentTime now = currentTimeFromJuldat(step.julianDate, 0);
+        const StationFrame& cached = geometry.stationFrame(*step.station, now.gmst);
+        const StationFrame fresh = stationFrame(*step.station, now.gmst);
+        const std::vector<double> got = {cached.cosLatitude,   cached.sinLatitude, cached.cosGeocentric,
+                                         cached.sinGeocentric, cached.cosSidereal, cached.sinSidereal};
+        const std::vector<double> want = {fresh.cosLatitude,   fresh.sinLatitude, fresh.cosGeocentric,
+                                          fresh.sinGeocentric, fresh.cosSidereal, fresh.sinSidereal};
+        EXPECT_EQ(got, want) << step.station->latitude << " " << step.station->longitudeEast << " " << step.julianDate;
+        EXPECT_EQ(geometry.sunDirection(now.julianDate), sunDirection(now.julianDate)) << step.julianDate;
+    }
 }
 
 // --- Doppler ---------------------------------------------------------------------------------
@@ -175,24 +217,24 @@ TEST_F(VisibilityDoppler, FollowsTheRangeRateToTheTurningStation) {
     auto plus = [](Vec a, Vec b, double k) { return Vec{a.x + k * b.x, a.y + k * b.y, a.z + k * b.z}; };
     // Closing at 7 km/s relative to the ground: up by 7000/c of f; opening: down as much.
     SatelliteState s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
-    EXPECT_NEAR(dopplerShift(s, station, now, f), 7000.0 / kLightMS * f, 1e-6);
-    EXPECT_EQ(s.dopplerShiftHz, dopplerShift(s, station, now, f));
+    EXPECT_NEAR(dopplerShift(s, station, stationFrame(station, now.gmst), f), 7000.0 / kLightMS * f, 1e-6);
+    EXPECT_EQ(s.dopplerShiftHz, dopplerShift(s, station, stationFrame(station, now.gmst), f));
     s = satellite(slant, 1.0e6, plus(carried, slant, 7000.0));
-    EXPECT_NEAR(dopplerShift(s, station, now, f), -7000.0 / kLightMS * f, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, stationFrame(station, now.gmst), f), -7000.0 / kLightMS * f, 1e-6);
     // Moving across the line of sight, or resting over the turning ground: no shift. The
     // inertial speed alone says nothing: at rest in space the station's motion shows.
     s = satellite(slant, 1.0e6, plus(carried, side, 7000.0));
-    EXPECT_NEAR(dopplerShift(s, station, now, f), 0.0, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, stationFrame(station, now.gmst), f), 0.0, 1e-6);
     s = satellite(slant, 1.0e6, {-kEarthRateRadS * (at.y + slant.y * 1.0e6), kEarthRateRadS * (at.x + slant.x * 1.0e6), 0.0});
-    EXPECT_NEAR(dopplerShift(s, station, now, f), 0.0, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, stationFrame(station, now.gmst), f), 0.0, 1e-6);
     s = satellite(side, 1.0e6, {0.0, 0.0, 0.0});
     const double stationAlongSight = carried.x * side.x + carried.y * side.y + carried.z * side.z;
-    EXPECT_NEAR(dopplerShift(s, station, now, f), stationAlongSight / kLightMS * f, 1e-6);
+    EXPECT_NEAR(dopplerShift(s, station, stationFrame(station, now.gmst), f), stationAlongSight / kLightMS * f, 1e-6);
     // No frequency, no shift; a satellite on the station has no direction: no shift, not NaN.
     s = satellite(slant, 1.0e6, plus(carried, slant, -7000.0));
-    EXPECT_EQ(dopplerShift(s, station, now, 0.0), 0.0);
+    EXPECT_EQ(dopplerShift(s, station, stationFrame(station, now.gmst), 0.0), 0.0);
     s = satellite(slant, 0.0, {1000.0, 2000.0, 3000.0});
-    EXPECT_EQ(dopplerShift(s, station, now, f), 0.0);
+    EXPECT_EQ(dopplerShift(s, station, stationFrame(station, now.gmst), f), 0.0);
     EXPECT_EQ(s.dopplerShiftHz, 0.0);
 }
 
@@ -222,7 +264,7 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
         now = currentTimeFromJuldat(julianDate, 0);
         EXPECT_EQ(satellite.propagate((julianDate - iss.epochJulianDate) * 1440.0, now.gmst), PropagationStatus::kOk);
         SatelliteState s = satellite.state();
-        lookAngles(s, albuquerque, now);
+        lookAngles(s, albuquerque, stationFrame(albuquerque, now.gmst));
         return s;
     };
     const double f = 437.8e6;
@@ -250,7 +292,7 @@ TEST(VisibilityDopplerPass, MatchesTheRangeDifferenceAlongAWholeLowPass) {
     double largest = 0.0;
     for (size_t k = 0; k < times.size(); ++k) {
         SatelliteState s = stateAt(times[k], now);
-        const double shift = dopplerShift(s, albuquerque, now, f);
+        const double shift = dopplerShift(s, albuquerque, stationFrame(albuquerque, now.gmst), f);
         if (s.range < nearestRange) {
             nearestRange = s.range;
             nearestTime = times[k];

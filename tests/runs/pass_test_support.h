@@ -41,7 +41,7 @@ inline std::vector<SteppedPass> steppedPasses(const ElementSet& set, const Track
     while (t < stop) {
         now = currentTimeFromJuldat(t, station.utcOffsetHours);
         satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst);
-        lookAngles(state, station, now);
+        lookAngles(state, station, stationFrame(station, now.gmst));
         const double e = state.elevation;
         if (skipFarBelow && !up && e < minElevation - 4.0 && t + coarse < stop) {
             t += coarse;
@@ -105,7 +105,7 @@ inline std::vector<TruePass> bruteForcePasses(const ElementSet& set, const Track
         Sample s;
         if (satellite.propagate((t - set.epochJulianDate) * 1440.0, now.gmst) != PropagationStatus::kOk) return s;
         SatelliteState& state = satellite.state();
-        lookAngles(state, station, now);
+        lookAngles(state, station, stationFrame(station, now.gmst));
         return Sample{state.elevation, state.range / 1000.0, true};
     };
     // The first instant after `from` (a second before `to`) at which up(sample) holds.
