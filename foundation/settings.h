@@ -14,6 +14,9 @@ enum class PrinterType { EpsonFxMx9Pin, EpsonLq24Pin, HpLaser75Dpi, HpLaser100Dp
 // The Output menu's first choice: one satellite, or several tracked together.
 enum class SatelliteSet { Single, Multi };
 
+// A multi-satellite run follows at most this many satellites: the length of its list.
+inline constexpr int kMultiTrackMax = 6;
+
 // All user choices: the station and files (saved in QUELVOR.DEF), run-time state set
 // at start-up or by dialogs, and the run options the main menu hands to a run.
 // Text fields are fixed-size and zero-terminated.
@@ -32,7 +35,7 @@ struct Settings {
     int32_t satelliteColor = 14;            // palette index 2..15
     char defaultsHeader[40] = "   Multi-Track Satellite Names";
     // 12 characters each; one more byte keeps a full-length name terminated.
-    char multiTrackNames[6][13] = {"MIR", "NOAA 10", "HST", "SEASAT 1", "GPS", "NOAA 9"};
+    char multiTrackNames[kMultiTrackMax][13] = {"MIR", "NOAA 10", "HST", "SEASAT 1", "GPS", "NOAA 9"};
     uint8_t multiTrackCount = 6;
     char userSatelliteNames[25][13] = {"MIR", "NOAA 10"};
     int32_t userSatelliteCount = 2;

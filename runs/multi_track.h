@@ -14,8 +14,6 @@
 
 namespace quelvor {
 
-// A multi-satellite run follows at most this many satellites.
-inline constexpr int kMultiTrackMax = 6;
 // The colour of each position of the tracked list, on the map and in the table.
 inline constexpr std::array<int, kMultiTrackMax> kMultiTrackColours = {14, 3, 2, 12, 13, 10};
 // A name's search gives up after this many records that did not match.

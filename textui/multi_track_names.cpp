@@ -12,7 +12,6 @@ namespace quelvor {
 
 namespace {
 
-constexpr int kNames = 6;
 constexpr size_t kNameWidth = 12;
 constexpr int kFirstRow = 15;
 constexpr int kColumn = 40;
@@ -24,8 +23,8 @@ void showMultiTrackNames(TextUi& ui, Settings& settings, bool edit) {
                                boxText({"┤ Current Multi-Track Satellites ├", "", "Satellite #1: ", "Satellite #2: ",
                                         "Satellite #3: ", "Satellite #4: ", "Satellite #5: ", "Satellite #6: ", "",
                                         edit ? "┤ Enter: next name  Esc: done ├" : kPressAnyKey}));
-    std::string fields[kNames];
-    const int count = std::min<int>(settings.multiTrackCount, kNames);
+    std::string fields[kMultiTrackMax];
+    const int count = std::min<int>(settings.multiTrackCount, kMultiTrackMax);
     for (int i = 0; i < count; ++i) {
         fields[i] = padField(fieldText(settings.multiTrackNames[i], sizeof settings.multiTrackNames[i]), kNameWidth);
         writeYellow(ui, kFirstRow + i, kColumn, fields[i]);
@@ -35,15 +34,15 @@ void showMultiTrackNames(TextUi& ui, Settings& settings, bool edit) {
         closeBox(ui, box);
         return;
     }
-    for (int i = count; i < kNames; ++i) fields[i] = std::string(kNameWidth, ' ');
+    for (int i = count; i < kMultiTrackMax; ++i) fields[i] = std::string(kNameWidth, ' ');
     dialogCursor(ui, settings);
-    for (int i = 0; i < kNames;) {
+    for (int i = 0; i < kMultiTrackMax;) {
         const int code = editFieldAt(ui, kFirstRow + i, kColumn, fields[i], kFilterAny);
         if (code == key::esc) break;
         i = code == key::up ? std::max(0, i - 1) : i + 1;
     }
     int last = 0;
-    for (int i = 0; i < kNames; ++i) {
+    for (int i = 0; i < kMultiTrackMax; ++i) {
         upperCaseText(fields[i]);
         trimRight(fields[i]);
         storeText(settings.multiTrackNames[i], sizeof settings.multiTrackNames[i], fields[i]);
