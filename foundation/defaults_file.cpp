@@ -152,7 +152,7 @@ bool readMultiTrackLines(std::istream& in, Settings& out) {
     int lines = 0;
     int count = 0;
     bool readOther = false;
-    while (lines < 6 && readLine(in, line)) {
+    while (lines < kMultiTrackMax && readLine(in, line)) {
         if (columns(line, 2, 4) != "Sat") {
             readOther = true;
             break;
@@ -220,7 +220,7 @@ std::string multiTrackName(const Settings& s, int index) {
 
 bool sameMultiTrackList(const Settings& a, const Settings& b) {
     if (a.multiTrackCount != b.multiTrackCount) return false;
-    for (int i = 0; i < std::min<int>(a.multiTrackCount, 6); ++i) {
+    for (int i = 0; i < std::min<int>(a.multiTrackCount, kMultiTrackMax); ++i) {
         if (multiTrackName(a, i) != multiTrackName(b, i)) return false;
     }
     return true;
@@ -256,7 +256,7 @@ std::string formatDefaultsFile(const Settings& s, int multiTrackCount, int userC
     out += ' ';
     out += fieldText(s.defaultsHeader, sizeof s.defaultsHeader);
     out += '\n';
-    for (int i = 0; i < std::clamp(multiTrackCount, 0, 6); ++i) {
+    for (int i = 0; i < std::clamp(multiTrackCount, 0, kMultiTrackMax); ++i) {
         out += fmt::format(" Satellite # {}: ", i + 1);
         out += rawBytes(s.multiTrackNames[i], 12);
         out += '\n';
@@ -368,11 +368,14 @@ QuitStep saveDefaultsOnQuit(Settings& settings, const DefaultsHooks& hooks) {
         settings.userSatelliteCount = userCount;
     } else {
         // Without its fourth line the file has no lists; the save below can give it back
-        // a whole one (with the session's multi-track list), so the user is not kept
-        // from quitting.
+        // a whole one, so the user is not kept from quitting. The session's list counts
+        // as the file's unless it was edited, which is a change to offer.
         repairDefaults(settings);
-        std::memcpy(file.multiTrackNames, settings.multiTrackNames, sizeof file.multiTrackNames);
-        file.multiTrackCount = settings.multiTrackCount;
+        file.multiTrackCount = 0;
+        if (!settings.multiTrackEdited) {
+            std::memcpy(file.multiTrackNames, settings.multiTrackNames, sizeof file.multiTrackNames);
+            file.multiTrackCount = settings.multiTrackCount;
+        }
         settings.userSatelliteCount = 0;
     }
     in.close();

@@ -41,6 +41,7 @@ struct Settings {
     int32_t userSatelliteCount = 2;
 
     // ---- run-time state
+    bool multiTrackEdited = false;  // the list was changed in the menu: a change to save at quit
     bool monochrome = false;    // the monochrome text mode
     bool forceEga = false;      // the EGA graphics mode, not the best one on offer
     VideoAdapter videoAdapter = VideoAdapter::Vga;  // of the video configuration

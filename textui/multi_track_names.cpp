@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/defaults_file.h"
 #include "platform/keys.h"
 #include "textui/dialog_helpers.h"
 #include "textui/field_editors.h"
@@ -41,6 +42,7 @@ void showMultiTrackNames(TextUi& ui, Settings& settings, bool edit) {
         if (code == key::esc) break;
         i = code == key::up ? std::max(0, i - 1) : i + 1;
     }
+    const Settings before = settings;
     int last = 0;
     for (int i = 0; i < kMultiTrackMax; ++i) {
         upperCaseText(fields[i]);
@@ -49,6 +51,7 @@ void showMultiTrackNames(TextUi& ui, Settings& settings, bool edit) {
         if (!fields[i].empty()) last = i + 1;
     }
     settings.multiTrackCount = static_cast<uint8_t>(last);
+    if (!sameMultiTrackList(before, settings)) settings.multiTrackEdited = true;
     closeBox(ui, box);
 }
 

@@ -502,6 +502,31 @@ TEST_F(DefaultsTest, QuitWithAThreeLineFileDoesNotTrapTheUser) {
     EXPECT_EQ(again.visibility, Visibility::Optical);
 }
 
+// A file without its fourth line gives no list at start-up; a list made in the menu then
+// is a change to offer at quit, not something the missing lines silently swallow.
+TEST_F(DefaultsTest, ListEditedOverAThreeLineFileIsOfferedAndSaved) {
+    std::string cut = fixture("created.DEF");
+    size_t third = 0;
+    for (int i = 0; i < 3; ++i) third = cut.find('\n', third) + 1;
+    writeFile(dir_ / "QUELVOR.DEF", cut.substr(0, third));
+    readDefaults(settings_, hooks_);
+    ASSERT_EQ(settings_.multiTrackCount, 0);
+    std::strcpy(settings_.multiTrackNames[0], "ISS");
+    std::strcpy(settings_.multiTrackNames[1], "HST");
+    settings_.multiTrackCount = 2;
+    settings_.multiTrackEdited = true;
+    keys("y<Enter>");
+    EXPECT_EQ(saveDefaultsOnQuit(settings_, hooks_), QuitStep::Quit);
+    ASSERT_TRUE(promptShown());
+    EXPECT_EQ(console_.screen().textAt(10, 23, 19), "Multi-Track: (none)");
+    EXPECT_EQ(console_.screen().textAt(20, 23, 22), "Multi-Track: ISS, HST ");
+    Settings again;
+    EXPECT_EQ(readDefaults(again, hooks_), DefaultsRead::Read);
+    ASSERT_EQ(again.multiTrackCount, 2);
+    EXPECT_EQ(text(again.multiTrackNames[0], 13), "ISS");
+    EXPECT_EQ(text(again.multiTrackNames[1], 13), "HST");
+}
+
 TEST(SettingsRulesTest, SatelliteColourAndTwilight) {
     Settings s;
     const int colours[] = {14, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 14, 14};

@@ -460,6 +460,13 @@ TEST_F(MainMenuTest, OutputModesAndMultiSatellites) {
     EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::Off);
 }
 
+// Only a changed list is a change to save at quit: paging through the names is not one.
+TEST_F(MainMenuTest, TheMultiTrackListPagedThroughIsNotEdited) {
+    run("o<Enter>m<Enter>e<Enter><Enter><Enter><Enter><Enter><Enter><Enter>" + std::string(kQuit));
+    EXPECT_EQ(settings_.multiTrackCount, 6);
+    EXPECT_FALSE(settings_.multiTrackEdited);
+}
+
 TEST_F(MainMenuTest, TheMultiTrackListIsEditedInItsBox) {
     // MIR kept, NOAA 10 becomes ISS, Up goes back to it, HST typed over, the rest blanked.
     run("o<Enter>m<Enter>e<Enter>"
@@ -471,6 +478,7 @@ TEST_F(MainMenuTest, TheMultiTrackListIsEditedInItsBox) {
     EXPECT_STREQ(settings_.multiTrackNames[1], "ISS");
     EXPECT_STREQ(settings_.multiTrackNames[2], "HST");
     EXPECT_EQ(settings_.run.multiTrack, MultiTrackDisplay::NamesShown);
+    EXPECT_TRUE(settings_.multiTrackEdited);
 
     // Esc keeps what was typed before it; a blank name in the middle stays in the count.
     run("o<Enter>m<Enter>e<Enter><Ctrl+End><Enter><Enter><Enter>gps<Esc>" + std::string(kQuit));
