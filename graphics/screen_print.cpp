@@ -24,7 +24,13 @@ std::string printedScreenLine(std::string_view printed, std::string_view picture
                                                     : fmt::format("picture {}", pictureName);
     // The printer's word gives way to the picture's when the row is short.
     const int room = std::max(0, width - static_cast<int>(picture.size()) - 4);
-    const std::string_view said = printed.substr(0, static_cast<size_t>(room));
+    std::string_view said = printed.substr(0, static_cast<size_t>(room));
+    if (said.size() < printed.size()) {
+        // Cut at a word, without the punctuation that led on to what was cut.
+        if (const size_t blank = said.find_last_of(' '); blank != std::string_view::npos) said = said.substr(0, blank);
+        while (!said.empty() && std::string_view(",;: ").find(said.back()) != std::string_view::npos)
+            said.remove_suffix(1);
+    }
     std::string line = fmt::format(" {}; {} ", said, picture);
     // Blanks over what a longer earlier line left.
     if (static_cast<int>(line.size()) < width) line.resize(static_cast<size_t>(width), ' ');

@@ -224,7 +224,11 @@ TEST(PrintedScreenLine, NamesTheDumpAndThePictureInTheRow) {
         {"Printed to PRINT000.PRN", "", " Printed to PRINT000.PRN; no picture: no free MAPnnn.PNG name "},
         // A long printer error gives way to the picture's name.
         {"Printer error: /dev/usb/lp0: No such file or directory, and more words than fit", "MAP001.PNG",
-         " Printer error: /dev/usb/lp0: No such file or directory, ; picture MAP001.PNG "},
+         " Printer error: /dev/usb/lp0: No such file or directory; picture MAP001.PNG "},
+        // Cut at a word; a word longer than the room is cut where the room ends.
+        {"Printer error: queue LASER refused the job because its spool directory is full now", "MAP002.PNG",
+         " Printer error: queue LASER refused the job because its; picture MAP002.PNG "},
+        {std::string(80, 'x'), "MAP004.PNG", " " + std::string(56, 'x') + "; picture MAP004.PNG "},
     };
     for (const Case& c : cases) {
         const std::string line = printedScreenLine(c.printed, c.picture, 78);
