@@ -19,20 +19,16 @@ double clampUnit(double x) { return std::fmax(-1.0, std::fmin(1.0, x)); }
 }  // namespace
 
 const StationFrame& InstantGeometry::stationFrame(const TrackingStation& station, double gmst) {
-    if (latitude_ != station.latitude) {
-        const double lat = station.latitude * kRadiansPerDegree;
-        frame_.cosLatitude = std::cos(lat);
-        frame_.sinLatitude = std::sin(lat);
-        const CosineSine geocentric = geocentricLatitudeCosSin(lat);
-        frame_.cosGeocentric = geocentric.cosine;
-        frame_.sinGeocentric = geocentric.sine;
+    if (latitude_ != station.latitude || longitudeEast_ != station.longitudeEast) {
+        frame_ = quelvor::stationFrame(station, gmst);
         latitude_ = station.latitude;
-    }
-    if (longitudeEast_ != station.longitudeEast || gmst_ != gmst) {
+        longitudeEast_ = station.longitudeEast;
+        gmst_ = gmst;
+    } else if (gmst_ != gmst) {
+        // The latitude terms stay; the sidereal angle moves with the instant.
         const double theta = gmst + station.longitudeEast * kRadiansPerDegree;
         frame_.cosSidereal = std::cos(theta);
         frame_.sinSidereal = std::sin(theta);
-        longitudeEast_ = station.longitudeEast;
         gmst_ = gmst;
     }
     return frame_;
