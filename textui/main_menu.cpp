@@ -855,9 +855,10 @@ private:
         return Next::Quit;
     }
 
-    TextUi& ui_;
+    // A name typed into a dialog as it is opened.
     std::string inDirectory(const std::string& name) const { return fileInDirectory(name, m_.directory); }
 
+    TextUi& ui_;
     Settings& s_;
     MenuState& m_;
     const MainMenuHooks& h_;
